@@ -1,0 +1,43 @@
+#include "platform/headless/recorder.h"
+
+#include <algorithm>
+
+namespace headless {
+
+Recorder::Recorder(std::vector<KeyPress> keys, uint32_t frameLimit)
+    : script(std::move(keys)), limit(frameLimit) {
+    std::stable_sort(script.begin(), script.end(),
+                     [](const KeyPress& a, const KeyPress& b) { return a.afterFrame < b.afterFrame; });
+}
+
+void Recorder::typeKeysAfter(uint32_t number) {
+    while (nextKey < script.size() && script[nextKey].afterFrame <= number) {
+        if (!vga::typeKey(script[nextKey].ascii)) {
+            ++dropped;
+        }
+        ++nextKey;
+    }
+}
+
+int Recorder::run() {
+    frameCount = 0;
+    dropped = 0;
+    nextKey = 0;
+    vga::attach(this);
+    vga::reset();
+    typeKeysAfter(0);
+    const int code = vga::run();
+    vga::attach(nullptr);
+    return code;
+}
+
+void Recorder::frame(const vga::State& state, vga::FrameKind kind) {
+    ++frameCount;
+    takeFrame(frameCount, state, kind);
+    typeKeysAfter(frameCount);
+    if (limit != 0 && frameCount >= limit) {
+        vga::stop();
+    }
+}
+
+} // namespace headless

@@ -1,0 +1,49 @@
+// Runs the show on the software VGA machine and numbers its frames from 1 over
+// the whole run, typing scripted keys right after given frames. Every frame
+// check of the project goes through this.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/vga/machine.h"
+
+namespace headless {
+
+// The key with ASCII code `ascii` is typed right after frame `afterFrame` is
+// taken; afterFrame 0 types it before the show starts.
+struct KeyPress {
+    uint32_t afterFrame;
+    uint8_t ascii;
+};
+
+class Recorder : public vga::Listener {
+  public:
+    // frameLimit 0: no limit; otherwise the show is stopped once that many
+    // frames have been taken.
+    Recorder(std::vector<KeyPress> keys, uint32_t frameLimit);
+
+    // Resets the machine, runs the show and returns its exit code, or
+    // vga::EXIT_STOPPED when the frame limit stopped it.
+    int run();
+
+    uint32_t frames() const { return frameCount; }
+    // Keys that could not be typed because the BIOS queue was full.
+    uint32_t droppedKeys() const { return dropped; }
+
+  protected:
+    // One frame, numbered from 1; the screen and DAC as they stand.
+    virtual void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind kind) = 0;
+
+  private:
+    void frame(const vga::State& state, vga::FrameKind kind) final;
+    void typeKeysAfter(uint32_t number);
+
+    std::vector<KeyPress> script;
+    size_t nextKey = 0;
+    uint32_t limit;
+    uint32_t frameCount = 0;
+    uint32_t dropped = 0;
+};
+
+} // namespace headless

@@ -1,0 +1,102 @@
+// A software VGA machine: the show's services (shell/services.h) on an
+// emulated PC with a VGA adapter. Text mode 3 (80 x 25 cells of character and
+// attribute), the mode-13h screen, a 256-entry DAC of 6-bit components, a
+// retrace clock counted in retraces and the BIOS key queue. It is shared by
+// the headless, desktop and web front ends and is fully deterministic: time
+// passes only when the show waits for a retrace.
+//
+// Frames. A frame happens at a retrace: waitRetrace begins a retrace and the
+// front end sees one frame, unless a retrace is still under way, in which case
+// it returns at once and no frame happens. A retrace stays under way from the
+// waitRetrace that began it until the next DAC upload (writeDac or
+// setDacBlock) completes. When the show checks for a key and no retrace has
+// begun since its previous key check (detail levels 0 and 1, where the frame
+// loop never waits), the front end sees one unpaced frame there, before the key
+// is read. The frame is the screen and the DAC as they stand at that moment.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vga {
+
+constexpr int TEXT_COLUMNS = 80;
+constexpr int TEXT_ROWS = 25;
+constexpr uint8_t TEXT_ATTRIBUTE = 0x07; // light grey on black
+constexpr int KEY_QUEUE_SIZE = 15;       // the BIOS buffer holds 15 keys
+constexpr int EXIT_STOPPED = -1;         // run() ended by stop()
+
+struct State {
+    uint8_t mode;                                    // 0x03 or 0x13
+    uint8_t text[TEXT_ROWS * TEXT_COLUMNS * 2];      // character, attribute
+    uint8_t cursorRow;
+    uint8_t cursorColumn;
+    uint8_t vram[320 * 200];                         // mode-13h screen
+    uint8_t dac[768];                                // 6-bit components
+    uint8_t keys[KEY_QUEUE_SIZE];                    // ASCII codes, oldest first
+    uint8_t keyCount;
+    bool retraceUnderWay;
+    bool retraceSinceKeyCheck;
+    uint64_t retraces; // retraces begun since reset
+};
+
+enum class FrameKind {
+    Retrace, // a retrace began in waitRetrace: the show is paced here
+    KeyCheck // a key check with no retrace since the last one: unpaced
+};
+
+// What a front end hears from the machine. Every callback may call typeKey;
+// frame and pollInput may call stop().
+class Listener {
+  public:
+    virtual ~Listener() = default;
+    virtual void frame(const State& state, FrameKind kind) {
+        (void)state;
+        (void)kind;
+    }
+    // One line per service call, without a line end.
+    virtual void trace(const char* line) { (void)line; }
+    // The bytes printText sends to standard output (without the '$').
+    virtual void print(const char* bytes, size_t count) {
+        (void)bytes;
+        (void)count;
+    }
+    // The show is about to look at the key queue.
+    virtual void pollInput() {}
+};
+
+void attach(Listener* listener);
+State& state();
+
+// Power-on: text mode 3 with a DOS prompt on it, the mode's standard DAC, an
+// empty key queue; and every piece of the show's state at its start value.
+void reset();
+
+// Runs the show from its start until it ends. Returns its exit code, or
+// EXIT_STOPPED if a listener called stop().
+int run();
+
+// Abandons the running show from inside a listener callback; run() returns
+// EXIT_STOPPED.
+[[noreturn]] void stop();
+
+// Appends a key to the BIOS queue. A key typed into a full queue is dropped:
+// returns false then.
+bool typeKey(uint8_t ascii);
+
+// The DAC's 6-bit component as an 8-bit one: (v << 2) | (v >> 4), so 0 -> 0
+// and 63 -> 255.
+constexpr uint8_t expand6to8(uint8_t v) {
+    v &= 0x3F;
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
+// The standard DAC contents a mode set loads: 64 EGA colours for text mode 3
+// (the rest black), the default 256 colours for mode 13h.
+void standardDac(uint8_t mode, uint8_t dac[768]);
+
+// DAC entry shown by text attribute colour 0-15 (the attribute controller's
+// default palette registers: 0-5, 20, 7, 56-63).
+uint8_t textColourDacIndex(uint8_t colour);
+
+} // namespace vga

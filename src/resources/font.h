@@ -1,0 +1,35 @@
+// The font resource and unscaled glyph and text drawing.
+//
+// FontResource layout: "VGACHR", width, height, count (one byte each), then
+// count glyphs of width x height bytes, row by row, 0 transparent, 1 (lightest)
+// to 7 (darkest) a shade.
+#pragma once
+
+#include "shell/types.h"
+
+constexpr uint16_t FONT_RESOURCE_BYTES = 17679;
+extern const uint8_t FontResource[FONT_RESOURCE_BYTES];
+
+// Glyph metrics, read once by loadFontMetrics.
+extern uint8_t glyphWidth;
+extern uint8_t glyphHeight;
+extern uint8_t glyphCount;
+extern uint16_t glyphBytes;
+
+// Added (mod 256) to every non-zero glyph pixel drawn, unscaled or scaled.
+// Never reset: the last writer's value stays in force.
+extern uint8_t colourOffset;
+
+// Text line format: 0 ends the line; 1 followed by a byte v sets colourOffset
+// to v; any other code c draws glyph (c - 32) mod 256 if it exists.
+constexpr uint8_t TEXT_END = 0;
+constexpr uint8_t TEXT_COLOUR = 1;
+
+void loadFontMetrics();
+// Draws glyph `index` with its top-left pixel at byte `position` of the
+// 320-byte-wide buffer `dest`.
+void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position);
+void drawTextLine(const uint8_t* text, uint8_t* dest, uint16_t position);
+
+// Back to the start values (colourOffset 0, metrics unread).
+void resetFont();

@@ -1,0 +1,26 @@
+// The picture resource: an 8-byte header, the show's palette and the
+// run-length coded 250 x 105 picture.
+//
+// Layout: "QEX", escape byte, width and height (16-bit little-endian), 768
+// palette bytes, run data. A run is RUN_ESCAPE, colour, count: count + 1
+// pixels (257 for a count of 0); any other byte is one pixel.
+#pragma once
+
+#include "shell/types.h"
+
+constexpr uint16_t PICTURE_WIDTH = 250;
+constexpr uint16_t PICTURE_HEIGHT = 105;
+constexpr uint8_t RUN_ESCAPE = 0xFE;
+constexpr uint16_t PICTURE_PALETTE_OFFSET = 8;
+constexpr uint16_t PICTURE_RUN_DATA_OFFSET = 776;
+constexpr uint16_t PICTURE_SCREEN_ROW = 40;
+constexpr uint16_t PICTURE_SCREEN_COLUMN = 35;
+
+extern const uint8_t PictureResource[];
+extern const uint16_t PictureResourceBytes;
+
+// targetPalette := the picture's palette.
+void loadPicturePalette();
+// Decodes the picture onto the screen at row 40, column 35, then saves screen
+// rows 64-82 into savedBackground.
+void decodePicture();

@@ -1,0 +1,30 @@
+// One frame of the perspective scroller: move the text, place 24 glyph slots
+// along the scroll line at the depths of the wave, draw them scaled into
+// virtualScreen, step the wave, present the band.
+#pragma once
+
+#include "shell/types.h"
+
+constexpr uint8_t SLOT_COUNT = 24;
+constexpr int16_t SCROLL_RESET_X = -185;
+constexpr int16_t SCROLL_LINE_Y = -41;
+constexpr uint16_t FLOOR_ROW = 68;
+
+// The scroll text: ASCII, ended by a 0 byte, read as an endless loop.
+extern const uint8_t scrollText[];
+extern const uint16_t scrollTextLength; // characters, without the 0
+
+// ScrollState
+extern uint16_t scrollIndex;
+extern int16_t scrollX;
+extern uint8_t scrollFrac;
+extern uint8_t scrollSpeed;
+
+// 1: behind mode (fill only pixels that are 0); 0: opaque mode.
+extern uint8_t behindMode;
+
+void renderScroller();
+void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth);
+
+// Back to the start values (0, -145, 1, 4; opaque mode).
+void resetScroller();

@@ -1,0 +1,22 @@
+// The work memory: four buffers, each 320 bytes wide, row-major, one colour
+// index per byte (row r, column c at byte r x 320 + c). They live for the whole
+// run; nothing is allocated or freed. The pointers are fixed by start-up: the
+// host build points them at static arrays, the DOS build at the memory after
+// the program.
+#pragma once
+
+#include "shell/types.h"
+
+constexpr uint16_t VIRTUAL_SCREEN_BYTES = 320 * 200;
+constexpr uint16_t SAVED_BACKGROUND_BYTES = 320 * 19; // rows in use of 60 reserved
+constexpr uint16_t PAGE_BUFFER_BYTES = 320 * 20;      // rows in use of 60 reserved
+constexpr uint16_t WINDOW_STRIP_BYTES = 320 * 19;
+
+// Off-screen frame of the scroller; cleared whole every scroller frame.
+extern uint8_t* virtualScreen;
+// Screen rows 64-82 as the picture left them: the message window's ground.
+extern uint8_t* savedBackground;
+// The message page on show, drawn from row 0.
+extern uint8_t* pageBuffer;
+// One frame of the message window, composed before it goes to the screen.
+extern uint8_t* windowStrip;

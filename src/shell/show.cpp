@@ -1,0 +1,125 @@
+#include "shell/show.h"
+
+#include "palette/cycle.h"
+#include "palette/fader.h"
+#include "resources/font.h"
+#include "resources/picture.h"
+#include "scroller/scroller.h"
+#include "scroller/wave.h"
+#include "shell/memory.h"
+#include "shell/services.h"
+#include "window/pages.h"
+#include "window/transitions.h"
+
+constexpr uint8_t DETAIL_LEVEL_AT_START = 3;
+constinit uint8_t DetailLevel = DETAIL_LEVEL_AT_START;
+
+constinit const char hintText[] = "                                  \r\n"
+                                  "  Hint:  +/- Change scroll speed  \r\n"
+                                  "         [SPACE] Hurry scroll     \r\n"
+                                  "         [ENTER] Next message     \r\n"
+                                  "                                  \r\n"
+                                  " This version should work better. \r\n"
+                                  "                                  \r\n"
+                                  "$";
+static_assert(sizeof(hintText) == HINT_TEXT_BYTES + 2, "seven lines of 34 + CR LF, '$', NUL");
+
+namespace {
+constexpr uint8_t KEY_SPACE = 32;
+constexpr uint8_t KEY_ENTER = 13;
+constexpr uint8_t KEY_PLUS = 43;
+constexpr uint8_t KEY_MINUS = 45;
+constexpr uint8_t KEY_LEVEL_0 = 49; // "1"
+constexpr uint8_t KEY_LEVEL_3 = 52; // "4"
+constexpr uint16_t ENTER_IDLE = 5;
+
+// Colours 128-207 of a Palette: the ones the colour cycle moves.
+constexpr uint16_t CYCLED_FIRST_BYTE = 128 * 3;
+constexpr uint16_t CYCLED_BYTES = 80 * 3;
+} // namespace
+
+bool applyKey(uint8_t ascii) {
+    if (ascii == KEY_SPACE) {
+        ++scrollIndex;
+        if (scrollText[scrollIndex] == 0) {
+            scrollIndex = 0;
+        }
+    } else if (ascii == KEY_ENTER) {
+        windowIdle = ENTER_IDLE;
+    } else if (ascii == KEY_PLUS) {
+        if (static_cast<uint8_t>(scrollSpeed + 1) != glyphWidth) {
+            ++scrollSpeed;
+        }
+    } else if (ascii == KEY_MINUS) {
+        if (scrollSpeed != 0) {
+            --scrollSpeed;
+        }
+    } else if (ascii >= KEY_LEVEL_0 && ascii <= KEY_LEVEL_3) {
+        DetailLevel = static_cast<uint8_t>(ascii - KEY_LEVEL_0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void resetShow() {
+    DetailLevel = DETAIL_LEVEL_AT_START;
+    resetFont();
+    resetWave();
+    resetScroller();
+    resetCycle();
+    resetPages();
+    resetWindow();
+}
+
+void runShow() {
+    // Hint, then the text screen fades out from the colours the DAC shows.
+    printText(hintText);
+    readDacBlock(targetPalette);
+    currentPalette = targetPalette;
+    fadeSetup();
+    for (uint8_t frame = 0; frame < FADE_STEPS; ++frame) {
+        waitRetrace();
+        fadeOutStep();
+    }
+
+    // Set-up. The fade rates come from the picture palette as stored, before
+    // colours 128-143 become copies of 0-15.
+    loadFontMetrics();
+    loadPicturePalette();
+    fadeSetup();
+    setVideoMode(MODE_13H);
+    copyHighlightColours();
+    setDacBlock(currentPalette); // all black since the text fade
+    decodePicture();
+    fillWave();
+
+    for (uint8_t frame = 0; frame < FADE_STEPS; ++frame) {
+        fadeInStep();
+        renderScroller();
+    }
+
+    cycleStart();
+    fillBytes(pageBuffer, 0, PAGE_BUFFER_BYTES);
+
+    for (;;) {
+        renderScroller();
+        windowFrame();
+        cycleFrame();
+        if (keyWaiting() && !applyKey(readKey())) {
+            break;
+        }
+    }
+
+    // Exit fade from the colours on screen, where the cycle has moved 128-207.
+    copyBytes(targetPalette.rgb + CYCLED_FIRST_BYTE, currentPalette.rgb + CYCLED_FIRST_BYTE,
+              CYCLED_BYTES);
+    fadeSetup();
+    for (uint8_t frame = 0; frame < FADE_STEPS; ++frame) {
+        fadeOutStep();
+        renderScroller();
+    }
+
+    setVideoMode(MODE_TEXT);
+    exitProgram(0);
+}

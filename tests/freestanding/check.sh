@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Compiles every engine source as the DOS build must (freestanding, no
+# exceptions, no RTTI) and fails on any heap use, exception or RTTI support
+# call, or static constructor.
+set -euo pipefail
+src=$1
+generated=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+mapfile -t files < <(find "$src/src" -name '*.cpp' | sort)
+for extra in $generated; do files+=("$extra"); done
+for f in "${files[@]}"; do
+  obj="$work/obj_$(echo "$f" | tr /. __).o"
+  if ! clang++ -std=c++20 -m32 -march=i386 -O2 -fno-pic -ffreestanding -fno-exceptions -fno-rtti \
+      -fno-threadsafe-statics -fno-use-cxa-atexit -fno-asynchronous-unwind-tables \
+      -Wall -Wextra -Werror -nostdinc++ -isystem "$src/platform/freestanding/include" -I"$src/src" -c "$f" -o "$obj"; then
+    echo "FAIL: $f does not compile freestanding"; status=1; continue
+  fi
+  bad=$(nm -u "$obj" | awk '{print $2}' | grep -E '^(_Zn[wa]|_Zd[la]|malloc|calloc|realloc|free|__cxa_|_Unwind|__gxx_personality|_ZTI|_ZTV|__dynamic_cast|atexit)' || true)
+  if [[ -n "$bad" ]]; then echo "FAIL: $f uses $bad"; status=1; fi
+  if readelf -S -W "$obj" | grep -q -E '\.(init_array|ctors)'; then
+    echo "FAIL: $f has a static constructor"; status=1
+  fi
+  other=$(nm -u "$obj" | awk '{print $2}' | grep -v -E '^(memcpy|memset|memmove)$' || true)
+  for sym in $other; do
+    # Anything else undefined must be defined by another engine object.
+    echo "$sym" >> "$work/undefined.txt"
+  done
+done
+if [[ -f "$work/undefined.txt" ]]; then
+  defined=$(nm --defined-only "$work"/*.o | awk 'NF==3{print $3}' | sort -u)
+  while read -r sym; do
+    if ! grep -qx "$sym" <<<"$defined"; then
+      case "$sym" in
+        printText|exitProgram|setVideoMode|readDacBlock|setDacBlock|waitRetrace|writeDac|keyWaiting|readKey|videoMemory) ;;
+        _Z*) demangled=$(c++filt "$sym"); case "$demangled" in
+               printText*|exitProgram*|setVideoMode*|readDacBlock*|setDacBlock*|waitRetrace*|writeDac*|keyWaiting*|readKey*|videoMemory*) ;;
+               *) echo "FAIL: $demangled comes from outside the engine"; status=1;; esac;;
+        *) echo "FAIL: $sym comes from outside the engine"; status=1;;
+      esac
+    fi
+  done < <(sort -u "$work/undefined.txt")
+fi
+[[ $status -eq 0 ]] && echo "freestanding: ${#files[@]} engine sources clean"
+exit $status
