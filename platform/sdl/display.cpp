@@ -1,0 +1,145 @@
+#include "platform/sdl/display.h"
+
+#include <cstring>
+
+#include "platform/sdl/pacing.h"
+#include "shell/types.h"
+
+namespace desktop {
+namespace {
+
+// SDL's stand-ins that show nothing: a person would see no window at all.
+bool invisibleDriver(const char* name) {
+    return name != nullptr && (std::strcmp(name, "offscreen") == 0 ||
+                               std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
+}
+
+} // namespace
+
+Display::~Display() {
+    if (text != nullptr) {
+        SDL_DestroyTexture(text);
+    }
+    if (graphics != nullptr) {
+        SDL_DestroyTexture(graphics);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (sdlWindow != nullptr) {
+        SDL_DestroyWindow(sdlWindow);
+    }
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+bool Display::open(const DisplayOptions& options, std::string& error, bool& noDisplay) {
+    noDisplay = false;
+    integerScaling = options.integerScaling;
+    // 70 Hz is paced by the retrace grid; vsync would tie the show to the
+    // display's own rate.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        noDisplay = true;
+        return false;
+    }
+    videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (invisibleDriver(driver) && (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+        // SDL falls back to these by itself when there is no display.
+        error =
+            std::string("SDL found no display and fell back to its '") + driver + "' video driver";
+        noDisplay = true;
+        return false;
+    }
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    sdlWindow = SDL_CreateWindow("QEX intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 320 * options.scale, 240 * options.scale, flags);
+    if (sdlWindow == nullptr) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
+    renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    if (renderer == nullptr) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return false;
+    }
+    graphics = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 320, 200);
+    text = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                             vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT);
+    if (graphics == nullptr || text == nullptr) {
+        error = std::string("cannot create the screen textures: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetTextureScaleMode(graphics, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(text, SDL_ScaleModeNearest);
+    SDL_StartTextInput();
+    // A black window until the show's first frame.
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
+                     const vga::State& state) {
+    // The DAC as 32-bit colours, each 6-bit component expanded to 8 bits.
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | uint32_t{vga::expand6to8(state.dac[i * 3])} << 16 |
+                     uint32_t{vga::expand6to8(state.dac[i * 3 + 1])} << 8 |
+                     vga::expand6to8(state.dac[i * 3 + 2]);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* source = indices + y * width;
+        for (int x = 0; x < width; ++x) {
+            row[x] = colours[source[x]];
+        }
+    }
+    SDL_UnlockTexture(texture);
+}
+
+void Display::present(const vga::State& state) {
+    SDL_Texture* texture = graphics;
+    if (state.mode == MODE_13H) {
+        upload(graphics, state.vram, 320, 200, state);
+    } else {
+        vga::renderTextScreen(state, textPixels);
+        upload(text, textPixels, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, state);
+        texture = text;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    const Rect r = pictureRect(width, height, integerScaling);
+    const SDL_Rect target{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+}
+
+void Display::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+} // namespace desktop

@@ -1,0 +1,58 @@
+// The window the show is seen in: the emulated screen through the emulated
+// DAC, nearest-neighbour scaled into a 4:3 letterbox, vsync off.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+
+#include "platform/vga/machine.h"
+#include "platform/vga/textscreen.h"
+
+namespace desktop {
+
+struct DisplayOptions {
+    bool fullscreen = false;
+    int scale = 3; // initial window: scale x (320 x 240)
+    bool integerScaling = false;
+};
+
+// Text for a person when no window can be opened.
+constexpr const char* NO_DISPLAY_HELP =
+    "intro needs a graphical display (X11 or Wayland), and none could be opened.\n"
+    "To run the show without one, record it headless:\n"
+    "  intro-capture --video show.mp4     (the whole show as a video)\n"
+    "  intro-capture --help               (frames, key scripts and more)\n"
+    "or run ./scripts/run.sh, which does that by itself when there is no display.\n";
+
+class Display {
+  public:
+    Display() = default;
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+    ~Display();
+
+    // Opens the window. On failure returns false with a message in error;
+    // noDisplay is set when the reason is that there is no display to use.
+    bool open(const DisplayOptions& options, std::string& error, bool& noDisplay);
+
+    // Shows the screen as it stands, through the DAC.
+    void present(const vga::State& state);
+
+    void toggleFullscreen();
+    SDL_Window* window() const { return sdlWindow; }
+
+  private:
+    void upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
+                const vga::State& state);
+
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* graphics = nullptr; // 320 x 200, mode 13h
+    SDL_Texture* text = nullptr;     // 720 x 400, mode 3
+    bool integerScaling = false;
+    bool videoStarted = false;
+    uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
+};
+
+} // namespace desktop
