@@ -1,0 +1,177 @@
+// window-sheet: runs the show headless and writes a PNG contact sheet of the
+// message window's eight transitions. Each record gets a block: its name
+// drawn with the show's own font, then every frame of one transition, the
+// window rows (screen rows 64-82) as the screen showed them, left to right
+// and row by row in the order they were shown.
+//
+// The transitions taken are the show's second to ninth (records 2-7, 0, 1),
+// so that each one takes a real page away and brings the next one in.
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/headless/recorder.h"
+#include "resources/font.h"
+#include "window/transitions.h"
+
+namespace {
+
+constexpr int WIDTH = 320;
+constexpr int COLUMNS = 5;     // frames per line of a block
+constexpr int GAP = 2;         // between frames
+constexpr int LABEL_ROWS = 20; // the record's name above its frames
+constexpr int BLOCK_GAP = 8;   // between blocks
+constexpr uint32_t LOOP_START = 128;
+constexpr uint8_t GAP_COLOUR[3] = {40, 40, 48};
+
+const char* const NAMES[TRANSITION_COUNT] = {
+    "0 FLIP", "1 CENTRE WIPE", "2 SPLIT",      "3 ZOOM",
+    "4 FOLD", "5 BLINDS",      "6 LENS SLIDE", "7 ROW DISSOLVE",
+};
+
+struct WindowFrame {
+    std::vector<uint8_t> rows; // 320 x 19 colour indexes
+    std::array<uint8_t, 768> dac;
+};
+
+class SheetRecorder : public headless::Recorder {
+  public:
+    SheetRecorder() : Recorder({}, 0) {}
+    std::vector<WindowFrame> frames[TRANSITION_COUNT];
+
+  protected:
+    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+        if (number <= LOOP_START) {
+            return;
+        }
+        // A frame in which a map was composed: the one before it left a
+        // transition running.
+        if (runningStep > 0 && started >= 2) {
+            WindowFrame f;
+            f.rows.assign(s.vram + WINDOW_SCREEN_ROW * WIDTH,
+                          s.vram + (WINDOW_SCREEN_ROW + WINDOW_ROWS) * WIDTH);
+            std::memcpy(f.dac.data(), s.dac, 768);
+            frames[runningRecord].push_back(std::move(f));
+        }
+        if (runningStep == 0 && windowStep != 0) {
+            ++started;
+            if (started == 10) {
+                vga::stop();
+            }
+        }
+        runningStep = windowStep;
+        runningRecord = transitionIndex;
+    }
+
+  private:
+    uint8_t runningStep = 0;
+    uint16_t runningRecord = 0;
+    int started = 0;
+};
+
+struct Image {
+    int width, height;
+    std::vector<uint8_t> rgb;
+    void put(int x, int y, const uint8_t* colour) {
+        std::memcpy(&rgb[(static_cast<size_t>(y) * width + x) * 3], colour, 3);
+    }
+};
+
+void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
+                const std::array<uint8_t, 768>& dac) {
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < WIDTH; ++c) {
+            const uint8_t* entry = &dac[pixels[r * WIDTH + c] * 3];
+            const uint8_t colour[3] = {vga::expand6to8(entry[0]), vga::expand6to8(entry[1]),
+                                       vga::expand6to8(entry[2])};
+            image.put(x + c, y + r, colour);
+        }
+    }
+}
+
+bool writePng(const char* path, const Image& image) {
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr) {
+        std::perror(path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        std::fprintf(stderr, "%s: could not write the PNG\n", path);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, &image.rgb[static_cast<size_t>(y) * image.width * 3]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    SheetRecorder recorder;
+    recorder.run();
+
+    int height = 0;
+    for (uint8_t n = 0; n < TRANSITION_COUNT; ++n) {
+        const int steps = TransitionTable[n][RECORD_STEPS];
+        if (static_cast<int>(recorder.frames[n].size()) != steps) {
+            std::fprintf(stderr, "record %d: %zu frames taken, %d expected\n", n,
+                         recorder.frames[n].size(), steps);
+            return 1;
+        }
+        const int lines = (steps + COLUMNS - 1) / COLUMNS;
+        height += LABEL_ROWS + lines * (WINDOW_ROWS + GAP) + BLOCK_GAP;
+    }
+    Image image{COLUMNS * (WIDTH + GAP) + GAP, height + GAP, {}};
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.put(x, y, GAP_COLOUR);
+        }
+    }
+
+    int y = GAP;
+    for (uint8_t n = 0; n < TRANSITION_COUNT; ++n) {
+        const auto& frames = recorder.frames[n];
+        // The name, in the show's font and ramp 4, with the palette of the
+        // transition's first frame.
+        std::vector<uint8_t> label(WIDTH * LABEL_ROWS, 0);
+        std::vector<uint8_t> text = {TEXT_COLOUR, 32};
+        for (const char* c = NAMES[n]; *c != 0; ++c) {
+            text.push_back(static_cast<uint8_t>(*c));
+        }
+        text.push_back(TEXT_END);
+        drawTextLine(text.data(), label.data(), 2);
+        putIndexed(image, GAP, y, label.data(), LABEL_ROWS, frames.front().dac);
+        y += LABEL_ROWS;
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const int x = GAP + static_cast<int>(f % COLUMNS) * (WIDTH + GAP);
+            const int top = y + static_cast<int>(f / COLUMNS) * (WINDOW_ROWS + GAP);
+            putIndexed(image, x, top, frames[f].rows.data(), WINDOW_ROWS, frames[f].dac);
+        }
+        y += static_cast<int>((frames.size() + COLUMNS - 1) / COLUMNS) * (WINDOW_ROWS + GAP) +
+             BLOCK_GAP;
+    }
+    if (!writePng(argv[1], image)) {
+        return 1;
+    }
+    std::printf("%s: %d x %d\n", argv[1], image.width, image.height);
+    return 0;
+}
