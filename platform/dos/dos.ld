@@ -1,0 +1,41 @@
+/* INTRO.COM: DOS loads the file at offset 100h of the PSP segment. Code, data
+   and the stack must lie inside the first 64 KB (16-bit IP, SP and absolute
+   addresses); the work buffers follow the stack, above 64 KB, and are reached
+   only through pointers with 32-bit offsets (flat real mode). */
+OUTPUT_FORMAT("elf32-i386")
+OUTPUT_ARCH(i386)
+ENTRY(_start)
+
+dosStackBytes = 512; /* measured: see README, "The DOS program" */
+
+SECTIONS
+{
+  . = 0x100;
+  .text : { KEEP(*(.startup)) *(.text .text.*) }
+  .rodata : { *(.rodata .rodata.*) }
+  .data : { *(.data .data.*) }
+  /* Static constructors would never run: there is no C++ runtime. */
+  .init_array : { *(.init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*) }
+  dosImageEnd = .;
+
+  .bss (NOLOAD) : { dosBssStart = .; *(.bss .bss.* COMMON) . = ALIGN(2); dosBssEnd = .; }
+
+  /* The work memory, each area directly after the one before. */
+  . = ALIGN(16);
+  dosStackBottom = .;
+  . = . + dosStackBytes;
+  dosStackTop = .;
+  dosVirtualScreen = .;   . = . + 64000;
+  dosSavedBackground = .; . = . + 19200;
+  dosPageBuffer = .;      . = . + 19200;
+  dosWindowStrip = .;     . = . + 6080;
+  dosWorkEnd = .;
+  dosMemoryParagraphs = (dosWorkEnd + 15) / 16;
+
+  /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group) }
+}
+
+ASSERT(SIZEOF(.init_array) == 0, "a static constructor or destructor: make the object constexpr/constinit")
+ASSERT(dosStackTop <= 0x10000, "code, data and the stack do not fit in the first 64 KB")
+ASSERT(dosImageEnd - 0x100 <= 0xFF00, "the program image is larger than a .COM may be (65,280 bytes)")
+ASSERT(dosMemoryParagraphs <= 0x9000, "the work memory does not fit in conventional memory")

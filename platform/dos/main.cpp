@@ -1,0 +1,15 @@
+// The DOS program's entry from the start-up code: the stack is its own, flat
+// real mode is armed, .bss is zero and the work buffers lie after the program.
+// The command line is never looked at.
+#include "platform/dos/dos.h"
+#include "shell/show.h"
+#ifdef INTRO_DOS_SCRIPT
+#include "platform/dos/script.h"
+#endif
+
+void dosMain() {
+#ifdef INTRO_DOS_SCRIPT
+    scriptStart();
+#endif
+    runShow();
+}

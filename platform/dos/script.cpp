@@ -1,0 +1,165 @@
+#include "platform/dos/script.h"
+
+#include "platform/dos/dos.h"
+#include "shell/services.h"
+
+namespace {
+
+constexpr uint8_t KEY_QUEUE_SIZE = 15; // as the BIOS buffer
+constexpr uint16_t MAX_SCRIPT_KEYS = 64;
+constexpr uint8_t STACK_FILL = 0xA5;
+constexpr uint8_t KEY_ESCAPE = 27;
+constexpr uint32_t BIOS_TICKS = 0x46C; // 0040:006C, counted by the timer interrupt
+
+uint16_t order[MAX_SCRIPT_KEYS]; // script indexes, stably sorted by frame
+uint16_t nextKey;
+uint8_t queue[KEY_QUEUE_SIZE];
+uint8_t queued;
+uint32_t frames;
+bool retraceUnderWay;
+bool retraceSinceKeyCheck;
+
+bool benchRunning;
+bool benchDone;
+uint32_t benchStart;
+uint32_t benchFrames;
+
+void typeKey(uint8_t ascii) {
+    if (queued < KEY_QUEUE_SIZE) {
+        queue[queued++] = ascii;
+    }
+}
+
+void typeKeysAfter(uint32_t frame) {
+    while (nextKey < scriptKeyCount && scriptKeys[order[nextKey]].afterFrame <= frame) {
+        typeKey(scriptKeys[order[nextKey]].ascii);
+        ++nextKey;
+    }
+}
+
+// One recorded frame, the screen and the DAC as they stand.
+void frameTaken() {
+    ++frames;
+    if (frames == scriptFreezeFrame) {
+        for (;;) {
+            asm volatile("hlt");
+        }
+    }
+    typeKeysAfter(frames);
+}
+
+uint32_t biosTicks() {
+    return *linearPointer<volatile uint32_t>(BIOS_TICKS);
+}
+
+// Decimal digits of value into text, '$'-terminated for printText.
+char* appendNumber(char* text, uint32_t value) {
+    char digits[10];
+    uint8_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count != 0) {
+        *text++ = digits[--count];
+    }
+    return text;
+}
+
+char* appendText(char* text, const char* more) {
+    while (*more != 0) {
+        *text++ = *more++;
+    }
+    return text;
+}
+
+} // namespace
+
+void scriptStart() {
+    // Stable insertion sort of the script by frame, like the capture tool.
+    const uint16_t count = scriptKeyCount < MAX_SCRIPT_KEYS ? scriptKeyCount : MAX_SCRIPT_KEYS;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t j = i;
+        while (j > 0 && scriptKeys[order[j - 1]].afterFrame > scriptKeys[i].afterFrame) {
+            order[j] = order[j - 1];
+            --j;
+        }
+        order[j] = i;
+    }
+    // Mark the unused stack, up to a little below where it stands now.
+    uint32_t stackPointer;
+    asm volatile("movl %%esp, %0" : "=r"(stackPointer));
+    uint8_t* const bottom = dosStackBottom;
+    for (uint8_t* p = bottom; p < reinterpret_cast<uint8_t*>(stackPointer - 32); ++p) {
+        *p = STACK_FILL;
+    }
+    typeKeysAfter(0);
+}
+
+void scriptRetraceWait() {
+    if (retraceUnderWay) {
+        return; // the retrace that is under way was already a frame
+    }
+    retraceUnderWay = true;
+    retraceSinceKeyCheck = true;
+    frameTaken();
+}
+
+void scriptDacUploaded() {
+    retraceUnderWay = false;
+}
+
+bool scriptKeyWaiting() {
+    if (!retraceSinceKeyCheck) {
+        frameTaken(); // an unpaced frame
+    }
+    retraceSinceKeyCheck = false;
+    if (scriptBenchTicks != 0 && !benchDone) {
+        if (!benchRunning) {
+            // Start on a tick edge so the count covers whole ticks.
+            const uint32_t now = biosTicks();
+            while (biosTicks() == now) {
+            }
+            benchStart = biosTicks();
+            benchRunning = true;
+        } else if (biosTicks() - benchStart >= scriptBenchTicks) {
+            benchDone = true;
+            typeKey(KEY_ESCAPE);
+        } else {
+            ++benchFrames;
+        }
+    }
+    return queued != 0;
+}
+
+uint8_t scriptReadKey() {
+    const uint8_t ascii = queue[0];
+    --queued;
+    for (uint8_t i = 0; i < queued; ++i) {
+        queue[i] = queue[i + 1];
+    }
+    return ascii;
+}
+
+void scriptReport() {
+    if (!scriptReportAtExit) {
+        return;
+    }
+    const uint8_t* p = dosStackBottom;
+    while (p < dosStackTop && *p == STACK_FILL) {
+        ++p;
+    }
+    char line[80];
+    char* end = appendText(line, "stack ");
+    end = appendNumber(end, static_cast<uint32_t>(dosStackTop - p));
+    end = appendText(end, " of ");
+    end = appendNumber(end, static_cast<uint32_t>(dosStackTop - dosStackBottom));
+    if (scriptBenchTicks != 0) {
+        end = appendText(end, ", loop frames ");
+        end = appendNumber(end, benchFrames);
+        end = appendText(end, " in ticks ");
+        end = appendNumber(end, scriptBenchTicks);
+    }
+    end = appendText(end, "\r\n$");
+    printText(line);
+}

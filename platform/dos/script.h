@@ -1,0 +1,33 @@
+// Test builds of the DOS program (INTRO_DOS_SCRIPT, never in INTRO.COM): the
+// keys come from a compiled-in script with the capture tool's meaning (key K
+// typed right after recorded frame R, R = 0 before the show), frames are
+// counted by the software VGA machine's rule (platform/vga/machine.h), and the
+// program can freeze inside the call that takes a given frame.
+#pragma once
+
+#include <cstdint>
+
+struct ScriptKey {
+    uint32_t afterFrame;
+    uint8_t ascii;
+};
+
+// The script of one test build (a generated source).
+extern const ScriptKey scriptKeys[];
+extern const uint16_t scriptKeyCount;
+// Recorded frame inside whose call the program stops for good; 0: never.
+extern const uint32_t scriptFreezeFrame;
+// Print the deepest stack use (and the benchmark's count) before the exit.
+extern const bool scriptReportAtExit;
+// Benchmark: count loop frames for this many BIOS ticks (18.2 a second) from
+// the first loop frame on, then end the show as a key outside the command
+// set would; 0: no benchmark.
+extern const uint16_t scriptBenchTicks;
+
+// Called by the start-up before the show and by the services.
+void scriptStart();
+void scriptRetraceWait(); // a retrace was waited for
+void scriptDacUploaded(); // a DAC upload completed
+bool scriptKeyWaiting();
+uint8_t scriptReadKey();
+void scriptReport();

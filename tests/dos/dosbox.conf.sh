@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Prints the DOSBox configuration of the tests: a VGA machine, a 386 at a fixed
+# speed, no sound, captures (Ctrl+F5) into $1/captures, window of the mode's
+# own size. Usage: dosbox.conf.sh WORKDIR [CYCLES]
+cat <<CONF
+[sdl]
+fullscreen=false
+output=surface
+autolock=false
+[dosbox]
+machine=vgaonly
+memsize=4
+captures=$1/captures
+[render]
+frameskip=0
+aspect=false
+scaler=none
+[cpu]
+core=normal
+cputype=386
+cycles=fixed ${2:-20000}
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+tandy=off
+disney=false
+[midi]
+mpu401=none
+mididevice=none
+[dos]
+xms=false
+ems=false
+umb=false
+[autoexec]
+CONF
