@@ -8,4 +8,43 @@ void loadPicturePalette() {
     copyBytes(targetPalette.rgb, PictureResource + PICTURE_PALETTE_OFFSET, 768);
 }
 
-void decodePicture() {}
+const uint8_t* decodeRunData(const uint8_t* runData, uint8_t* dest, uint16_t pitch) {
+    const uint8_t* source = runData;
+    uint8_t* rowStart = dest;
+    uint16_t column = 0;
+    uint16_t rowsLeft = PICTURE_HEIGHT;
+    for (;;) {
+        uint8_t colour = *source++;
+        // Pixels of this code; a count byte of 0 wraps to 256 + 1 = 257.
+        uint16_t pixels = 1;
+        if (colour == RUN_ESCAPE) {
+            colour = *source++;
+            const uint8_t count = *source++;
+            pixels = static_cast<uint16_t>((count == 0 ? 256 : count) + 1);
+        }
+        while (pixels != 0) {
+            rowStart[column] = colour;
+            --pixels;
+            if (++column == PICTURE_WIDTH) {
+                // A run carries on at the start of the next row.
+                column = 0;
+                rowStart += pitch;
+                if (--rowsLeft == 0) {
+                    return source;
+                }
+            }
+        }
+    }
+}
+
+void decodePictureFrom(const uint8_t* resource) {
+    uint8_t* screen = videoMemory();
+    decodeRunData(resource + PICTURE_RUN_DATA_OFFSET,
+                  screen + PICTURE_SCREEN_ROW * SCREEN_WIDTH + PICTURE_SCREEN_COLUMN, SCREEN_WIDTH);
+    copyBytes(savedBackground, screen + SAVED_BACKGROUND_ROW * SCREEN_WIDTH,
+              SAVED_BACKGROUND_BYTES);
+}
+
+void decodePicture() {
+    decodePictureFrom(PictureResource);
+}

@@ -3,7 +3,9 @@
 //
 // Layout: "QEX", escape byte, width and height (16-bit little-endian), 768
 // palette bytes, run data. A run is RUN_ESCAPE, colour, count: count + 1
-// pixels (257 for a count of 0); any other byte is one pixel.
+// pixels (257 for a count of 0); any other byte is one pixel. Codes run on
+// over row ends. The decoder uses its own fixed size and escape byte and does
+// not read the header.
 #pragma once
 
 #include "shell/types.h"
@@ -15,6 +17,8 @@ constexpr uint16_t PICTURE_PALETTE_OFFSET = 8;
 constexpr uint16_t PICTURE_RUN_DATA_OFFSET = 776;
 constexpr uint16_t PICTURE_SCREEN_ROW = 40;
 constexpr uint16_t PICTURE_SCREEN_COLUMN = 35;
+// The message window's rows, saved from the screen once the picture is drawn.
+constexpr uint16_t SAVED_BACKGROUND_ROW = 64;
 
 extern const uint8_t PictureResource[];
 extern const uint16_t PictureResourceBytes;
@@ -24,3 +28,12 @@ void loadPicturePalette();
 // Decodes the picture onto the screen at row 40, column 35, then saves screen
 // rows 64-82 into savedBackground.
 void decodePicture();
+
+// The two steps of decodePicture on any resource laid out as above (its
+// header is not read): the picture to the screen, then the window background.
+void decodePictureFrom(const uint8_t* resource);
+
+// Decodes PICTURE_WIDTH x PICTURE_HEIGHT pixels from runData into dest, rows
+// `pitch` bytes apart. Stops at the last pixel, dropping the rest of a run in
+// progress. Returns the byte after the last code read.
+const uint8_t* decodeRunData(const uint8_t* runData, uint8_t* dest, uint16_t pitch);

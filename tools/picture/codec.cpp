@@ -1,0 +1,269 @@
+#include "codec.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace picture_tool {
+
+Palette readPaletteText(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        throw Error(path + ": cannot be opened");
+    }
+    Palette palette{};
+    int colour = 0;
+    std::string line;
+    for (int lineNumber = 1; std::getline(in, line); ++lineNumber) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::string where = path + ":" + std::to_string(lineNumber) + ": ";
+        if (colour == 256) {
+            throw Error(where + "more than 256 colours");
+        }
+        std::istringstream fields(line);
+        int rgb[3];
+        std::string rest;
+        if (!(fields >> rgb[0] >> rgb[1] >> rgb[2]) || (fields >> rest)) {
+            throw Error(where + "expected three numbers \"red green blue\"");
+        }
+        for (int c = 0; c < 3; ++c) {
+            if (rgb[c] < 0 || rgb[c] > 63) {
+                throw Error(where + "component " + std::to_string(rgb[c]) + " outside 0-63");
+            }
+            palette[colour * 3 + c] = static_cast<uint8_t>(rgb[c]);
+        }
+        ++colour;
+    }
+    if (colour != 256) {
+        throw Error(path + ": " + std::to_string(colour) + " colours, expected 256");
+    }
+    return palette;
+}
+
+namespace {
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+[[noreturn]] void pngError(png_structp png, png_const_charp message) {
+    auto* what = static_cast<std::string*>(png_get_error_ptr(png));
+    *what = message;
+    png_longjmp(png, 1);
+}
+void pngWarning(png_structp, png_const_charp) {}
+} // namespace
+
+IndexedImage readIndexedPng(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        throw Error(path + ": cannot be opened");
+    }
+    std::string message;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
+    png_infop info = png_create_info_struct(png);
+    IndexedImage image;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw Error(path + ": " + message);
+    }
+    png_init_io(png, file.get());
+    png_read_info(png, info);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        throw Error(path + ": not an indexed (palette) PNG");
+    }
+    png_set_packing(png);
+    png_read_update_info(png, info);
+    image.width = static_cast<int>(png_get_image_width(png, info));
+    image.height = static_cast<int>(png_get_image_height(png, info));
+    png_colorp plte = nullptr;
+    int count = 0;
+    png_get_PLTE(png, info, &plte, &count);
+    for (int i = 0; i < count; ++i) {
+        image.colours.push_back({plte[i].red, plte[i].green, plte[i].blue});
+    }
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y) {
+        rows.push_back(image.pixels.data() + static_cast<size_t>(y) * image.width);
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return image;
+}
+
+void writeIndexedPng(const std::string& path, const IndexedImage& image) {
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        throw Error(path + ": cannot be written");
+    }
+    std::string message;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw Error(path + ": " + message);
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> plte;
+    for (const auto& c : image.colours) {
+        plte.push_back({c[0], c[1], c[2]});
+    }
+    png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+}
+
+std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette) {
+    std::vector<std::array<uint8_t, 3>> colours(256);
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            colours[i][c] = expand6to8(palette[i * 3 + c]);
+        }
+    }
+    return colours;
+}
+
+void checkPicture(const IndexedImage& image, const Palette& palette) {
+    if (image.width != PICTURE_WIDTH || image.height != PICTURE_HEIGHT) {
+        throw Error("the picture is " + std::to_string(image.width) + " x " +
+                    std::to_string(image.height) + ", expected 250 x 105");
+    }
+    if (image.colours != expandedPalette(palette)) {
+        throw Error("the picture's PLTE is not the show palette expanded to 8 bits "
+                    "((v << 2) | (v >> 4))");
+    }
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const int v = image.pixels[static_cast<size_t>(y) * image.width + x];
+            if (v == 0) {
+                continue;
+            }
+            const std::string at = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if (v < FIRST_INK || v > LAST_INK) {
+                throw Error(at + " has colour " + std::to_string(v) + ", expected 0 or 146-205");
+            }
+            if (x < INK_MARGIN || y < INK_MARGIN || x >= image.width - INK_MARGIN ||
+                y >= image.height - INK_MARGIN) {
+                throw Error(at + " is ink inside the picture's 2-pixel black margin");
+            }
+        }
+    }
+}
+
+std::vector<uint8_t> encodeRuns(const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < pixels.size();) {
+        const uint8_t colour = pixels[i];
+        size_t end = i;
+        while (end < pixels.size() && pixels[end] == colour) {
+            ++end;
+        }
+        size_t left = end - i;
+        if (colour == RUN_ESCAPE && left == 1) {
+            throw Error("pixel " + std::to_string(i) +
+                        " is a lone pixel of colour 254 (the run "
+                        "escape), which the code can only give in runs of two or more");
+        }
+        while (left > 0) {
+            if (left < 4 && colour != RUN_ESCAPE) {
+                out.insert(out.end(), left, colour); // a run would not be shorter
+                break;
+            }
+            size_t take = left < LONGEST_RUN ? left : LONGEST_RUN;
+            if (colour == RUN_ESCAPE && left - take == 1) {
+                --take; // leave two pixels for the last run
+            }
+            out.push_back(RUN_ESCAPE);
+            out.push_back(colour);
+            out.push_back(static_cast<uint8_t>(take - 1)); // 257 wraps to 0
+            left -= take;
+        }
+        i = end;
+    }
+    return out;
+}
+
+RunStatistics measureRuns(const std::vector<uint8_t>& runData, int width, int height) {
+    RunStatistics s;
+    const long total = static_cast<long>(width) * height;
+    for (size_t i = 0; i < runData.size() && s.pixels < total;) {
+        if (runData[i] != RUN_ESCAPE) {
+            ++s.singles;
+            ++s.pixels;
+            s.bytes = static_cast<long>(++i);
+            continue;
+        }
+        if (i + 2 >= runData.size()) {
+            throw Error("the run data ends inside a run code");
+        }
+        const int count = runData[i + 2] == 0 ? LONGEST_RUN : runData[i + 2] + 1;
+        const long first = s.pixels;
+        const long last = s.pixels + count - 1;
+        // Row ends strictly inside the run: a row starts at a pixel after its first.
+        s.rowEndsInsideRuns += static_cast<int>(last / width - first / width);
+        ++s.runs;
+        if (s.shortestRun == 0 || count < s.shortestRun) {
+            s.shortestRun = count;
+        }
+        if (count > s.longestRun) {
+            s.longestRun = count;
+        }
+        s.pixels += count;
+        i += 3;
+        s.bytes = static_cast<long>(i);
+    }
+    // Every byte is used and the last code ends on the last pixel.
+    s.endsOnLastPixel = s.pixels == total && s.bytes == static_cast<long>(runData.size());
+    return s;
+}
+
+std::vector<uint8_t> packResource(const Palette& palette, const std::vector<uint8_t>& runData) {
+    const uint8_t header[HEADER_BYTES] = {'Q',
+                                          'E',
+                                          'X',
+                                          RUN_ESCAPE,
+                                          PICTURE_WIDTH & 0xFF,
+                                          PICTURE_WIDTH >> 8,
+                                          PICTURE_HEIGHT & 0xFF,
+                                          PICTURE_HEIGHT >> 8};
+    std::vector<uint8_t> resource(HEADER_BYTES + PALETTE_BYTES + runData.size());
+    std::copy(header, header + HEADER_BYTES, resource.begin());
+    std::copy(palette.begin(), palette.end(), resource.begin() + HEADER_BYTES);
+    std::copy(runData.begin(), runData.end(), resource.begin() + HEADER_BYTES + PALETTE_BYTES);
+    return resource;
+}
+
+std::string resourceSource(const std::vector<uint8_t>& resource, const std::string& origin) {
+    std::ostringstream out;
+    out << "// Generated by pack-picture from " << origin << ". Do not edit.\n"
+        << "#include \"resources/picture.h\"\n\n"
+        << "constinit const uint8_t PictureResource[" << resource.size() << "] = {\n";
+    for (size_t i = 0; i < resource.size(); ++i) {
+        out << (i % 16 == 0 ? "    " : " ") << static_cast<int>(resource[i]) << ",";
+        if (i % 16 == 15 || i + 1 == resource.size()) {
+            out << "\n";
+        }
+    }
+    out << "};\n"
+        << "constinit const uint16_t PictureResourceBytes = sizeof(PictureResource);\n";
+    return out.str();
+}
+
+} // namespace picture_tool

@@ -1,0 +1,82 @@
+// Build-time handling of the picture resource: the palette source, indexed
+// PNG files, the run-length encoder and the packed resource.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace picture_tool {
+
+constexpr int PICTURE_WIDTH = 250;
+constexpr int PICTURE_HEIGHT = 105;
+constexpr uint8_t RUN_ESCAPE = 0xFE;
+constexpr int LONGEST_RUN = 257; // a count byte of 0
+constexpr int HEADER_BYTES = 8;
+constexpr int PALETTE_BYTES = 768;
+// The picture's pixels: colour 0 and the gradient colours below.
+constexpr int FIRST_INK = 146;
+constexpr int LAST_INK = 205;
+// Ink stays this many pixels away from every edge of the picture.
+constexpr int INK_MARGIN = 2;
+
+struct Error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using Palette = std::array<uint8_t, PALETTE_BYTES>; // red, green, blue of colour 0, ...
+
+// 256 lines "red green blue", each 0-63; empty lines and lines starting with
+// '#' are skipped.
+Palette readPaletteText(const std::string& path);
+
+// The DAC's 6-bit component as 8 bits: (v << 2) | (v >> 4).
+constexpr uint8_t expand6to8(uint8_t v) {
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;                 // row-major colour indices
+    std::vector<std::array<uint8_t, 3>> colours; // the PNG's PLTE
+};
+
+IndexedImage readIndexedPng(const std::string& path);
+void writeIndexedPng(const std::string& path, const IndexedImage& image);
+
+// PLTE entries of the show palette, 8 bits per component.
+std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette);
+
+// Throws unless the image is the show's picture: 250 x 105, the show's
+// palette as its PLTE, only colour 0 and FIRST_INK-LAST_INK, ink inside the
+// margin.
+void checkPicture(const IndexedImage& image, const Palette& palette);
+
+// Run-length codes the pixels as one stream (runs go on over row ends): a
+// run of four or more pixels becomes RUN_ESCAPE, colour, count (count + 1
+// pixels, 0 for 257); anything shorter stays single bytes. Colour 254 always
+// goes in runs; a lone pixel of it cannot be coded and throws.
+std::vector<uint8_t> encodeRuns(const std::vector<uint8_t>& pixels);
+
+struct RunStatistics {
+    long pixels = 0;
+    long bytes = 0; // read up to the code that completes the last pixel
+    long singles = 0;
+    long runs = 0;
+    int shortestRun = 0;         // pixels
+    int longestRun = 0;          // pixels
+    int rowEndsInsideRuns = 0;   // boundaries between rows that fall inside a run
+    bool endsOnLastPixel = true; // the last code ends exactly on the last pixel
+};
+RunStatistics measureRuns(const std::vector<uint8_t>& runData, int width, int height);
+
+// "QEX", RUN_ESCAPE, width, height (16-bit little-endian), palette, run data.
+std::vector<uint8_t> packResource(const Palette& palette, const std::vector<uint8_t>& runData);
+
+// C++ source defining PictureResource and PictureResourceBytes.
+std::string resourceSource(const std::vector<uint8_t>& resource, const std::string& origin);
+
+} // namespace picture_tool
