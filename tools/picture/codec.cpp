@@ -159,9 +159,9 @@ void checkPicture(const IndexedImage& image, const Palette& palette) {
             if (v < FIRST_INK || v > LAST_INK) {
                 throw Error(at + " has colour " + std::to_string(v) + ", expected 0 or 146-205");
             }
-            if (x < INK_MARGIN || y < INK_MARGIN || x >= image.width - INK_MARGIN ||
-                y >= image.height - INK_MARGIN) {
-                throw Error(at + " is ink inside the picture's 2-pixel black margin");
+            if (x < FIRST_INK_COLUMN || x > LAST_INK_COLUMN || y < FIRST_INK_ROW ||
+                y > LAST_INK_ROW) {
+                throw Error(at + " is ink outside rows 2-103 and columns 2-249");
             }
         }
     }

@@ -19,8 +19,11 @@ constexpr int PALETTE_BYTES = 768;
 // The picture's pixels: colour 0 and the gradient colours below.
 constexpr int FIRST_INK = 146;
 constexpr int LAST_INK = 205;
-// Ink stays this many pixels away from every edge of the picture.
-constexpr int INK_MARGIN = 2;
+// Where the ink may lie: rows 2-103, columns 2-249.
+constexpr int FIRST_INK_ROW = 2;
+constexpr int LAST_INK_ROW = 103;
+constexpr int FIRST_INK_COLUMN = 2;
+constexpr int LAST_INK_COLUMN = 249;
 
 struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -51,8 +54,8 @@ void writeIndexedPng(const std::string& path, const IndexedImage& image);
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette);
 
 // Throws unless the image is the show's picture: 250 x 105, the show's
-// palette as its PLTE, only colour 0 and FIRST_INK-LAST_INK, ink inside the
-// margin.
+// palette as its PLTE, only colour 0 and FIRST_INK-LAST_INK, ink only in
+// rows 2-103 and columns 2-249.
 void checkPicture(const IndexedImage& image, const Palette& palette);
 
 // Run-length codes the pixels as one stream (runs go on over row ends): a

@@ -310,8 +310,8 @@ int main(int argc, char** argv) {
                 }
                 b /= SCALE * SCALE;
                 c /= SCALE * SCALE;
-                if (c < 0.3f || px < INK_MARGIN || py < INK_MARGIN ||
-                    px >= PICTURE_WIDTH - INK_MARGIN || py >= PICTURE_HEIGHT - INK_MARGIN) {
+                if (c < 0.3f || px < FIRST_INK_COLUMN || px > LAST_INK_COLUMN ||
+                    py < FIRST_INK_ROW || py > LAST_INK_ROW) {
                     continue;
                 }
                 // Brightness 1 is colour 146, the brightest orange; 0 is 205.
