@@ -1,13 +1,15 @@
 #include "platform/headless/recorder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace headless {
 
 Recorder::Recorder(std::vector<KeyPress> keys, uint32_t frameLimit)
     : script(std::move(keys)), limit(frameLimit) {
-    std::stable_sort(script.begin(), script.end(),
-                     [](const KeyPress& a, const KeyPress& b) { return a.afterFrame < b.afterFrame; });
+    std::stable_sort(script.begin(), script.end(), [](const KeyPress& a, const KeyPress& b) {
+        return a.afterFrame < b.afterFrame;
+    });
 }
 
 void Recorder::typeKeysAfter(uint32_t number) {
@@ -23,6 +25,7 @@ int Recorder::run() {
     frameCount = 0;
     dropped = 0;
     nextKey = 0;
+    stopRequested = false;
     vga::attach(this);
     vga::reset();
     typeKeysAfter(0);
@@ -35,7 +38,7 @@ void Recorder::frame(const vga::State& state, vga::FrameKind kind) {
     ++frameCount;
     takeFrame(frameCount, state, kind);
     typeKeysAfter(frameCount);
-    if (limit != 0 && frameCount >= limit) {
+    if (stopRequested || (limit != 0 && frameCount >= limit)) {
         vga::stop();
     }
 }

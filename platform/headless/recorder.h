@@ -35,6 +35,11 @@ class Recorder : public vga::Listener {
     // One frame, numbered from 1; the screen and DAC as they stand.
     virtual void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind kind) = 0;
 
+    // Called from takeFrame: the show stops once takeFrame has returned (and
+    // run() returns vga::EXIT_STOPPED). Stopping there, outside takeFrame,
+    // leaves no object of the caller's unwound by the machine's stop().
+    void requestStop() { stopRequested = true; }
+
   private:
     void frame(const vga::State& state, vga::FrameKind kind) final;
     void typeKeysAfter(uint32_t number);
@@ -44,6 +49,7 @@ class Recorder : public vga::Listener {
     uint32_t limit;
     uint32_t frameCount = 0;
     uint32_t dropped = 0;
+    bool stopRequested = false;
 };
 
 } // namespace headless

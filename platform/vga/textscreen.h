@@ -2,7 +2,9 @@
 // 400, drawn with an 8 x 16 VGA console font (the ninth column repeats the
 // eighth for the line-drawing characters C0h-DFh, as the adapter does). Each
 // pixel is the DAC index the attribute selects (textColourDacIndex), so the
-// picture follows the DAC as the text-screen fade changes it.
+// picture follows the DAC as the text-screen fade changes it. Attribute bit 7
+// is the adapter's default blink bit: the background takes bits 4-6 and the
+// text is drawn steady. The cursor is not drawn.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +15,8 @@ namespace vga {
 
 constexpr int TEXT_CELL_WIDTH = 9;
 constexpr int TEXT_CELL_HEIGHT = 16;
-constexpr int TEXT_PIXEL_WIDTH = TEXT_COLUMNS * TEXT_CELL_WIDTH;  // 720
-constexpr int TEXT_PIXEL_HEIGHT = TEXT_ROWS * TEXT_CELL_HEIGHT;   // 400
+constexpr int TEXT_PIXEL_WIDTH = TEXT_COLUMNS * TEXT_CELL_WIDTH; // 720
+constexpr int TEXT_PIXEL_HEIGHT = TEXT_ROWS * TEXT_CELL_HEIGHT;  // 400
 
 // pixels: TEXT_PIXEL_WIDTH x TEXT_PIXEL_HEIGHT bytes, row-major.
 void renderTextScreen(const State& state, uint8_t* pixels);

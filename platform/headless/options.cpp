@@ -1,0 +1,225 @@
+#include "platform/headless/options.h"
+
+#include <cstring>
+
+namespace headless {
+namespace {
+
+// A decimal number without sign or spaces, at most `max`.
+bool parseDecimal(std::string_view text, uint64_t max, uint64_t& value) {
+    if (text.empty()) {
+        return false;
+    }
+    uint64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > max) {
+            return false;
+        }
+    }
+    value = v;
+    return true;
+}
+
+std::string inQuotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+bool applyOut(CaptureOptions& o, const char* value, std::string& error) {
+    if (*value == 0) {
+        error = "--out needs a folder name, not an empty one";
+        return false;
+    }
+    o.outDir = value;
+    return true;
+}
+
+bool applyKeys(CaptureOptions& o, const char* value, std::string& error) {
+    std::string why;
+    if (!parseKeyScript(value, o.keys, why)) {
+        error = "--keys " + inQuotes(value) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool applyFrames(CaptureOptions& o, const char* value, std::string& error) {
+    uint64_t n = 0;
+    if (!parseDecimal(value, UINT32_MAX, n) || n == 0) {
+        error = "--frames " + inQuotes(value) + ": expected a whole number from 1 to 4294967295";
+        return false;
+    }
+    o.frameLimit = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool applyTrace(CaptureOptions& o, const char* value, std::string& error) {
+    if (*value == 0) {
+        error = "--trace needs a file name, not an empty one";
+        return false;
+    }
+    o.traceFile = value;
+    return true;
+}
+
+bool applyExport(CaptureOptions& o, const char* value, std::string& error) {
+    if (*value == 0) {
+        error = "--export-resources needs a folder name, not an empty one";
+        return false;
+    }
+    o.exportDir = value;
+    return true;
+}
+
+bool applyHelp(CaptureOptions& o, const char*, std::string&) {
+    o.help = true;
+    return true;
+}
+
+struct OptionSpec {
+    const char* name;
+    const char* valueName; // nullptr: the option takes no value
+    const char* help;
+    bool (*apply)(CaptureOptions&, const char* value, std::string& error);
+};
+
+// One row per option; --help lists them in this order.
+constexpr OptionSpec OPTIONS[] = {
+    {"--out", "DIR",
+     "write every recorded frame as DIR/frame-000001.png, ... (DIR is created if missing)",
+     applyOut},
+    {"--keys", "R:K,...",
+     "type the key with ASCII code K right after recorded frame R (R 0: before the show); "
+     "K is decimal or a quoted character such as '+'",
+     applyKeys},
+    {"--frames", "N", "stop after N recorded frames if the show has not ended", applyFrames},
+    {"--trace", "FILE", "write one line per machine service call, prefixed by the frames so far",
+     applyTrace},
+    {"--export-resources", "DIR",
+     "write font.bin, picture.bin and scroll.txt (the embedded resources) into DIR and exit",
+     applyExport},
+    {"--help", nullptr, "show this text and exit", applyHelp},
+};
+constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
+
+} // namespace
+
+bool parseKeyScript(std::string_view script, std::vector<KeyPress>& keys, std::string& error) {
+    std::vector<KeyPress> parsed;
+    size_t pos = 0;
+    auto fail = [&](const std::string& what) {
+        error = "at character " + std::to_string(pos + 1) + ": " + what;
+        return false;
+    };
+    while (pos < script.size()) {
+        const size_t colon = script.find(':', pos);
+        const size_t frameEnd = colon == std::string_view::npos ? script.size() : colon;
+        uint64_t frame = 0;
+        if (!parseDecimal(script.substr(pos, frameEnd - pos), UINT32_MAX, frame)) {
+            return fail("expected a frame number 0-4294967295 followed by ':'");
+        }
+        if (colon == std::string_view::npos) {
+            pos = frameEnd;
+            return fail("expected ':' and a key after the frame number");
+        }
+        pos = colon + 1;
+        uint64_t code = 0;
+        if (pos < script.size() && script[pos] == '\'') {
+            if (pos + 2 >= script.size() || script[pos + 2] != '\'') {
+                return fail("expected one character between single quotes, such as '+'");
+            }
+            code = static_cast<uint8_t>(script[pos + 1]);
+            pos += 3;
+        } else {
+            const size_t comma = script.find(',', pos);
+            const size_t keyEnd = comma == std::string_view::npos ? script.size() : comma;
+            if (!parseDecimal(script.substr(pos, keyEnd - pos), 255, code)) {
+                return fail("expected a key code 0-255 or a quoted character such as '+'");
+            }
+            pos = keyEnd;
+        }
+        parsed.push_back({static_cast<uint32_t>(frame), static_cast<uint8_t>(code)});
+        if (pos == script.size()) {
+            break;
+        }
+        if (script[pos] != ',') {
+            return fail("expected ',' between two keys");
+        }
+        ++pos;
+        if (pos == script.size()) {
+            return fail("expected another key after ','");
+        }
+    }
+    keys.insert(keys.end(), parsed.begin(), parsed.end());
+    return true;
+}
+
+bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, std::string& error) {
+    bool seen[OPTION_COUNT] = {};
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        // Both "--name value" and "--name=value".
+        const char* equals = std::strchr(arg, '=');
+        const std::string name =
+            equals != nullptr && arg[0] == '-' ? std::string(arg, equals) : std::string(arg);
+        size_t which = OPTION_COUNT;
+        for (size_t k = 0; k < OPTION_COUNT; ++k) {
+            if (name == OPTIONS[k].name) {
+                which = k;
+            }
+        }
+        if (which == OPTION_COUNT) {
+            error = arg[0] == '-'
+                        ? "unknown option " + inQuotes(name)
+                        : "unexpected argument " + inQuotes(arg) + " (options start with --)";
+            return false;
+        }
+        const OptionSpec& spec = OPTIONS[which];
+        if (seen[which]) {
+            error = std::string(spec.name) + " is given more than once";
+            return false;
+        }
+        seen[which] = true;
+        const char* value = "";
+        if (spec.valueName != nullptr) {
+            if (equals != nullptr && arg[0] == '-') {
+                value = equals + 1;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                error = std::string(spec.name) + " needs a value (" + spec.valueName + ")";
+                return false;
+            }
+        } else if (equals != nullptr) {
+            error = std::string(spec.name) + " takes no value";
+            return false;
+        }
+        if (!spec.apply(options, value, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usageText() {
+    std::string text = "Usage: intro-capture [options]\n"
+                       "Runs the show headless on the software VGA machine, deterministically,\n"
+                       "and records a frame at every retrace (at detail levels 0 and 1, where the\n"
+                       "loop never waits, at every key check). The hint goes to standard output.\n"
+                       "Without an ending key or --frames the show runs until it is stopped.\n\n"
+                       "Options:\n";
+    for (const OptionSpec& spec : OPTIONS) {
+        std::string head = std::string("  ") + spec.name;
+        if (spec.valueName != nullptr) {
+            head += std::string(" ") + spec.valueName;
+        }
+        text += head + "\n      " + spec.help + "\n";
+    }
+    text += "\nExample: intro-capture --out frames --keys \"200:27\"\n";
+    return text;
+}
+
+} // namespace headless

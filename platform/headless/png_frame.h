@@ -1,0 +1,18 @@
+// Frames as PNG files through libpng: 8-bit indexed, the palette (PLTE) the
+// 256 DAC entries with each 6-bit component expanded by vga::expand6to8. The
+// bytes depend only on the pixels and the DAC, so equal frames give equal
+// files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace headless {
+
+// Writes `pixels` (width x height bytes, row-major, one DAC index each) as the
+// file `path`, atomically (see files.h). On a fault returns false with a
+// message naming the file.
+bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
+                     const uint8_t* pixels, const uint8_t dac[768], std::string& error);
+
+} // namespace headless
