@@ -47,6 +47,20 @@ TEST(PictureRoundTrip, PackedRunDataDecodesToTheSourcePicture) {
                 "%d of 104 row ends inside runs; resource %u bytes\n",
                 s.pixels, s.bytes, s.singles, s.runs, s.shortestRun, s.longestRun,
                 s.rowEndsInsideRuns, static_cast<unsigned>(PictureResourceBytes));
+    bool used[256] = {};
+    for (uint8_t v : image.pixels) {
+        used[v] = true;
+    }
+    std::string unused;
+    int gradientColours = 0;
+    for (int c = pt::FIRST_INK; c <= pt::LAST_INK; ++c) {
+        gradientColours += used[c];
+        if (!used[c]) {
+            unused += " " + std::to_string(c);
+        }
+    }
+    std::printf("picture: colour 0 and %d of the colours 146-205 (unused:%s)\n", gradientColours,
+                unused.empty() ? " none" : unused.c_str());
     RecordProperty("run_data_bytes", static_cast<int>(s.bytes));
     RecordProperty("single_codes", static_cast<int>(s.singles));
     RecordProperty("runs", static_cast<int>(s.runs));

@@ -130,6 +130,34 @@ void writeIndexedPng(const std::string& path, const IndexedImage& image) {
     png_destroy_write_struct(&png, &info);
 }
 
+void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    if (rgb.size() != static_cast<size_t>(width) * height * 3) {
+        throw Error(path + ": pixel data does not match the size");
+    }
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        throw Error(path + ": cannot be written");
+    }
+    std::string message;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw Error(path + ": " + message);
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        png_write_row(png, rgb.data() + static_cast<size_t>(y) * width * 3);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+}
+
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette) {
     std::vector<std::array<uint8_t, 3>> colours(256);
     for (int i = 0; i < 256; ++i) {

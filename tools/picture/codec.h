@@ -49,6 +49,8 @@ struct IndexedImage {
 
 IndexedImage readIndexedPng(const std::string& path);
 void writeIndexedPng(const std::string& path, const IndexedImage& image);
+// 8-bit red, green, blue per pixel, row-major.
+void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
 
 // PLTE entries of the show palette, 8 bits per component.
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette);
