@@ -1,0 +1,250 @@
+// intro in a real window under Xvfb, driven by xdotool and photographed with
+// ImageMagick's import, against the headless capture of the same keys. Only
+// loose timing: which frame a screenshot shows is not known, so the checks
+// use what stays the same over many frames, and rates over seconds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+#include "image.h"
+#include "process.h"
+#include "x_client.h"
+
+using namespace desktop_test;
+using testing_support::runShowHeadless;
+
+namespace {
+
+bool have(const char* tool) {
+    int status = 0;
+    capture(std::string("command -v ") + tool + " >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
+void pause_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// An X server of our own on a free display number, for one test.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+            if (!have(tool)) {
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        }
+        dir = tempDir("intro-window");
+        // -displayfd: Xvfb picks a free display and writes its number.
+        xvfb =
+            start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                  {}, dir, "xvfb");
+        for (int i = 0; i < 1000 && running(xvfb); ++i) {
+            const std::string out = readFile(xvfb.out);
+            if (!out.empty() && out.back() == '\n') {
+                display = ":" + out.substr(0, out.size() - 1);
+                break;
+            }
+            pause_ms(10);
+        }
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(xvfb.err);
+    }
+
+    void TearDown() override {
+        kill(intro);
+        kill(xvfb);
+    }
+
+    std::string onDisplay(const std::string& command, int* status = nullptr) {
+        return capture("DISPLAY=" + display + " " + command + " 2>/dev/null", status);
+    }
+
+    void startIntro(std::vector<std::string> args) {
+        args.insert(args.begin(), INTRO_DESKTOP_BINARY);
+        intro =
+            start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, dir, "intro");
+        for (int i = 0; i < 1000 && running(intro) && window.empty(); ++i) {
+            const std::string ids = onDisplay("xdotool search --name 'QEX intro'");
+            if (!ids.empty()) {
+                window = ids.substr(0, ids.find('\n'));
+            }
+            pause_ms(10);
+        }
+        ASSERT_FALSE(window.empty()) << "no window: " << readFile(intro.err);
+    }
+
+    void keys(const std::string& names) {
+        onDisplay("xdotool key --window " + window + " " + names);
+    }
+
+    Image shot() {
+        Image image;
+        parsePpm(onDisplay("import -window " + window + " -depth 8 ppm:-"), image);
+        return image;
+    }
+
+    // The picture as a person should see it, for the failure message.
+    std::string keep(const Image& image, const std::string& name) {
+        const std::string path = dir + "/" + name + ".ppm";
+        writePpm(path, image);
+        return path;
+    }
+
+    double statsValue(const std::string& err, const std::string& label) {
+        const auto at = err.find(label);
+        return at == std::string::npos ? -1 : std::atof(err.c_str() + at + label.size());
+    }
+
+    std::string dir, display, window;
+    Child xvfb, intro;
+};
+
+// Rows that stay the same through the loop at detail level 1: everything
+// but the message window (64-82), the scroller band (165-185) and the
+// reflection (188-199); the separator lines 186 and 187 included.
+std::vector<int> steadyRows() {
+    std::vector<int> rows;
+    for (int r = 0; r < 200; ++r) {
+        if (!(r >= 64 && r <= 82) && !(r >= 165 && r <= 185) && r < 188) {
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
+    startIntro({"--stats"});
+    keys("2"); // detail level 1, typed during the text-screen fade
+    std::vector<Image> early;
+    for (int i = 0; i < 6; ++i) {
+        early.push_back(shot());
+    }
+
+    // The same key script headless: "2" waits in the queue for the loop.
+    const auto reference = runShowHeadless({{1, '2'}}, 128 + 300, true, false);
+    ASSERT_EQ(reference.frames.size(), 128u + 300);
+
+    // Before the switch: the hint screen, as one of the text-fade frames.
+    ASSERT_EQ(early[0].width, 960);
+    ASSERT_EQ(early[0].height, 720);
+    std::vector<Image> textFrames;
+    for (int f = 0; f < 64; ++f) {
+        textFrames.push_back(frameImage(reference.frames[f]));
+    }
+    std::vector<int> allTextRows(400);
+    for (int r = 0; r < 400; ++r) {
+        allTextRows[r] = r;
+    }
+    const desktop::Rect full = desktop::pictureRect(960, 720, false);
+    int matched = -1;
+    for (const Image& s : early) {
+        for (int f = 0; f < 64 && matched < 0; ++f) {
+            std::string why;
+            if (compareRows(s, full, textFrames[f], allTextRows, why) == 0) {
+                matched = f + 1;
+            }
+        }
+    }
+    EXPECT_GE(matched, 1) << "no early screenshot shows a text-fade frame; first: "
+                          << keep(early[0], "early")
+                          << ", frame 1: " << keep(textFrames[0], "text-frame-1");
+    EXPECT_NE(readFile(intro.out).find("  Hint:  +/- Change scroll speed  \r\n"),
+              std::string::npos);
+
+    // In the loop at level 1: picture and separator lines exact, 4:3 filling
+    // the 4:3 window.
+    pause_ms(3500);
+    ASSERT_TRUE(running(intro)) << "the show ended on '2': " << readFile(intro.err);
+    const Image loop = frameImage(reference.frames.back());
+    Image s = shot();
+    std::string why;
+    EXPECT_EQ(compareRows(s, full, loop, steadyRows(), why), 0)
+        << why << "; shot " << keep(s, "loop") << ", want " << keep(loop, "loop-want");
+
+    // Resized to 2:1: pillarboxed, the picture still exact.
+    onDisplay("xdotool windowsize " + window + " 1200 600");
+    pause_ms(500);
+    s = shot();
+    // Not 4:3 any more (the exact size is the X server's choice).
+    ASSERT_GT(s.width * 3, s.height * 4 + 300) << s.width << "x" << s.height;
+    const desktop::Rect wide = desktop::pictureRect(s.width, s.height, false);
+    EXPECT_EQ(wide.h, s.height);
+    EXPECT_NEAR(wide.w * 3, wide.h * 4, 3);
+    EXPECT_EQ(compareRows(s, wide, loop, steadyRows(), why), 0)
+        << why << "; shot " << keep(s, "wide");
+    EXPECT_EQ(litOutside(s, wide), 0) << "bars not black: " << keep(s, "wide");
+
+    // Commands and comforts never end the show.
+    keys("plus");
+    keys("space");
+    keys("Return");
+    keys("KP_Add");
+    keys("minus");
+    keys("F11");
+    pause_ms(300);
+    keys("F11");
+    keys("alt+Return");
+    pause_ms(300);
+    keys("alt+Return");
+    pause_ms(700);
+    ASSERT_TRUE(running(intro)) << "a command or comfort ended the show";
+
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    // Presents at the retrace rate, over the seconds of the run.
+    const std::string err = readFile(intro.err);
+    const double rate = statsValue(err, "presents: ");
+    EXPECT_GT(statsValue(err, "("), 0) << err;
+    const auto perSecond = err.find(" per second)", err.find("presents: "));
+    ASSERT_NE(perSecond, std::string::npos) << err;
+    const auto open = err.rfind('(', perSecond);
+    const double presentsPerSecond = std::atof(err.c_str() + open + 1);
+    EXPECT_GT(rate, 64 * 3) << err;
+    EXPECT_GT(presentsPerSecond, 40) << err;
+    EXPECT_LT(presentsPerSecond, 71) << err;
+}
+
+TEST_F(WindowTest, CloseButtonEndsTheShowThroughTheExitFade) {
+    startIntro({"--stats"});
+    pause_ms(2500); // into the loop
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    // Both fades in and the exit fade were shown, frame by frame.
+    EXPECT_GE(statsValue(readFile(intro.err), "presents: "), 64 * 3) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, ASecondCloseEndsAtOnce) {
+    startIntro({"--stats"});
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    // Ended inside the text-screen fade, long before the fades were through.
+    EXPECT_LT(statsValue(readFile(intro.err), "presents: "), 64) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
+    startIntro({"--integer-scaling", "--scale", "2"});
+    onDisplay("xdotool windowsize " + window + " 1000 900");
+    pause_ms(3000);
+    const Image s = shot();
+    ASSERT_GE(s.width, 960);
+    ASSERT_GE(s.height, 720);
+    const desktop::Rect where = desktop::pictureRect(s.width, s.height, true);
+    EXPECT_EQ(where.w % 320, 0);
+    EXPECT_EQ(where.w * 3, where.h * 4);
+    EXPECT_GT(where.w, 640) << s.width << "x" << s.height;
+    const auto reference = runShowHeadless({}, 128 + 1, true, false);
+    // Frame 128: the end of the fade-in; the steady rows above the window.
+    const Image loop = frameImage(reference.frames.back());
+    std::vector<int> rows;
+    for (int r = 0; r < 64; ++r) {
+        rows.push_back(r);
+    }
+    std::string why;
+    EXPECT_EQ(litOutside(s, where), 0) << keep(s, "integer");
+    EXPECT_EQ(compareRows(s, where, loop, rows, why), 0) << why << "; " << keep(s, "integer");
+}
