@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -66,13 +67,22 @@ class WindowTest : public ::testing::Test {
         intro =
             start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, dir, "intro");
         for (int i = 0; i < 1000 && running(intro) && window.empty(); ++i) {
-            const std::string ids = onDisplay("xdotool search --name 'QEX intro'");
+            const std::string ids = onDisplay("xdotool search --onlyvisible --name 'QEX intro'");
             if (!ids.empty()) {
                 window = ids.substr(0, ids.find('\n'));
             }
             pause_ms(10);
         }
         ASSERT_FALSE(window.empty()) << "no window: " << readFile(intro.err);
+    }
+
+    // Moved to the corner first, so that the whole window is on the screen
+    // (a screenshot shows only what is).
+    void resize(int width, int height) {
+        onDisplay("xdotool windowmove " + window + " 0 0");
+        onDisplay("xdotool windowsize " + window + " " + std::to_string(width) + " " +
+                  std::to_string(height));
+        pause_ms(500);
     }
 
     void keys(const std::string& names) {
@@ -152,6 +162,18 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     EXPECT_GE(matched, 1) << "no early screenshot shows a text-fade frame; first: "
                           << keep(early[0], "early")
                           << ", frame 1: " << keep(textFrames[0], "text-frame-1");
+    // With a font the hint is legible in the matched frame: more than one
+    // colour (unless the headless text screen itself shows just one).
+    const auto colours = [](const Image& image) {
+        int count = 1;
+        for (size_t i = 3; i < image.rgb.size() && count == 1; i += 3) {
+            count += std::memcmp(&image.rgb[i], &image.rgb[0], 3) != 0;
+        }
+        return count;
+    };
+    if (matched >= 1 && colours(textFrames[0]) > 1) {
+        EXPECT_GT(colours(textFrames[matched - 1]), 1) << "the screenshot came too late";
+    }
     EXPECT_NE(readFile(intro.out).find("  Hint:  +/- Change scroll speed  \r\n"),
               std::string::npos);
 
@@ -166,14 +188,13 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
         << why << "; shot " << keep(s, "loop") << ", want " << keep(loop, "loop-want");
 
     // Resized to 2:1: pillarboxed, the picture still exact.
-    onDisplay("xdotool windowsize " + window + " 1200 600");
-    pause_ms(500);
+    resize(1200, 600);
     s = shot();
-    // Not 4:3 any more (the exact size is the X server's choice).
-    ASSERT_GT(s.width * 3, s.height * 4 + 300) << s.width << "x" << s.height;
-    const desktop::Rect wide = desktop::pictureRect(s.width, s.height, false);
-    EXPECT_EQ(wide.h, s.height);
-    EXPECT_NEAR(wide.w * 3, wide.h * 4, 3);
+    ASSERT_EQ(s.width, 1200);
+    ASSERT_EQ(s.height, 600);
+    const desktop::Rect wide = desktop::pictureRect(1200, 600, false);
+    EXPECT_EQ(wide.x, 200);
+    EXPECT_EQ(wide.w, 800);
     EXPECT_EQ(compareRows(s, wide, loop, steadyRows(), why), 0)
         << why << "; shot " << keep(s, "wide");
     EXPECT_EQ(litOutside(s, wide), 0) << "bars not black: " << keep(s, "wide");
@@ -228,22 +249,18 @@ TEST_F(WindowTest, ASecondCloseEndsAtOnce) {
 
 TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     startIntro({"--integer-scaling", "--scale", "2"});
-    onDisplay("xdotool windowsize " + window + " 1000 900");
-    pause_ms(3000);
+    keys("2");
+    resize(1000, 900);
+    pause_ms(2500);
     const Image s = shot();
-    ASSERT_GE(s.width, 960);
-    ASSERT_GE(s.height, 720);
-    const desktop::Rect where = desktop::pictureRect(s.width, s.height, true);
-    EXPECT_EQ(where.w % 320, 0);
-    EXPECT_EQ(where.w * 3, where.h * 4);
-    EXPECT_GT(where.w, 640) << s.width << "x" << s.height;
-    const auto reference = runShowHeadless({}, 128 + 1, true, false);
-    // Frame 128: the end of the fade-in; the steady rows above the window.
+    ASSERT_EQ(s.width, 1000);
+    ASSERT_EQ(s.height, 900);
+    const desktop::Rect where = desktop::pictureRect(1000, 900, true);
+    EXPECT_EQ(where.w, 960); // 3 x 320
+    EXPECT_EQ(where.h, 720);
+    const auto reference = runShowHeadless({{1, '2'}}, 128 + 10, true, false);
     const Image loop = frameImage(reference.frames.back());
-    std::vector<int> rows;
-    for (int r = 0; r < 64; ++r) {
-        rows.push_back(r);
-    }
+    const std::vector<int> rows = steadyRows();
     std::string why;
     EXPECT_EQ(litOutside(s, where), 0) << keep(s, "integer");
     EXPECT_EQ(compareRows(s, where, loop, rows, why), 0) << why << "; " << keep(s, "integer");

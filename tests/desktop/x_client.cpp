@@ -5,6 +5,16 @@
 #endif
 
 namespace desktop_test {
+#ifdef INTRO_HAVE_X11
+namespace {
+bool failed = false;
+// Xlib's own handler ends the process; a test should fail instead.
+int noteError(::Display*, XErrorEvent*) {
+    failed = true;
+    return 0;
+}
+} // namespace
+#endif
 
 bool requestClose(const std::string& display, unsigned long window) {
 #ifdef INTRO_HAVE_X11
@@ -19,10 +29,13 @@ bool requestClose(const std::string& display, unsigned long window) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
+    failed = false;
+    XErrorHandler previous = XSetErrorHandler(noteError);
     XSendEvent(x, window, False, NoEventMask, &event);
-    XFlush(x);
+    XSync(x, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(x);
-    return true;
+    return !failed;
 #else
     (void)display;
     (void)window;
