@@ -8,7 +8,7 @@ fullscreen=false
 output=surface
 autolock=false
 [dosbox]
-machine=vgaonly
+machine=svga_s3
 memsize=4
 captures=$1/captures
 [render]

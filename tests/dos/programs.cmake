@@ -5,3 +5,13 @@
 intro_dos_test_program(end KEYS "0:'+',150:32,160:13,170:'2',200:'4',230:27")
 # The same script, reporting the deepest stack use at the exit.
 intro_dos_test_program(stack KEYS "0:'+',150:32,160:13,170:'2',200:'1',300:'4',330:27" REPORT)
+
+# Frozen frames, compared with intro-capture's frames of the same script.
+# Fade-in (recorded frames 65-128).
+intro_dos_test_program(fadein FREEZE 100)
+# Loop frame 25 at level 3: the first transition runs (loop frames 10-30).
+intro_dos_test_program(trans3 FREEZE 153)
+# Level 0 after "1" (typed after frame 140): unpaced frames, reflection frozen.
+intro_dos_test_program(level0 KEYS "140:'1'" FREEZE 260)
+# Exit fade: Escape typed after frame 160 ends the loop one frame later.
+intro_dos_test_program(exitfade KEYS "160:27" FREEZE 190)

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Compares a frozen frame of the DOS program in DOSBox with intro-capture's
+# frame of the same key script, pixel for pixel and colour for colour.
+# The test build freezes inside the call that takes recorded frame FREEZE, so
+# DOSBox's screenshot (Ctrl+F5: the VGA bytes as indices, the DAC expanded as
+# (v << 2) | (v >> 4)) must equal intro-capture's frame-FREEZE.png.
+# Usage: dosbox-frame.sh PROGRAM KEYS FREEZE INTRO_CAPTURE DOS_FRAME_COMPARE KEEP_DIR
+# KEEP_DIR receives both images when they differ. Exit 77 (skipped) when
+# DOSBox, Xvfb or xdotool is not installed.
+set -euo pipefail
+program=$1
+keys=$2
+freeze=$3
+capture=$4
+compare=$5
+keep=$6
+here=$(cd "$(dirname "$0")" && pwd)
+command -v dosbox >/dev/null || { echo "SKIP: dosbox is not installed"; exit 77; }
+command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+
+work=$(mktemp -d)
+source "$here/xvfb.sh"
+dosbox_pid=""
+cleanup() {
+  [[ -n "$dosbox_pid" ]] && kill "$dosbox_pid" 2>/dev/null && wait "$dosbox_pid" 2>/dev/null
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+key_args=()
+[[ -n "$keys" ]] && key_args=(--keys "$keys")
+"$capture" --out "$work/headless" "${key_args[@]}" --frames "$freeze" > /dev/null 2>&1
+expected=$(printf '%s/headless/frame-%06d.png' "$work" "$freeze")
+[[ -f "$expected" ]] || { echo "FAIL: intro-capture wrote no frame $freeze"; exit 1; }
+
+mkdir -p "$work/c" "$work/home" "$work/captures"
+cp "$program" "$work/c/INTRO.COM"
+"$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
+HOME="$work/home" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
+  -c "mount c $work/c" -c "c:" -c "INTRO.COM" > "$work/dosbox.log" 2>&1 &
+dosbox_pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.1
+done
+[[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: no DOSBox window"; exit 1; }
+
+# The show reaches the frame after about FREEZE / 70 seconds (sooner where
+# the loop runs unpaced); then it stands still. Shoot until the shot matches
+# or the time is up.
+sleep "$(( freeze / 70 + 1 ))"
+shots=0
+result=""
+for _ in $(seq 20); do
+  xdotool key --window "$window" ctrl+F5 2>/dev/null
+  shots=$((shots + 1))
+  shot=$(printf '%s/captures/intro_%03d.png' "$work" "$((shots - 1))")
+  for _ in $(seq 50); do
+    [[ -s "$shot" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$shot" ]] || continue
+  sleep 0.2 # the file may still be being written
+  if result=$("$compare" "$expected" "$shot"); then
+    echo "ok: frame $freeze in DOSBox equals intro-capture's (shot $shots)"
+    exit 0
+  fi
+  sleep 1
+done
+mkdir -p "$keep"
+cp "$expected" "$keep/expected-$freeze.png"
+[[ -n "${shot:-}" && -f "$shot" ]] && cp "$shot" "$keep/dosbox-$freeze.png"
+echo "$result"
+echo "FAIL: frame $freeze in DOSBox differs from intro-capture's ($shots shots; both kept in $keep)"
+exit 1
