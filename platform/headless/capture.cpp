@@ -5,6 +5,7 @@
 
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
+#include "platform/headless/video.h"
 #include "platform/vga/textscreen.h"
 #include "resources/font.h"
 #include "resources/picture.h"
@@ -16,8 +17,9 @@ namespace {
 
 class CaptureRecorder : public Recorder {
   public:
-    CaptureRecorder(const CaptureOptions& o, std::FILE* traceStream)
-        : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream) {
+    CaptureRecorder(const CaptureOptions& o, std::FILE* traceStream, VideoEncoder* videoOut)
+        : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream),
+          video(videoOut) {
         if (!outDir.empty()) {
             textPixels =
                 std::make_unique<uint8_t[]>(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
@@ -35,6 +37,10 @@ class CaptureRecorder : public Recorder {
 
   protected:
     void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+        if (video != nullptr && !video->frame(s, error)) {
+            requestStop();
+            return;
+        }
         if (outDir.empty()) {
             return;
         }
@@ -55,6 +61,7 @@ class CaptureRecorder : public Recorder {
   private:
     std::string outDir;
     std::FILE* traceOut;
+    VideoEncoder* video;
     std::unique_ptr<uint8_t[]> textPixels;
     std::string error;
 };
@@ -101,7 +108,15 @@ int runCapture(const CaptureOptions& options) {
         return CAPTURE_FILE_FAULT;
     }
 
-    CaptureRecorder recorder(options, traceFile.stream());
+    VideoEncoder video;
+    if (!options.videoFile.empty() &&
+        !video.open(options.videoFile, options.videoWidth, options.videoHeight, error)) {
+        complain(error);
+        return CAPTURE_FILE_FAULT;
+    }
+
+    CaptureRecorder recorder(options, traceFile.stream(),
+                             options.videoFile.empty() ? nullptr : &video);
     const int code = recorder.run();
     std::fflush(stdout);
 
@@ -109,6 +124,19 @@ int runCapture(const CaptureOptions& options) {
     if (!recorder.fault().empty()) {
         complain(recorder.fault());
         status = CAPTURE_FILE_FAULT;
+    }
+    if (!options.videoFile.empty()) {
+        if (status == CAPTURE_OK && video.finish(error)) {
+            std::fprintf(stderr, "intro-capture: video written to %s (%u frames, %dx%d)\n",
+                         options.videoFile.c_str(), video.frames(), options.videoWidth,
+                         options.videoHeight);
+        } else {
+            if (status == CAPTURE_OK) {
+                complain("--video: " + error);
+            }
+            video.abandon();
+            status = CAPTURE_FILE_FAULT;
+        }
     }
     if (!options.traceFile.empty() && !traceFile.commit(error)) {
         complain("--trace: " + error);

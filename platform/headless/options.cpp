@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/headless/video.h"
+
 namespace headless {
 namespace {
 
@@ -74,6 +76,20 @@ bool applyExport(CaptureOptions& o, const char* value, std::string& error) {
     return true;
 }
 
+bool applyVideo(CaptureOptions& o, const char* value, std::string& error) {
+    VideoFormat format;
+    if (!videoFormatFor(value, format)) {
+        error = "--video " + inQuotes(value) + ": the name must end in .mp4, .webm or .gif";
+        return false;
+    }
+    o.videoFile = value;
+    return true;
+}
+
+bool applyVideoSize(CaptureOptions& o, const char* value, std::string& error) {
+    return parseVideoSize(value, o.videoWidth, o.videoHeight, error);
+}
+
 bool applyHelp(CaptureOptions& o, const char*, std::string&) {
     o.help = true;
     return true;
@@ -101,6 +117,12 @@ constexpr OptionSpec OPTIONS[] = {
     {"--export-resources", "DIR",
      "write font.bin, picture.bin and scroll.txt (the embedded resources) into DIR and exit",
      applyExport},
+    {"--video", "FILE",
+     "encode the recorded frames with ffmpeg as FILE (.mp4, .webm or .gif) at 70.086 "
+     "frames per second, 4:3 with sharp pixels",
+     applyVideo},
+    {"--video-size", "WxH", "the video's size, default 1280x960 (a 4:3 picture, centred)",
+     applyVideoSize},
     {"--help", nullptr, "show this text and exit", applyHelp},
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];

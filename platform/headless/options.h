@@ -19,6 +19,9 @@ struct CaptureOptions {
     std::string traceFile;      // --trace; empty: no trace
     std::string exportDir;      // --export-resources; non-empty: export and exit
     bool help = false;          // --help
+    std::string videoFile;      // --video: the frames as a video; empty: none
+    int videoWidth = 1280;      // --video-size
+    int videoHeight = 960;
 };
 
 // Parses a key script "R:K,R:K,...": the key with ASCII code K is typed right

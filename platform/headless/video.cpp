@@ -1,0 +1,328 @@
+#include "platform/headless/video.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/vga/textscreen.h"
+#include "shell/types.h"
+
+extern char** environ;
+
+namespace headless {
+namespace {
+
+// The temporary file of the encode under way, for the signal handler; and
+// the handler it replaced, which runs after it (it removes the frames' own
+// temporary files and ends the process).
+char pendingVideo[4096];
+void (*previousInt)(int) = SIG_DFL;
+void (*previousTerm)(int) = SIG_DFL;
+
+extern "C" void removeVideoAndChain(int signal) {
+    if (pendingVideo[0] != 0) {
+        ::unlink(pendingVideo);
+    }
+    void (*previous)(int) = signal == SIGINT ? previousInt : previousTerm;
+    if (previous != SIG_DFL && previous != SIG_IGN && previous != SIG_ERR) {
+        previous(signal);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool endsWith(const std::string& text, const char* ending) {
+    const size_t n = std::strlen(ending);
+    return text.size() > n && text.compare(text.size() - n, n, ending) == 0;
+}
+
+std::string inQuotes(const std::string& text) {
+    return "'" + text + "'";
+}
+
+bool parseDimension(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 5) {
+        return false;
+    }
+    int v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        v = v * 10 + (c - '0');
+    }
+    value = v;
+    return true;
+}
+
+// ffmpeg's arguments after the input: codec and container for each format.
+std::vector<std::string> encodeArguments(VideoFormat format) {
+    switch (format) {
+    case VideoFormat::Mp4:
+        return {"-c:v", "libx264",  "-preset", "veryfast", "-crf",
+                "16",   "-pix_fmt", "yuv420p", "-f",       "mp4"};
+    case VideoFormat::Webm:
+        return {"-c:v",     "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                "-row-mt",  "1",          "-b:v",      "0",        "-crf",      "24",
+                "-pix_fmt", "yuv420p",    "-f",        "webm"};
+    case VideoFormat::Gif:
+        // One palette for the whole show, no dithering: flat colours stay flat.
+        return {"-filter_complex",
+                "split[a][b];[a]palettegen=max_colors=256:stats_mode=full[p];"
+                "[b][p]paletteuse=dither=none",
+                "-f", "gif"};
+    }
+    return {};
+}
+
+} // namespace
+
+bool videoFormatFor(const std::string& path, VideoFormat& format) {
+    const std::string name = lower(path);
+    if (endsWith(name, ".mp4")) {
+        format = VideoFormat::Mp4;
+    } else if (endsWith(name, ".webm")) {
+        format = VideoFormat::Webm;
+    } else if (endsWith(name, ".gif")) {
+        format = VideoFormat::Gif;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseVideoSize(const std::string& text, int& width, int& height, std::string& error) {
+    size_t at = text.find_first_of("xX");
+    size_t separator = 1;
+    if (at == std::string::npos) {
+        at = text.find("\xC3\x97"); // U+00D7, the multiplication sign
+        separator = 2;
+    }
+    int w = 0;
+    int h = 0;
+    if (at == std::string::npos || !parseDimension(text.substr(0, at), w) ||
+        !parseDimension(text.substr(at + separator), h)) {
+        error = "--video-size " + inQuotes(text) + ": expected WIDTHxHEIGHT, such as 1280x960";
+        return false;
+    }
+    if (w < 64 || h < 64 || w > 8192 || h > 8192 || w % 2 != 0 || h % 2 != 0) {
+        error = "--video-size " + inQuotes(text) +
+                ": width and height must be even numbers from 64 to 8192";
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+void scaleFrame(const uint8_t* indices, int sourceWidth, int sourceHeight, const uint8_t dac[768],
+                int width, int height, uint8_t* rgb) {
+    std::memset(rgb, 0, size_t(width) * height * 3);
+    // The 4:3 rectangle, as the desktop window shows it.
+    int w = width;
+    int h = width * 3 / 4;
+    if (h > height) {
+        h = height;
+        w = height * 4 / 3;
+    }
+    const int x0 = (width - w) / 2;
+    const int y0 = (height - h) / 2;
+    uint8_t colours[256][3];
+    for (int i = 0; i < 256; ++i) {
+        for (int c = 0; c < 3; ++c) {
+            colours[i][c] = vga::expand6to8(dac[i * 3 + c]);
+        }
+    }
+    std::vector<int> column(w);
+    for (int x = 0; x < w; ++x) {
+        column[x] = static_cast<int>((2 * int64_t{x} + 1) * sourceWidth / (2 * int64_t{w}));
+    }
+    for (int y = 0; y < h; ++y) {
+        const int row = static_cast<int>((2 * int64_t{y} + 1) * sourceHeight / (2 * int64_t{h}));
+        const uint8_t* source = indices + size_t(row) * sourceWidth;
+        uint8_t* out = rgb + (size_t(y0 + y) * width + x0) * 3;
+        for (int x = 0; x < w; ++x) {
+            std::memcpy(out + x * 3, colours[source[column[x]]], 3);
+        }
+    }
+}
+
+VideoEncoder::~VideoEncoder() {
+    abandon();
+}
+
+bool VideoEncoder::open(const std::string& path, int w, int h, std::string& error) {
+    abandon();
+    VideoFormat format;
+    if (!videoFormatFor(path, format)) {
+        error = "--video " + inQuotes(path) + ": the name must end in .mp4, .webm or .gif";
+        return false;
+    }
+    finalPath = path;
+    const size_t slash = path.rfind('/');
+    tempPath = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "." +
+               (slash == std::string::npos ? path : path.substr(slash + 1)) + ".partial";
+    if (tempPath.size() + 1 > sizeof pendingVideo) {
+        error = "--video " + inQuotes(path) + ": the name is too long";
+        return false;
+    }
+    width = w;
+    height = h;
+    frameCount = 0;
+    rgb.assign(size_t(width) * height * 3, 0);
+
+    char size[32];
+    std::snprintf(size, sizeof size, "%dx%d", width, height);
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%d/%d", VIDEO_RATE_NUM, VIDEO_RATE_DEN);
+    std::vector<std::string> args = {
+        "ffmpeg",   "-hide_banner", "-loglevel", "error", "-nostdin",   "-y", "-f", "rawvideo",
+        "-pix_fmt", "rgb24",        "-s",        size,    "-framerate", rate, "-i", "pipe:0"};
+    for (const std::string& a : encodeArguments(format)) {
+        args.push_back(a);
+    }
+    args.push_back(tempPath);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // A write to an ffmpeg that has ended must fail, not kill the tool.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::memcpy(pendingVideo, tempPath.c_str(), tempPath.size() + 1);
+    const int spawned = posix_spawnp(&encoder, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[0]);
+    if (spawned != 0) {
+        ::close(fds[1]);
+        encoder = -1;
+        pendingVideo[0] = 0;
+        error = spawned == ENOENT ? "--video needs ffmpeg, which was not found on PATH (on Debian: "
+                                    "apt-get install ffmpeg)"
+                                  : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
+        return false;
+    }
+    pipeFd = fds[1];
+    previousInt = std::signal(SIGINT, removeVideoAndChain);
+    previousTerm = std::signal(SIGTERM, removeVideoAndChain);
+    return true;
+}
+
+bool VideoEncoder::frame(const vga::State& state, std::string& error) {
+    if (pipeFd < 0) {
+        error = "the video is not open";
+        return false;
+    }
+    if (state.mode == MODE_13H) {
+        scaleFrame(state.vram, SCREEN_WIDTH, SCREEN_HEIGHT, state.dac, width, height, rgb.data());
+    } else {
+        textPixels.resize(size_t(vga::TEXT_PIXEL_WIDTH) * vga::TEXT_PIXEL_HEIGHT);
+        vga::renderTextScreen(state, textPixels.data());
+        scaleFrame(textPixels.data(), vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, state.dac,
+                   width, height, rgb.data());
+    }
+    size_t done = 0;
+    while (done < rgb.size()) {
+        const ssize_t n = ::write(pipeFd, rgb.data() + done, rgb.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            std::string why;
+            waitForEncoder(why);
+            error = "ffmpeg stopped taking frames (" + why + "); no video written";
+            abandon();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ++frameCount;
+    return true;
+}
+
+bool VideoEncoder::waitForEncoder(std::string& error) {
+    if (pipeFd >= 0) {
+        ::close(pipeFd);
+        pipeFd = -1;
+    }
+    if (encoder < 0) {
+        error = "ffmpeg is not running";
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
+    }
+    encoder = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        return true;
+    }
+    error = WIFEXITED(status)
+                ? "ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status))
+                : "ffmpeg ended by signal " + std::to_string(WTERMSIG(status));
+    return false;
+}
+
+bool VideoEncoder::finish(std::string& error) {
+    std::string why;
+    if (!waitForEncoder(why)) {
+        error = why + "; no video written to " + inQuotes(finalPath);
+        abandon();
+        return false;
+    }
+    if (frameCount == 0) {
+        error = "no frames recorded; no video written to " + inQuotes(finalPath);
+        abandon();
+        return false;
+    }
+    if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        error = "cannot rename " + inQuotes(tempPath) + " to " + inQuotes(finalPath) + ": " +
+                std::strerror(errno);
+        abandon();
+        return false;
+    }
+    pendingVideo[0] = 0;
+    tempPath.clear();
+    return true;
+}
+
+void VideoEncoder::abandon() {
+    if (pipeFd >= 0) {
+        ::close(pipeFd);
+        pipeFd = -1;
+    }
+    if (encoder > 0) {
+        ::kill(encoder, SIGTERM);
+        while (::waitpid(encoder, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        encoder = -1;
+    }
+    if (!tempPath.empty()) {
+        std::remove(tempPath.c_str());
+        tempPath.clear();
+    }
+    pendingVideo[0] = 0;
+}
+
+} // namespace headless
