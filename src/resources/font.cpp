@@ -1,5 +1,11 @@
 #include "resources/font.h"
 
+namespace {
+// Glyph 0 starts after the magic and the three metric bytes.
+constexpr uint16_t GLYPHS_OFFSET = 9;
+constexpr uint16_t ROW_STRIDE = 320;
+} // namespace
+
 constinit uint8_t glyphWidth = 0;
 constinit uint8_t glyphHeight = 0;
 constinit uint8_t glyphCount = 0;
@@ -21,5 +27,35 @@ void loadFontMetrics() {
     glyphBytes = static_cast<uint16_t>(glyphWidth * glyphHeight);
 }
 
-void drawGlyph(uint8_t, uint8_t*, uint16_t) {}
-void drawTextLine(const uint8_t*, uint8_t*, uint16_t) {}
+void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position) {
+    const uint8_t* pixel = FontResource + GLYPHS_OFFSET + index * glyphBytes;
+    uint16_t rowStart = position;
+    for (uint8_t r = 0; r < glyphHeight; ++r) {
+        for (uint8_t c = 0; c < glyphWidth; ++c) {
+            const uint8_t p = *pixel++;
+            if (p != 0) {
+                dest[static_cast<uint16_t>(rowStart + c)] = static_cast<uint8_t>(p + colourOffset);
+            }
+        }
+        rowStart = static_cast<uint16_t>(rowStart + ROW_STRIDE);
+    }
+}
+
+void drawTextLine(const uint8_t* text, uint8_t* dest, uint16_t position) {
+    for (;;) {
+        const uint8_t code = *text++;
+        if (code == TEXT_END) {
+            return;
+        }
+        if (code == TEXT_COLOUR) {
+            // The value byte is taken as it is, 0 and 1 included.
+            colourOffset = *text++;
+            continue;
+        }
+        const uint8_t glyph = static_cast<uint8_t>(code - 32);
+        if (glyph < glyphCount) {
+            drawGlyph(glyph, dest, position);
+            position = static_cast<uint16_t>(position + glyphWidth);
+        }
+    }
+}

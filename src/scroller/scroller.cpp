@@ -1,8 +1,37 @@
 #include "scroller/scroller.h"
 
+#include "resources/font.h"
 #include "scroller/band.h"
 #include "scroller/wave.h"
 #include "shell/memory.h"
+
+namespace {
+constexpr uint16_t ROW_STRIDE = 320;
+constexpr uint16_t GLYPHS_OFFSET = 9; // glyph 0 in FontResource
+// x = 0 and y = 0 project onto this column and row of virtualScreen.
+constexpr int16_t CENTRE_COLUMN = 160;
+constexpr int16_t CENTRE_ROW = 100;
+// A slot whose left column, read unsigned, is this or more is not drawn: this
+// keeps every drawn glyph inside columns 0-325 of its rows.
+constexpr uint16_t SKIP_LEFT = 310;
+// Slots at 0 <= x < this bound are drawn in behind mode.
+constexpr uint16_t BEHIND_BOUND = 1792;
+// Codes from here on are drawn as the code 32 below, in the highlight colours.
+constexpr uint8_t FOLD_FROM = 97;
+constexpr uint8_t FOLD_BY = 32;
+constexpr uint8_t HIGHLIGHT_OFFSET = 128;
+constexpr uint16_t FLOOR_OFFSET = FLOOR_ROW * ROW_STRIDE; // 21760
+
+// Signed quotient of v x 256 by z, rounded toward zero (the C++ division).
+int16_t project(int16_t v, uint16_t z) {
+    return static_cast<int16_t>((static_cast<int32_t>(v) * 256) / static_cast<int32_t>(z));
+}
+
+// Half the scaled size of a glyph dimension, rounded down.
+uint16_t half(uint8_t size, uint16_t z) {
+    return static_cast<uint16_t>(static_cast<uint16_t>(size * 256) / static_cast<uint16_t>(2 * z));
+}
+} // namespace
 
 constinit uint16_t scrollIndex = 0;
 constinit int16_t scrollX = -145;
@@ -20,8 +49,94 @@ void resetScroller() {
 
 void renderScroller() {
     fillBytes(virtualScreen, 0, VIRTUAL_SCREEN_BYTES);
+
+    uint8_t slotsLeft = SLOT_COUNT + 1;
+    uint16_t textCursor = scrollIndex;
+    uint8_t waveCursor = waveHead;
+    int16_t slotX = scrollX; // this frame is placed from the values before the move
+
+    scrollX = static_cast<int16_t>(scrollX - scrollSpeed);
+    scrollFrac = static_cast<uint8_t>(scrollFrac + scrollSpeed);
+    if (scrollFrac >= glyphWidth) {
+        // Restarting at 0, not at the excess, makes every glyph cycle exactly
+        // glyphWidth units long.
+        scrollFrac = 0;
+        scrollX = SCROLL_RESET_X;
+        ++scrollIndex;
+        if (scrollText[scrollIndex] == 0) {
+            scrollIndex = 0;
+        }
+    }
+
+    for (;;) {
+        uint8_t c = scrollText[textCursor++];
+        if (c == 0) {
+            textCursor = 0; // the terminator never takes a slot
+            c = scrollText[textCursor++];
+        }
+        colourOffset = 0;
+        if (c >= FOLD_FROM) {
+            c = static_cast<uint8_t>(c - FOLD_BY);
+            colourOffset = HIGHLIGHT_OFFSET;
+        }
+        // The 25th character is fetched and folded but not placed.
+        if (--slotsLeft == 0) {
+            break;
+        }
+        const uint8_t g = static_cast<uint8_t>(c - 32);
+        slotX = static_cast<int16_t>(slotX + glyphWidth);
+        behindMode = static_cast<uint16_t>(slotX) < BEHIND_BOUND ? 1 : 0;
+        ++waveCursor;
+        const uint16_t z = depthRing[waveCursor];
+
+        const int16_t left = static_cast<int16_t>(CENTRE_COLUMN + project(slotX, z) -
+                                                  static_cast<int16_t>(half(glyphWidth, z)));
+        if (static_cast<uint16_t>(left) >= SKIP_LEFT) {
+            continue; // left < 0 or left >= 310
+        }
+        const int16_t top = static_cast<int16_t>(CENTRE_ROW + project(SCROLL_LINE_Y, z) -
+                                                 static_cast<int16_t>(half(glyphHeight, z)));
+        drawScaledGlyph(g, static_cast<uint16_t>(top * ROW_STRIDE + left), z);
+    }
+
     advanceWave();
     presentBand();
 }
 
-void drawScaledGlyph(uint8_t, uint16_t, uint16_t) {}
+void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
+    const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    uint8_t r = 0;
+    // This start value decides which source rows are shown (at depth 282 row 8
+    // is the one left out).
+    uint8_t fv = static_cast<uint8_t>(2 * depth);
+    uint16_t s = dest;
+    for (;;) {
+        uint8_t c = 0;
+        uint8_t fh = 0;
+        uint16_t d = s;
+        // No clipping at the right: a row may run on into the next one.
+        do {
+            const uint8_t p = sourceRow[c];
+            if (p != 0 && (behindMode == 0 || virtualScreen[d] == 0)) {
+                virtualScreen[d] = static_cast<uint8_t>(p + colourOffset);
+            }
+            ++d;
+            const uint16_t t = static_cast<uint16_t>(fh + depth);
+            fh = static_cast<uint8_t>(t);
+            c = static_cast<uint8_t>(c + (t >> 8));
+        } while (c < glyphWidth);
+
+        s = static_cast<uint16_t>(s + ROW_STRIDE);
+        if (s > FLOOR_OFFSET) {
+            return; // a row starting exactly on the floor row is still drawn
+        }
+        const uint16_t t = static_cast<uint16_t>(fv + depth);
+        fv = static_cast<uint8_t>(t);
+        const uint8_t rowsAdvanced = static_cast<uint8_t>(t >> 8);
+        r = static_cast<uint8_t>(r + rowsAdvanced);
+        if (r >= glyphHeight) {
+            return;
+        }
+        sourceRow += static_cast<uint8_t>(glyphWidth * rowsAdvanced);
+    }
+}

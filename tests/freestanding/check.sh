@@ -9,7 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 mapfile -t files < <(find "$src/src" -name '*.cpp' | sort)
-for extra in $generated; do files+=("$extra"); done
+# CMake hands the list over with ";" between the files.
+for extra in ${generated//;/ }; do files+=("$extra"); done
 for f in "${files[@]}"; do
   obj="$work/obj_$(echo "$f" | tr /. __).o"
   if ! clang++ -std=c++20 -m32 -march=i386 -O2 -fno-pic -ffreestanding -fno-exceptions -fno-rtti \

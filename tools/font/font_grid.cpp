@@ -1,0 +1,117 @@
+#include "font_grid.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace fontgrid {
+
+bool read(const std::string& path, Font& font, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = path + ": cannot open";
+        return false;
+    }
+    font.glyphs.clear();
+    std::string line;
+    int lineNumber = 0;
+    int row = HEIGHT; // rows still expected for the current glyph: none yet
+    auto fail = [&](const std::string& what) {
+        error = path + ":" + std::to_string(lineNumber) + ": " + what;
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (row < HEIGHT) {
+            if (static_cast<int>(line.size()) != WIDTH) {
+                return fail("glyph row " + std::to_string(row) + " has " +
+                            std::to_string(line.size()) + " pixels, expected " +
+                            std::to_string(WIDTH));
+            }
+            for (int c = 0; c < WIDTH; ++c) {
+                const char ch = line[c];
+                uint8_t v;
+                if (ch == '.' || ch == '0') {
+                    v = 0;
+                } else if (ch >= '1' && ch <= '7') {
+                    v = static_cast<uint8_t>(ch - '0');
+                } else {
+                    return fail(std::string("pixel '") + ch + "' in column " + std::to_string(c) +
+                                ": only '.', '0' and '1'-'7' are allowed");
+                }
+                font.glyphs.back()[row * WIDTH + c] = v;
+            }
+            ++row;
+            continue;
+        }
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream words(line);
+        std::string keyword;
+        int code = -1;
+        words >> keyword >> code;
+        if (keyword != "glyph" || code < 0) {
+            return fail("expected \"glyph <code>\", found \"" + line + "\"");
+        }
+        const int expected = FIRST_CODE + static_cast<int>(font.glyphs.size());
+        if (code != expected) {
+            return fail("glyph " + std::to_string(code) + " out of order, expected " +
+                        std::to_string(expected));
+        }
+        if (static_cast<int>(font.glyphs.size()) == COUNT) {
+            return fail("more than " + std::to_string(COUNT) + " glyphs");
+        }
+        font.glyphs.emplace_back();
+        font.glyphs.back().fill(0);
+        row = 0;
+    }
+    if (row < HEIGHT) {
+        ++lineNumber;
+        return fail("file ends inside a glyph, at its row " + std::to_string(row));
+    }
+    if (static_cast<int>(font.glyphs.size()) != COUNT) {
+        error = path + ": " + std::to_string(font.glyphs.size()) + " glyphs, expected " +
+                std::to_string(COUNT);
+        return false;
+    }
+    return true;
+}
+
+bool write(const std::string& path, const Font& font, const std::vector<std::string>& header,
+           std::string& error) {
+    std::ostringstream out;
+    for (const auto& h : header) {
+        out << '#' << (h.empty() ? "" : " ") << h << '\n';
+    }
+    for (size_t g = 0; g < font.glyphs.size(); ++g) {
+        const int code = FIRST_CODE + static_cast<int>(g);
+        out << '\n' << "glyph " << code << "  # '" << static_cast<char>(code) << "'\n";
+        for (int r = 0; r < HEIGHT; ++r) {
+            for (int c = 0; c < WIDTH; ++c) {
+                const uint8_t v = font.glyphs[g][r * WIDTH + c];
+                out << (v == 0 ? '.' : static_cast<char>('0' + v));
+            }
+            out << '\n';
+        }
+    }
+    // Write to a temporary file first so a failure loses nothing.
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary);
+        if (!(file << out.str()) || !file.flush()) {
+            error = temporary + ": cannot write";
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = path + ": cannot replace";
+        return false;
+    }
+    return true;
+}
+
+} // namespace fontgrid
