@@ -89,6 +89,11 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::open(const std::string& path, std::string& error) {
     discard();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot write " + inQuotes(path) + ": it is a folder";
+        return false;
+    }
     finalPath = path;
     tempPath = temporaryNameFor(path);
     slot = claimSlot(tempPath);

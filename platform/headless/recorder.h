@@ -15,6 +15,7 @@ namespace headless {
 struct KeyPress {
     uint32_t afterFrame;
     uint8_t ascii;
+    bool operator==(const KeyPress&) const = default;
 };
 
 class Recorder : public vga::Listener {

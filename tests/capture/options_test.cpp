@@ -1,0 +1,148 @@
+// The command line of intro-capture, parsed in process.
+#include <gtest/gtest.h>
+
+#include "platform/headless/options.h"
+
+using headless::CaptureOptions;
+using headless::KeyPress;
+using headless::parseKeyScript;
+using headless::parseOptions;
+
+namespace {
+
+TEST(KeyScript, GoodScripts) {
+    struct Case {
+        const char* script;
+        std::vector<KeyPress> keys;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"200:27", {{200, 27}}},
+        {"0:'+',0:'-'", {{0, '+'}, {0, '-'}}},
+        {"5:',',6:':',7:''',8:' '", {{5, ','}, {6, ':'}, {7, '\''}, {8, ' '}}},
+        {"300:13,100:32", {{300, 13}, {100, 32}}}, // kept in the order given
+        {"4294967295:255,1:0", {{4294967295u, 255}, {1, 0}}},
+        {"007:049", {{7, 49}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyPress> keys;
+        std::string error;
+        EXPECT_TRUE(parseKeyScript(c.script, keys, error)) << c.script << ": " << error;
+        EXPECT_EQ(keys, c.keys) << c.script;
+    }
+}
+
+TEST(KeyScript, BadScriptsNameTheFaultAndKeepTheKeys) {
+    struct Case {
+        const char* script;
+        const char* says; // part of the message
+    };
+    const Case cases[] = {
+        {"200", "character 4: expected ':'"},
+        {"200:", "character 5: expected a key code"},
+        {":27", "character 1: expected a frame number"},
+        {"x:27", "character 1: expected a frame number"},
+        {"-1:27", "character 1: expected a frame number"},
+        {"4294967296:27", "character 1: expected a frame number"},
+        {"1:256", "character 3: expected a key code 0-255"},
+        {"1:-1", "expected a key code"},
+        {"1:'ab'", "character 3: expected one character between single quotes"},
+        {"1:'", "between single quotes"},
+        {"1:''", "between single quotes"},
+        {"1:27,", "character 6: expected another key"},
+        {"1:27;2:27", "expected a key code"},
+        {"1:'+'2:27", "character 6: expected ','"},
+        {" 1:27", "expected a frame number"},
+        {"1:27 ", "expected a key code"},
+        {"1:27,,2:27", "character 6: expected a frame number"},
+    };
+    for (const Case& c : cases) {
+        std::vector<KeyPress> keys = {{9, 9}};
+        std::string error;
+        EXPECT_FALSE(parseKeyScript(c.script, keys, error)) << c.script;
+        EXPECT_NE(error.find(c.says), std::string::npos)
+            << "script \"" << c.script << "\" gave: " << error;
+        EXPECT_EQ(keys, (std::vector<KeyPress>{{9, 9}})) << c.script;
+    }
+}
+
+bool parse(std::vector<const char*> args, CaptureOptions& options, std::string& error) {
+    args.insert(args.begin(), "intro-capture");
+    return parseOptions(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(Options, EveryOptionInBothSpellings) {
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--out", "d", "--keys", "200:27", "--frames", "9", "--trace", "t.txt"}, o, error))
+        << error;
+    EXPECT_EQ(o.outDir, "d");
+    EXPECT_EQ(o.keys, (std::vector<KeyPress>{{200, 27}}));
+    EXPECT_EQ(o.frameLimit, 9u);
+    EXPECT_EQ(o.traceFile, "t.txt");
+    EXPECT_TRUE(o.exportDir.empty());
+    EXPECT_FALSE(o.help);
+
+    CaptureOptions e;
+    ASSERT_TRUE(parse(
+        {"--out=x=y", "--keys=1:'='", "--frames=4294967295", "--export-resources=r", "--help"}, e,
+        error))
+        << error;
+    EXPECT_EQ(e.outDir, "x=y");
+    EXPECT_EQ(e.keys, (std::vector<KeyPress>{{1, '='}}));
+    EXPECT_EQ(e.frameLimit, 4294967295u);
+    EXPECT_EQ(e.exportDir, "r");
+    EXPECT_TRUE(e.help);
+
+    CaptureOptions none;
+    ASSERT_TRUE(parse({}, none, error));
+    EXPECT_TRUE(none.outDir.empty());
+    EXPECT_EQ(none.frameLimit, 0u) << "no limit";
+}
+
+TEST(Options, BadOptionsNameTheOption) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-o", "d"}, "unknown option '-o'"},
+        {{"--out"}, "--out needs a value (DIR)"},
+        {{"--out", ""}, "--out needs a folder name"},
+        {{"--out="}, "--out needs a folder name"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames '0'"},
+        {{"--frames", "ten"}, "--frames 'ten'"},
+        {{"--frames", "-5"}, "--frames '-5'"},
+        {{"--frames", "4294967296"}, "--frames '4294967296'"},
+        {{"--frames", "12x"}, "--frames '12x'"},
+        {{"--keys", "12"}, "--keys '12'"},
+        {{"--keys", "1:300"}, "--keys '1:300'"},
+        {{"--trace", ""}, "--trace needs a file name"},
+        {{"--export-resources"}, "--export-resources needs a value"},
+        {{"--out", "a", "--out", "b"}, "--out is given more than once"},
+        {{"--keys", "1:27", "--keys=2:27"}, "--keys is given more than once"},
+        {{"--help=yes"}, "--help takes no value"},
+        {{"frames"}, "unexpected argument 'frames'"},
+        {{"--out", "d", "extra"}, "unexpected argument 'extra'"},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error)) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos)
+            << "expected \"" << c.says << "\" in: " << error;
+    }
+}
+
+TEST(Options, UsageListsEveryOption) {
+    const std::string usage = headless::usageText();
+    for (const char* name : {"--out DIR", "--keys R:K", "--frames N", "--trace FILE",
+                             "--export-resources DIR", "--help"}) {
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    }
+}
+
+} // namespace

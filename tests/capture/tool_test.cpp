@@ -1,0 +1,357 @@
+// intro-capture as a user runs it: a child process with its own standard
+// output and error, writing into a fresh folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/headless/capture.h"
+#include "platform/vga/machine.h"
+#include "platform/vga/textscreen.h"
+#include "resources/font.h"
+#include "resources/picture.h"
+#include "scroller/scroller.h"
+#include "shell/show.h"
+#include "support/capture.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> listFolder(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+constexpr int RUN_TIMEOUT_MS = 120000;
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class Tool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/intro-capture-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        work = name;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(work, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(work, ec);
+    }
+
+    // Runs intro-capture with `args` in `cwd` (the work folder by default).
+    ToolRun run(const std::vector<std::string>& args, const fs::path& cwd = {}) {
+        const fs::path outFile = work / ".stdout", errFile = work / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        const fs::path dir = cwd.empty() ? work : cwd;
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(INTRO_CAPTURE));
+        for (const auto& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ToolRun result;
+        const int spawned =
+            posix_spawn(&pid, INTRO_CAPTURE, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << INTRO_CAPTURE << ": " << std::strerror(spawned);
+            return result;
+        }
+        // A run that should have ended long ago is a fault of its own.
+        int status = 0;
+        for (int waited_ms = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+            if (waited_ms == RUN_TIMEOUT_MS) {
+                ADD_FAILURE() << "intro-capture still running after " << RUN_TIMEOUT_MS << " ms";
+                ::kill(pid, SIGKILL);
+            }
+            ::usleep(10000);
+        }
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = readFile(outFile);
+        result.err = readFile(errFile);
+        fs::remove(outFile);
+        fs::remove(errFile);
+        return result;
+    }
+
+    fs::path work;
+};
+
+std::string hintBytes() {
+    return std::string(hintText, HINT_TEXT_BYTES);
+}
+
+TEST_F(Tool, HintGoesToStandardOutputAndMessagesToStandardError) {
+    const ToolRun r = run({"--frames", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, hintBytes());
+    EXPECT_NE(r.err.find("1 frames recorded"), std::string::npos) << r.err;
+    EXPECT_TRUE(listFolder(work).empty()) << "without --out nothing is written";
+}
+
+TEST_F(Tool, RunsTheShowToItsEndWithTheReadmeExample) {
+    const ToolRun r = run({"--out", (work / "frames").string(), "--keys", "200:27"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto names = listFolder(work / "frames");
+    ASSERT_EQ(names.size(), 264u);
+    EXPECT_EQ(names.front(), "frame-000001.png");
+    EXPECT_EQ(names.back(), "frame-000264.png");
+    EXPECT_NE(r.err.find("264 frames recorded; the show ended with code 0"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(Tool, BadOptionsExitNonZeroNamingTheOptionAndWriteNothing) {
+    const std::string out = (work / "frames").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--out", out, "--bogus"}, "'--bogus'"},
+        {{"--out", out, "--frames"}, "--frames needs a value"},
+        {{"--out", out, "--frames", "0"}, "--frames '0'"},
+        {{"--out", out, "--frames", "lots"}, "--frames 'lots'"},
+        {{"--out", out, "--keys", "200"}, "--keys '200'"},
+        {{"--out", out, "--keys", "200:256"}, "--keys '200:256'"},
+        {{"--out", out, "--keys", "x:27"}, "--keys 'x:27'"},
+        {{"--out", out, "--out", out}, "--out is given more than once"},
+        {{"--out", out, "stray"}, "'stray'"},
+        {{"--out"}, "--out needs a value"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, headless::CAPTURE_USAGE) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos)
+            << "expected \"" << c.says << "\" in: " << r.err;
+        EXPECT_TRUE(r.out.empty()) << "the show did not start";
+        EXPECT_FALSE(fs::exists(out)) << c.says;
+    }
+}
+
+TEST_F(Tool, HelpListsTheOptions) {
+    const ToolRun r = run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("--out DIR"), std::string::npos);
+    EXPECT_NE(r.out.find("--export-resources DIR"), std::string::npos);
+}
+
+TEST_F(Tool, OutputThatCannotBeWrittenIsNamedAndNothingRuns) {
+    const fs::path file = work / "plain-file";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--out", file.string()}, "'" + file.string() + "' is not a folder"},
+        {{"--out", (file / "sub").string()},
+         "cannot create the folder '" + (file / "sub").string()},
+        {{"--out", "/proc/intro-capture-frames"}, "'/proc/intro-capture-frames'"},
+        {{"--trace", (work / "missing" / "t.txt").string()},
+         "--trace: cannot write '" + (work / "missing" / "t.txt").string()},
+        {{"--trace", work.string()},
+         "--trace: cannot write '" + work.string() + "': it is a folder"},
+        {{"--export-resources", file.string()}, "'" + file.string() + "' is not a folder"},
+        {{"--export-resources", "/proc/intro-capture-resources"},
+         "'/proc/intro-capture-resources'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "3"}); // should it run at all
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, headless::CAPTURE_FILE_FAULT) << c.says << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos)
+            << "expected \"" << c.says << "\" in: " << r.err;
+        EXPECT_TRUE(r.out.empty()) << "the show did not start: " << c.says;
+    }
+    EXPECT_EQ(listFolder(work), std::vector<std::string>{"plain-file"}) << "nothing left behind";
+}
+
+TEST_F(Tool, FolderWithoutWritePermissionIsRefused) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write anywhere";
+    }
+    const fs::path locked = work / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const ToolRun r = run({"--out", locked.string()});
+    EXPECT_EQ(r.exitCode, headless::CAPTURE_FILE_FAULT);
+    EXPECT_NE(r.err.find("cannot write in the folder '" + locked.string() + "'"), std::string::npos)
+        << r.err;
+    fs::permissions(locked, fs::perms::owner_all);
+}
+
+// Detail levels 3, then 0 (unpaced), then 3 again: text and mode-13h frames,
+// both kinds of loop frame, and the exit.
+const std::vector<headless::KeyPress> MIXED_KEYS = {{0, '+'}, {0, '1'}, {140, '4'}, {150, 27}};
+const char* const MIXED_SCRIPT = "0:'+',0:49,140:'4',150:27";
+constexpr uint32_t MIXED_FRAMES = 64 + 64 + 22 + 64;
+
+TEST_F(Tool, TwoRunsWithTheSameOptionsGiveTheSameBytes) {
+    for (const char* name : {"a", "b"}) {
+        const ToolRun r = run({"--out", (work / name).string(), "--keys", MIXED_SCRIPT, "--trace",
+                               (work / (std::string(name) + ".trace")).string()});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    const auto names = listFolder(work / "a");
+    EXPECT_EQ(names.size(), MIXED_FRAMES);
+    ASSERT_EQ(names, listFolder(work / "b"));
+    for (const auto& name : names) {
+        ASSERT_EQ(name.rfind("frame-", 0), 0u) << "no temporary file left: " << name;
+        ASSERT_EQ(readFile(work / "a" / name), readFile(work / "b" / name)) << name;
+    }
+    EXPECT_EQ(readFile(work / "a.trace"), readFile(work / "b.trace"));
+    EXPECT_EQ(listFolder(work), (std::vector<std::string>{"a", "a.trace", "b", "b.trace"}));
+}
+
+TEST_F(Tool, TraceFileHoldsTheMachineTrace) {
+    const ToolRun r = run({"--keys", MIXED_SCRIPT, "--trace", "trace.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto expected = testing_support::runShowHeadless(MIXED_KEYS, 0, false);
+    std::string lines;
+    for (const auto& line : expected.trace) {
+        lines += line + "\n";
+    }
+    EXPECT_EQ(readFile(work / "trace.txt"), lines);
+}
+
+TEST_F(Tool, FramesOptionStopsTheShow) {
+    const ToolRun r = run({"--out", "f", "--frames", "70"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(listFolder(work / "f").size(), 70u);
+    EXPECT_NE(r.err.find("70 frames recorded; stopped by --frames"), std::string::npos) << r.err;
+}
+
+struct Png {
+    uint32_t width = 0, height = 0;
+    int bitDepth = 0, colourType = 0;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> pixels;
+};
+
+bool readPng(const fs::path& path, Png& png) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(read);
+    if (setjmp(png_jmpbuf(read))) {
+        png_destroy_read_struct(&read, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(read, f);
+    png_read_png(read, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png.width = png_get_image_width(read, info);
+    png.height = png_get_image_height(read, info);
+    png.bitDepth = png_get_bit_depth(read, info);
+    png.colourType = png_get_color_type(read, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(read, info, &palette, &entries) != 0) {
+        png.palette.assign(palette, palette + entries);
+    }
+    png_bytepp rows = png_get_rows(read, info);
+    for (uint32_t y = 0; y < png.height; ++y) {
+        png.pixels.insert(png.pixels.end(), rows[y], rows[y] + png.width);
+    }
+    png_destroy_read_struct(&read, &info, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+TEST_F(Tool, FramesAreIndexedPngsOfTheScreenAndTheDac) {
+    const ToolRun r = run({"--out", "f", "--keys", MIXED_SCRIPT});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto shown = testing_support::runShowHeadless(MIXED_KEYS);
+    ASSERT_EQ(shown.frames.size(), MIXED_FRAMES);
+    static vga::State textState{};
+    std::vector<uint8_t> textPixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
+    for (const uint32_t n : {1u, 40u, 64u, 65u, 129u, 135u, 145u, MIXED_FRAMES}) {
+        SCOPED_TRACE(n);
+        const auto& frame = shown.frames[n - 1];
+        Png png;
+        ASSERT_TRUE(readPng(work / "f" / headless::frameFileName(n), png));
+        EXPECT_EQ(png.bitDepth, 8);
+        EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(png.palette.size(), 256u);
+        for (int i = 0; i < 256; ++i) {
+            ASSERT_EQ(png.palette[i].red, vga::expand6to8(frame.dac[i * 3])) << "entry " << i;
+            ASSERT_EQ(png.palette[i].green, vga::expand6to8(frame.dac[i * 3 + 1])) << "entry " << i;
+            ASSERT_EQ(png.palette[i].blue, vga::expand6to8(frame.dac[i * 3 + 2])) << "entry " << i;
+        }
+        if (frame.mode == MODE_13H) {
+            EXPECT_EQ(png.width, 320u);
+            EXPECT_EQ(png.height, 200u);
+            EXPECT_TRUE(png.pixels == frame.screen) << "the screen's bytes are the indices";
+        } else {
+            EXPECT_EQ(png.width, 720u);
+            EXPECT_EQ(png.height, 400u);
+            std::memcpy(textState.text, frame.screen.data(), sizeof textState.text);
+            vga::renderTextScreen(textState, textPixels.data());
+            EXPECT_TRUE(png.pixels == textPixels) << "the text screen through the font";
+        }
+    }
+    EXPECT_EQ(shown.frames[130 - 1].kind, vga::FrameKind::Retrace);
+    EXPECT_EQ(shown.frames[135 - 1].kind, vga::FrameKind::KeyCheck);
+}
+
+TEST_F(Tool, ExportResourcesWritesTheEmbeddedBytesAndExits) {
+    const ToolRun r = run({"--export-resources", "res"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.empty()) << "the show does not run";
+    EXPECT_EQ(listFolder(work / "res"),
+              (std::vector<std::string>{"font.bin", "picture.bin", "scroll.txt"}));
+    const std::string font = readFile(work / "res" / "font.bin");
+    const std::string picture = readFile(work / "res" / "picture.bin");
+    const std::string scroll = readFile(work / "res" / "scroll.txt");
+    ASSERT_EQ(font.size(), FONT_RESOURCE_BYTES);
+    ASSERT_EQ(picture.size(), PictureResourceBytes);
+    ASSERT_EQ(scroll.size(), scrollTextLength + 1u);
+    EXPECT_EQ(std::memcmp(font.data(), FontResource, font.size()), 0);
+    EXPECT_EQ(font.substr(0, 6), "VGACHR");
+    EXPECT_EQ(std::memcmp(picture.data(), PictureResource, picture.size()), 0);
+    EXPECT_EQ(picture.substr(0, 3), "QEX");
+    EXPECT_EQ(std::memcmp(scroll.data(), scrollText, scroll.size()), 0);
+    EXPECT_EQ(scroll.back(), '\0');
+    EXPECT_EQ(scroll.find('\0'), scroll.size() - 1) << "one 0, at the end";
+}
+
+} // namespace
