@@ -79,9 +79,12 @@ std::vector<std::string> encodeArguments(VideoFormat format) {
                 "-row-mt",  "1",          "-b:v",      "0",        "-crf",      "24",
                 "-pix_fmt", "yuv420p",    "-f",        "webm"};
     case VideoFormat::Gif:
+        // GIF counts delays in 1/100 s and players stretch a delay under 2/100 s
+        // to 1/10 s: 70 frames per second would play at a crawl. Every second
+        // frame (35.043 per second, 2.85/100 s apart) keeps the show's speed.
         // One palette for the whole show, no dithering: flat colours stay flat.
         return {"-filter_complex",
-                "split[a][b];[a]palettegen=max_colors=256:stats_mode=full[p];"
+                "fps=125875/3592,split[a][b];[a]palettegen=max_colors=256:stats_mode=full[p];"
                 "[b][p]paletteuse=dither=none",
                 "-f", "gif"};
     }
