@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every engine source as the DOS build must (freestanding, no
-# exceptions, no RTTI) and fails on any heap use, exception or RTTI support
-# call, or static constructor.
+# exceptions, no RTTI, no FPU) and fails on any heap use, exception or RTTI
+# support call, static constructor or guarded local static, floating point or
+# 64-bit division (both become library calls that the DOS build lacks).
 set -euo pipefail
 src=$1
 generated=${2:-}
@@ -13,13 +14,17 @@ mapfile -t files < <(find "$src/src" -name '*.cpp' | sort)
 for extra in ${generated//;/ }; do files+=("$extra"); done
 for f in "${files[@]}"; do
   obj="$work/obj_$(echo "$f" | tr /. __).o"
-  if ! clang++ -std=c++20 -m32 -march=i386 -O2 -fno-pic -ffreestanding -fno-exceptions -fno-rtti \
-      -fno-threadsafe-statics -fno-use-cxa-atexit -fno-asynchronous-unwind-tables \
+  if ! clang++ -std=c++20 -m32 -march=i386 -mno-80387 -mno-mmx -mno-sse -O2 -fno-pic -ffreestanding -fno-exceptions -fno-rtti \
+      -fno-use-cxa-atexit -fno-asynchronous-unwind-tables \
       -Wall -Wextra -Werror -nostdinc++ -isystem "$src/platform/freestanding/include" -I"$src/src" -c "$f" -o "$obj"; then
     echo "FAIL: $f does not compile freestanding"; status=1; continue
   fi
   bad=$(nm -u "$obj" | awk '{print $2}' | grep -E '^(_Zn[wa]|_Zd[la]|malloc|calloc|realloc|free|__cxa_|_Unwind|__gxx_personality|_ZTI|_ZTV|__dynamic_cast|atexit)' || true)
-  if [[ -n "$bad" ]]; then echo "FAIL: $f uses $bad"; status=1; fi
+  if [[ -n "$bad" ]]; then echo "FAIL: $f uses $(echo $bad)"; status=1; fi
+  soft=$(nm -u "$obj" | awk '{print $2}' | grep -E '^__(add|sub|mul|div|neg|fix|float|extend|trunc|cmp|eq|ne|lt|le|gt|ge|unord)[a-z]*[sdtx]f[0-9a-z]*$' || true)
+  if [[ -n "$soft" ]]; then echo "FAIL: $f uses floating point ($(echo $soft))"; status=1; fi
+  div64=$(nm -u "$obj" | awk '{print $2}' | grep -E '^__(u?div|u?mod)di3$' || true)
+  if [[ -n "$div64" ]]; then echo "FAIL: $f uses 64-bit division ($(echo $div64))"; status=1; fi
   if readelf -S -W "$obj" | grep -q -E '\.(init_array|ctors)'; then
     echo "FAIL: $f has a static constructor"; status=1
   fi
