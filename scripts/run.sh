@@ -7,10 +7,16 @@ cmake --preset default -S "$root" >/dev/null
 cmake --build --preset default
 build="$root/build/default"
 if [[ -x "$build/platform/sdl/intro" && ( -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ) ]]; then
-  exec "$build/platform/sdl/intro" "$@"
+  # Exit code 3: the display named could not be opened after all.
+  status=0
+  "$build/platform/sdl/intro" "$@" || status=$?
+  [[ $status -ne 3 ]] && exit $status
 fi
-out="$root/out/frames"
-echo "No display: recording the show headless into $out (Escape typed after frame 1000)." >&2
-rm -rf "$out" && mkdir -p "$out"
-"$build/platform/headless/intro-capture" --out "$out" --keys "1000:27"
-echo "Frames written to $out (frame-000001.png ...)." >&2
+# No display: the whole show, without keys but a final Escape, as a video.
+out="$root/out"
+video="$out/show.mp4"
+mkdir -p "$out"
+echo "No display found: rendering the show headless to $video (Escape after frame 1400)." >&2
+"$build/platform/headless/intro-capture" --keys "1400:27" --video "$video" >/dev/null
+echo "The show is in $video (1280x960, 70.086 frames per second)." >&2
+echo "Watch it with any video player, for example: ffplay \"$video\" or mpv \"$video\"" >&2

@@ -20,10 +20,11 @@ struct DisplayOptions {
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =
     "intro needs a graphical display (X11 or Wayland), and none could be opened.\n"
-    "To run the show without one, record it headless:\n"
-    "  intro-capture --video show.mp4     (the whole show as a video)\n"
-    "  intro-capture --help               (frames, key scripts and more)\n"
-    "or run ./scripts/run.sh, which does that by itself when there is no display.\n";
+    "To see the show without one, record it headless with intro-capture (beside intro's\n"
+    "folder, in platform/headless/), for example as a video, Escape typed after frame 1400:\n"
+    "  intro-capture --keys 1400:27 --video show.mp4\n"
+    "(intro-capture --help lists frames, key scripts and more), or run ./scripts/run.sh,\n"
+    "which does that by itself when there is no display.\n";
 
 class Display {
   public:
