@@ -80,11 +80,17 @@ struct Image {
     }
 };
 
+// Colour indexes through the DAC; with `inkOnly`, index 0 leaves the image
+// as it is.
 void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
-                const std::array<uint8_t, 768>& dac) {
+                const std::array<uint8_t, 768>& dac, bool inkOnly = false) {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < WIDTH; ++c) {
-            const uint8_t* entry = &dac[pixels[r * WIDTH + c] * 3];
+            const uint8_t index = pixels[r * WIDTH + c];
+            if (inkOnly && index == 0) {
+                continue;
+            }
+            const uint8_t* entry = &dac[index * 3];
             const uint8_t colour[3] = {vga::expand6to8(entry[0]), vga::expand6to8(entry[1]),
                                        vga::expand6to8(entry[2])};
             image.put(x + c, y + r, colour);
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
         }
         text.push_back(TEXT_END);
         drawTextLine(text.data(), label.data(), 2);
-        putIndexed(image, GAP, y, label.data(), LABEL_ROWS, frames.front().dac);
+        putIndexed(image, GAP, y, label.data(), LABEL_ROWS, frames.front().dac, true);
         y += LABEL_ROWS;
         for (size_t f = 0; f < frames.size(); ++f) {
             const int x = GAP + static_cast<int>(f % COLUMNS) * (WIDTH + GAP);
