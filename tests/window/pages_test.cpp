@@ -1,6 +1,7 @@
 // The message table and renderPage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -165,11 +166,6 @@ TEST_F(Pages, MessageIndexRunsThroughTheThirtyEntriesAndStartsAgain) {
 }
 
 TEST_F(Pages, TheColourLeftBehindIsThePagesLastColourCode) {
-    const uint8_t probe[] = {TEXT_COLOUR, 5, TEXT_END};
-    drawTextLine(probe, pageBuffer, 0);
-    if (colourOffset != 5) {
-        GTEST_SKIP() << "text drawing not in place yet";
-    }
     const struct {
         uint8_t entry, colour;
     } cases[] = {{0, 32},   {1, 136},  {3, 0},    {13, 128}, {16, 8},
@@ -219,6 +215,11 @@ TEST_F(Pages, OnlyTheApostropheOfPageTwentyFourHasInkInRowNought) {
                 expected = p == 0 ? 0 : static_cast<uint8_t>(p + 32);
             }
             ASSERT_EQ(pageBuffer[c], expected) << "entry " << e << " column " << c;
+        }
+        if (e == 24) {
+            EXPECT_TRUE(std::any_of(pageBuffer + CELL, pageBuffer + CELL + 15, [](uint8_t v) {
+                return v != 0;
+            })) << "the apostrophe has ink in its top row";
         }
     }
 }

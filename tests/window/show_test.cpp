@@ -44,6 +44,17 @@ TEST(WindowInTheShow, FirstTwoTransitionsWithoutKeys) {
         }
         ASSERT_EQ(windowInLoopFrame(run, n), expected) << "loop frame " << n;
     }
+    // Page 0 first shows in frame 21, in window row 0 only (row 18 shows
+    // page row 19, which is blank).
+    EXPECT_EQ(windowInLoopFrame(run, 20), background);
+    const Bytes first = windowInLoopFrame(run, 21);
+    EXPECT_NE(Bytes(first.begin(), first.begin() + WIDTH),
+              Bytes(background.begin(), background.begin() + WIDTH));
+    EXPECT_EQ(Bytes(first.begin() + WIDTH, first.end()),
+              Bytes(background.begin() + WIDTH, background.end()));
+    EXPECT_NE(windowInLoopFrame(run, 30), windowInLoopFrame(run, 29));
+    EXPECT_EQ(windowInLoopFrame(run, 158), windowInLoopFrame(run, 31));
+    EXPECT_NE(windowInLoopFrame(run, 159), windowInLoopFrame(run, 158));
 }
 
 TEST(WindowInTheShow, TheDetailLevelDoesNotChangeTheWindow) {
@@ -100,6 +111,7 @@ TEST(WindowInTheShow, AKeyThatEndsTheShowMidTransitionFreezesTheWindow) {
     ASSERT_EQ(run.frames.size(), 128u + 25u + 64u);
     const Bytes last = windowInLoopFrame(run, 25);
     EXPECT_EQ(last, composed(savedBackgroundRows(), drawnPage(0), mapOf(1, 5).data()));
+    EXPECT_NE(last, savedBackgroundRows()); // half of page 0 shows
     for (uint32_t f = LOOP_START + 25; f < run.frames.size(); ++f) {
         ASSERT_EQ(windowRowsOf(run.frames[f].screen.data()), last) << "recorded frame " << f + 1;
     }

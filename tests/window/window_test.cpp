@@ -2,6 +2,8 @@
 // frame loop drives it: windowFrame, then at most one key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "window_support.h"
 
 using namespace window_test;
@@ -171,6 +173,7 @@ TEST_F(Window, TheTopRowOfTheGlyphsNeverShows) {
     // only ink in a page's row 0, is drawn into the buffer but never shown.
     messageIndex = 24;
     renderPage();
+    ASSERT_TRUE(std::any_of(pageBuffer, pageBuffer + WIDTH, [](uint8_t v) { return v != 0; }));
     composeWindow(identityMap().data());
     Bytes expected = background;
     for (int i = 0; i < WINDOW_ROWS; ++i) {
