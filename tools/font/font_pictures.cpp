@@ -7,7 +7,7 @@
 //                       at the nearest, middle and farthest depth
 //   scroller-frame.png  screen rows 160-199 of one headless frame of the show
 //
-//   font-pictures <folder> [frame]
+//   font-pictures <folder> [frame]     (frame 150 by default: the title in view)
 #include <png.h>
 
 #include <array>
@@ -29,7 +29,8 @@ using Rgb = std::array<uint8_t, 3>;
 
 // The show's first glyph ramp (colours 1-8) in 6-bit DAC components, and the
 // highlight copy 129-136 as the colour cycle shows it with red and blue
-// swapped. Used when the frame's DAC holds no colours yet.
+// swapped. Used for the font pictures, and for the frame when its DAC does
+// not hold the show's palette.
 constexpr uint8_t RAMP[8][3] = {{60, 60, 60}, {28, 52, 60}, {0, 40, 60}, {0, 28, 52},
                                 {0, 16, 48},  {0, 8, 40},   {0, 0, 28},  {0, 0, 18}};
 
@@ -165,15 +166,17 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
         std::fprintf(stderr, "font-pictures: frame %u is not a frame of the show\n", frame);
         return false;
     }
+    // The frame's own colours once the show's palette is in the DAC; the
+    // glyph ramps otherwise.
     std::array<Rgb, 256> palette{};
-    bool black = true;
+    bool ramp = true;
     for (int i = 0; i < 256; ++i) {
         for (int k = 0; k < 3; ++k) {
             palette[i][k] = vga::expand6to8(grabber.grabbed.dac[i * 3 + k]);
-            black = black && palette[i][k] == 0;
+            ramp = ramp && (i < 1 || i > 7 || grabber.grabbed.dac[i * 3 + k] == RAMP[i - 1][k]);
         }
     }
-    if (black) {
+    if (!ramp) {
         palette = fallbackPalette();
     }
     constexpr int SCALE = 3, FIRST_ROW = 160, ROWS = 40;
@@ -195,7 +198,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     const uint32_t frame =
-        argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 128 + 400;
+        argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 150;
     const auto palette = fallbackPalette();
     loadFontMetrics();
     bool ok = fontSheet(folder + "/font-sheet.png", palette);

@@ -108,7 +108,7 @@ Box placement(int code, const FT_Bitmap& bm, int bitmapTop, double capScale, dou
         b.h = HEIGHT - 1;
     } else {
         b.h = h;
-        b.y = HEIGHT - bitmapTop * capScale; // the baseline is the bottom of row 18
+        b.y = HEIGHT - bitmapTop * capScale;              // the baseline is the bottom of row 18
         b.y = std::max(1.0, std::min(b.y, HEIGHT - b.h)); // within rows 1-18
     }
     if (code == '"' || code == '\'') {
@@ -122,8 +122,7 @@ void rasterise(FT_Face face, int code, double capScale, double xScale, Glyph& g)
     if (code == ' ' || FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) {
         return;
     }
-    FT_Outline_Embolden(&face->glyph->outline,
-                        static_cast<FT_Pos>(EMBOLDEN * 64 / capScale));
+    FT_Outline_Embolden(&face->glyph->outline, static_cast<FT_Pos>(EMBOLDEN * 64 / capScale));
     if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
         return;
     }
