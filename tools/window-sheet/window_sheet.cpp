@@ -9,8 +9,10 @@
 #include <png.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/headless/recorder.h"
@@ -39,8 +41,11 @@ struct WindowFrame {
 
 class SheetRecorder : public headless::Recorder {
   public:
-    SheetRecorder() : Recorder({}, 0) {}
-    std::vector<WindowFrame> frames[TRANSITION_COUNT];
+    // The ninth transition starts in loop frame 10 + 1213 + 148 at the
+    // latest; the limit only guards against a window that never moves.
+    SheetRecorder() : Recorder({}, LOOP_START + 4000) {}
+    bool complete() const { return started >= 10; }
+    std::vector<WindowFrame> taken[TRANSITION_COUNT];
 
   protected:
     void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
@@ -54,7 +59,7 @@ class SheetRecorder : public headless::Recorder {
             f.rows.assign(s.vram + WINDOW_SCREEN_ROW * WIDTH,
                           s.vram + (WINDOW_SCREEN_ROW + WINDOW_ROWS) * WIDTH);
             std::memcpy(f.dac.data(), s.dac, 768);
-            frames[runningRecord].push_back(std::move(f));
+            taken[runningRecord].push_back(std::move(f));
         }
         if (runningStep == 0 && windowStep != 0) {
             ++started;
@@ -98,10 +103,13 @@ void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
     }
 }
 
+// Written to a temporary name beside the output and renamed at the end, so a
+// failed write leaves an existing sheet as it was.
 bool writePng(const char* path, const Image& image) {
-    FILE* file = std::fopen(path, "wb");
+    const std::string temporary = std::string(path) + ".part";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
-        std::perror(path);
+        std::fprintf(stderr, "%s: cannot write: %s\n", temporary.c_str(), std::strerror(errno));
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -109,6 +117,7 @@ bool writePng(const char* path, const Image& image) {
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(file);
+        std::remove(temporary.c_str());
         std::fprintf(stderr, "%s: could not write the PNG\n", path);
         return false;
     }
@@ -121,7 +130,12 @@ bool writePng(const char* path, const Image& image) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    if (std::fclose(file) != 0 || std::rename(temporary.c_str(), path) != 0) {
+        std::fprintf(stderr, "%s: cannot write: %s\n", path, std::strerror(errno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -133,13 +147,18 @@ int main(int argc, char** argv) {
     }
     SheetRecorder recorder;
     recorder.run();
+    if (!recorder.complete()) {
+        std::fprintf(stderr, "the window did not run nine transitions in %u frames\n",
+                     recorder.frames());
+        return 1;
+    }
 
     int height = 0;
     for (uint8_t n = 0; n < TRANSITION_COUNT; ++n) {
         const int steps = TransitionTable[n][RECORD_STEPS];
-        if (static_cast<int>(recorder.frames[n].size()) != steps) {
+        if (static_cast<int>(recorder.taken[n].size()) != steps) {
             std::fprintf(stderr, "record %d: %zu frames taken, %d expected\n", n,
-                         recorder.frames[n].size(), steps);
+                         recorder.taken[n].size(), steps);
             return 1;
         }
         const int lines = (steps + COLUMNS - 1) / COLUMNS;
@@ -155,7 +174,7 @@ int main(int argc, char** argv) {
 
     int y = GAP;
     for (uint8_t n = 0; n < TRANSITION_COUNT; ++n) {
-        const auto& frames = recorder.frames[n];
+        const auto& frames = recorder.taken[n];
         // The name, in the show's font and ramp 4, with the palette of the
         // transition's first frame.
         std::vector<uint8_t> label(WIDTH * LABEL_ROWS, 0);
