@@ -150,17 +150,26 @@ TEST(Hint, SevenLinesOf34CharactersByteForByte) {
     }
 }
 
+// resetShow puts every Part back: a run after others, which left the speed,
+// the level, the text, the window and the colour cycle elsewhere and were
+// stopped halfway, repeats the first run of the process frame for frame. The
+// first run's loop passes one flip of the colour cycle and the later ones
+// none, so a cycle phase left over would show.
 TEST(ShowSequence, FrameLimitStopsTheShowAndItRunsAgainFromTheStart) {
-    const auto stopped = runShowHeadless({}, 100);
+    const std::vector<headless::KeyPress> script = {{150, '+'}, {160, ' '}, {170, 13}, {200, 27}};
+    const auto first = runShowHeadless(script); // each test runs in a process of its own
+    const auto stopped = runShowHeadless(
+        {{0, '+'}, {0, '+'}, {0, ' '}, {0, ' '}, {0, 13}, {140, '3'}, {180, '2'}, {260, '1'}}, 300);
     EXPECT_EQ(stopped.exitCode, vga::EXIT_STOPPED);
-    EXPECT_EQ(stopped.frames.size(), 100u);
-    const auto again = runShowHeadless({{200, 27}});
-    const auto fresh = runShowHeadless({{200, 27}});
-    EXPECT_EQ(again.trace, fresh.trace);
-    ASSERT_EQ(again.frames.size(), fresh.frames.size());
+    EXPECT_EQ(stopped.frames.size(), 300u);
+    runShowHeadless({{0, 27}}, 150); // stopped in the exit fade
+    const auto again = runShowHeadless(script);
+    EXPECT_EQ(again.trace, first.trace);
+    EXPECT_EQ(again.printed, first.printed);
+    ASSERT_EQ(again.frames.size(), first.frames.size());
     for (size_t i = 0; i < again.frames.size(); ++i) {
-        ASSERT_EQ(again.frames[i].screen, fresh.frames[i].screen) << i + 1;
-        ASSERT_EQ(again.frames[i].dac, fresh.frames[i].dac) << i + 1;
+        ASSERT_EQ(again.frames[i].screen, first.frames[i].screen) << "frame " << i + 1;
+        ASSERT_EQ(again.frames[i].dac, first.frames[i].dac) << "frame " << i + 1;
     }
 }
 
