@@ -42,6 +42,7 @@ class Display {
 
     void toggleFullscreen();
     SDL_Window* window() const { return sdlWindow; }
+    SDL_Renderer* sdlRenderer() const { return renderer; }
 
   private:
     void upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
