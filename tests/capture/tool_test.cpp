@@ -333,6 +333,43 @@ TEST_F(Tool, FramesAreIndexedPngsOfTheScreenAndTheDac) {
     EXPECT_EQ(shown.frames[135 - 1].kind, vga::FrameKind::KeyCheck);
 }
 
+// Stopped at any moment, a run leaves only whole frames: every file is
+// renamed into place once complete, and the temporary one is removed.
+TEST_F(Tool, InterruptedRunLeavesOnlyWholeFrames) {
+    const fs::path out = work / "f";
+    const std::string outArg = out.string();
+    char* argv[] = {const_cast<char*>(INTRO_CAPTURE), const_cast<char*>("--out"),
+                    const_cast<char*>(outArg.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, INTRO_CAPTURE, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The show has no ending key: it runs until it is stopped.
+    for (int waited_ms = 0; waited_ms < RUN_TIMEOUT_MS; waited_ms += 5) {
+        std::error_code ec;
+        if (fs::exists(out / headless::frameFileName(150), ec)) {
+            break;
+        }
+        ::usleep(5000);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    const auto names = listFolder(out);
+    ASSERT_GE(names.size(), 150u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_EQ(names[i], headless::frameFileName(static_cast<uint32_t>(i + 1)))
+            << "frames 1 to " << names.size() << " and nothing else";
+    }
+    Png last;
+    ASSERT_TRUE(readPng(out / names.back(), last)) << names.back() << " is whole";
+    EXPECT_EQ(last.pixels.size(), 320u * 200u);
+}
+
 TEST_F(Tool, ExportResourcesWritesTheEmbeddedBytesAndExits) {
     const ToolRun r = run({"--export-resources", "res"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
