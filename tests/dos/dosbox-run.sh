@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a DOS test build to its end in DOSBox with no display
-# (SDL_VIDEODRIVER=dummy): a batch file runs it with its output redirected to
-# OUT.TXT and writes its exit code to RC.TXT.
+# (SDL_VIDEODRIVER=dummy): a batch file runs it, with arguments on its command
+# line that it ignores and its output redirected to OUT.TXT, and writes its
+# exit code to RC.TXT.
 #   dosbox-run.sh end   INTRO.COM  -> exit code 0 and OUT.TXT is exactly the hint
 #   dosbox-run.sh stack INTRO.COM  -> as above, plus the stack report within bounds
 # Exit 77 (skipped) when DOSBox is not installed.
@@ -16,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/c" "$work/home"
 cp "$program" "$work/c/INTRO.COM"
 # DOS batch files want CR LF.
-printf '%s\r\n' '@echo off' 'INTRO.COM > OUT.TXT' 'if errorlevel 1 goto bad' \
+printf '%s\r\n' '@echo off' 'INTRO.COM /? X:\FILE 4 > OUT.TXT' 'if errorlevel 1 goto bad' \
   'echo 0> RC.TXT' 'goto end' ':bad' 'echo not 0> RC.TXT' ':end' > "$work/c/RUN.BAT"
 "$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
 
