@@ -37,15 +37,29 @@ expected=$(printf '%s/headless/frame-%06d.png' "$work" "$freeze")
 mkdir -p "$work/c" "$work/home" "$work/captures"
 cp "$program" "$work/c/INTRO.COM"
 "$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
-HOME="$work/home" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
-  -c "mount c $work/c" -c "c:" -c "INTRO.COM" > "$work/dosbox.log" 2>&1 &
-dosbox_pid=$!
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.1
+start_dosbox() {
+  HOME="$work/home" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
+    -c "mount c $work/c" -c "c:" -c "INTRO.COM" > "$work/dosbox.log" 2>&1 &
+  dosbox_pid=$!
+  window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
+    [[ -n "$window" ]] && return 0
+    kill -0 "$dosbox_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+# DOSBox now and then fails to open a display that answers (seen with many
+# X servers starting at once): try again.
+for attempt in 1 2 3; do
+  start_dosbox && break
+  echo "DOSBox attempt $attempt: $(grep -m1 -i error "$work/dosbox.log" || echo no window);" \
+    "display $DISPLAY $(xvfb_answers "$DISPLAY" && echo answers || echo does not answer)"
+  kill "$dosbox_pid" 2>/dev/null || true
+  wait "$dosbox_pid" 2>/dev/null || true
+  dosbox_pid=""
+  sleep 1
 done
 [[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: no DOSBox window"; exit 1; }
 
@@ -54,18 +68,22 @@ done
 # or the time is up.
 sleep "$(( freeze / 70 + 1 ))"
 shots=0
+shot=""
 result=""
+count_shots() { find "$work/captures" -name '*.png' | wc -l; }
 for _ in $(seq 20); do
-  xdotool key --window "$window" ctrl+F5 2>/dev/null
-  shots=$((shots + 1))
-  shot=$(printf '%s/captures/intro_%03d.png' "$work" "$((shots - 1))")
+  before=$(count_shots)
+  # The window may not take keys yet while DOSBox is still starting.
+  xdotool key --window "$window" ctrl+F5 2>/dev/null || { sleep 1; continue; }
   for _ in $(seq 50); do
-    [[ -s "$shot" ]] && break
+    (($(count_shots) > before)) && break
     sleep 0.1
   done
-  [[ -s "$shot" ]] || continue
+  (($(count_shots) > before)) || continue
+  shots=$((shots + 1))
+  shot=$(ls -t "$work"/captures/*.png | head -1)
   sleep 0.2 # the file may still be being written
-  if result=$("$compare" "$expected" "$shot"); then
+  if result=$("$compare" "$expected" "$shot" 2>&1); then
     echo "ok: frame $freeze in DOSBox equals intro-capture's (shot $shots)"
     exit 0
   fi
@@ -73,7 +91,8 @@ for _ in $(seq 20); do
 done
 mkdir -p "$keep"
 cp "$expected" "$keep/expected-$freeze.png"
-[[ -n "${shot:-}" && -f "$shot" ]] && cp "$shot" "$keep/dosbox-$freeze.png"
+[[ -n "$shot" ]] && cp "$shot" "$keep/dosbox-$freeze.png"
 echo "$result"
+tail -5 "$work/dosbox.log"
 echo "FAIL: frame $freeze in DOSBox differs from intro-capture's ($shots shots; both kept in $keep)"
 exit 1

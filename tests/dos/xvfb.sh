@@ -1,18 +1,36 @@
 # Sourced by the tests that need an X display: starts Xvfb on a free display,
-# exports DISPLAY, and stops it on exit (after the caller's own clean-up,
-# which it calls as cleanup_work if defined).
+# exports DISPLAY; xvfb_stop stops it. Display numbers are picked at random
+# from a high range (with -displayfd, servers started at the same moment by
+# parallel tests were seen to lose each other's sockets).
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-xvfb_fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_fd_file" >/dev/null 2>&1 &
-xvfb_pid=$!
+xvfb_pid=""
 xvfb_stop() {
+  [[ -n "$xvfb_pid" ]] || return 0
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
-  rm -f "$xvfb_fd_file"
+  xvfb_pid=""
 }
-for _ in $(seq 100); do
-  [[ -s "$xvfb_fd_file" ]] && break
-  sleep 0.1
+xvfb_answers() {
+  if command -v xdpyinfo >/dev/null; then
+    xdpyinfo -display "$1" >/dev/null 2>&1
+  else
+    DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1
+  fi
+}
+for _ in $(seq 10); do
+  xvfb_number=$((200 + RANDOM % 700))
+  [[ -e /tmp/.X$xvfb_number-lock || -e /tmp/.X11-unix/X$xvfb_number ]] && continue
+  Xvfb ":$xvfb_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    xvfb_answers ":$xvfb_number" && break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && xvfb_answers ":$xvfb_number"; then
+    export DISPLAY=":$xvfb_number"
+    break
+  fi
+  xvfb_stop
 done
-[[ -s "$xvfb_fd_file" ]] || { xvfb_stop; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$xvfb_fd_file")"
+[[ -n "$xvfb_pid" ]] || { echo "FAIL: Xvfb did not start"; exit 1; }
