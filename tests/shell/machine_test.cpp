@@ -308,7 +308,7 @@ TEST(TextScreen, CellsAreDrawnWithTheFontThroughTheAttributeColours) {
     EXPECT_EQ(pixels[(8 * 16) * vga::TEXT_PIXEL_WIDTH + 30 * 9], 0);
     int inkOfA = 0;
     for (int y = 0; y < 16; ++y) {
-        inkOfA += __builtin_popcount(vga::CONSOLE_FONT['A'][y]);
+        inkOfA += __builtin_popcount(vga::CONSOLE_FONT[static_cast<uint8_t>('A')][y]);
     }
     EXPECT_GT(inkOfA, 20);
     for (int ch = 0x21; ch < 0x7F; ++ch) {
