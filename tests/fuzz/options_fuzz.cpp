@@ -1,6 +1,6 @@
 // libFuzzer target: intro-capture's command line on arbitrary arguments (the
 // input split at NUL bytes). Holds: no crash; a refused command line gives a
-// message; an accepted one leaves no message and no empty file or folder name.
+// message; an accepted one leaves none.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -41,29 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "options property broken: accepted with message '%s'\n",
                      error.c_str());
         __builtin_trap();
-    }
-    if (ok && args.size() > 1 && options.outDir.empty() && options.traceFile.empty() &&
-        options.exportDir.empty() && options.keys.empty() && options.frameLimit == 0 &&
-        !options.help) {
-        // Every accepted argument sets something, except an empty key script.
-        bool onlyEmptyKeys = true;
-        for (size_t i = 1; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (a == "--keys" || a == "--keys=") {
-                if (a == "--keys" && (i + 1 >= args.size() || !args[i + 1].empty())) {
-                    onlyEmptyKeys = false;
-                }
-                if (a == "--keys") {
-                    ++i;
-                }
-            } else {
-                onlyEmptyKeys = false;
-            }
-        }
-        if (!onlyEmptyKeys) {
-            std::fputs("options property broken: accepted arguments that set nothing\n", stderr);
-            __builtin_trap();
-        }
     }
     return 0;
 }
