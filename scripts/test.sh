@@ -6,3 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cmake --preset ci -S "$root" >/dev/null
 cmake --build --preset ci
 ctest --preset ci
+# The soak runs under the sanitizers, in builds of their own, and the fuzzers.
+"$root/tests/soak/sanitizers.sh" 100000

@@ -28,6 +28,8 @@ constexpr uint8_t ENDING_KEYS[] = {KEY_ESCAPE, 0,   '=', 'q', 'Q', 'x', 127, 8, 
                                    12,         14,  31,  33,  42,  44,  46,  48, 53,
                                    '\n',       255, 'a', 'z', '@', '[', ']', 200};
 
+// Level-1 loop frames in which the arithmetic prediction is checked every frame.
+constexpr uint64_t PREDICTED_EVERY_FRAME = 20000;
 constexpr uint16_t DEPTH_MIN = 246;
 constexpr uint16_t DEPTH_MAX = 327;
 constexpr uint8_t SPEED_MAX = 14;
@@ -118,7 +120,7 @@ class Soak : public vga::Listener {
     void checkScreen(const vga::State& s);
     void checkBand(const vga::State& s);
     void checkWindowRows(const vga::State& s);
-    void checkPrediction(const char* when);
+    void checkPrediction(const char* when, uint64_t windowFrames);
     void typeKeys();
     void typeKey(uint8_t ascii);
 
@@ -194,7 +196,7 @@ RunResult Soak::run() {
     scrollerFrames = 64 + static_cast<uint64_t>(config.loopFrames) + 64;
     checkWave();
     if (config.kind == RunConfig::Kind::LevelOne) {
-        checkPrediction("after the exit");
+        checkPrediction("after the exit", config.loopFrames);
     }
     return result;
 }
@@ -236,7 +238,7 @@ void Soak::typeKeys() {
             fail("scrollSpeed %u, the keys say %u", scrollSpeed, expectedSpeed);
         }
         if (config.kind == RunConfig::Kind::LevelOne) {
-            checkPrediction("in the last loop frame");
+            checkPrediction("in the last loop frame", config.loopFrames);
         }
         const uint8_t end = config.kind == RunConfig::Kind::LevelOne
                                 ? KEY_ESCAPE
@@ -324,6 +326,12 @@ void Soak::frame(const vga::State& s, vga::FrameKind kind) {
             ++result.transitionsSeen;
         }
         previousWindowStep = windowStep;
+        if (config.kind == RunConfig::Kind::LevelOne && loopFrame >= 2 &&
+            loopFrame <= PREDICTED_EVERY_FRAME) {
+            // Early on, the prediction is checked in every frame (it costs a walk
+            // over the transitions so far); later only at the end.
+            checkPrediction("in the loop", loopFrame);
+        }
         std::memcpy(previousPage, pageBuffer, PAGE_BUFFER_BYTES);
         std::memcpy(lastWindow, s.vram + WINDOW_FIRST_ROW * W, WINDOW_BYTES);
         typeKeys();
@@ -597,8 +605,7 @@ void Soak::checkWindowRows(const vga::State& s) {
     }
 }
 
-void Soak::checkPrediction(const char* when) {
-    const uint64_t windowFrames = config.loopFrames;
+void Soak::checkPrediction(const char* when, uint64_t windowFrames) {
     const WindowPrediction w = windowWithoutKeys(windowFrames);
     if (windowStep != w.windowStep || windowIdle != w.windowIdle ||
         transitionIndex != w.transitionIndex || messageIndex != w.messageIndex) {
