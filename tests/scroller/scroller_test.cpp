@@ -473,3 +473,37 @@ TEST_F(Scroller, WholeGlyphAdvanceRhythmForEverySpeed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Scroller, OverWholePassesOfTheTextAllInkStaysInBytes15680To21775) {
+    // Speed 14 and speed 1 take the text past every slot position and, with
+    // the wave running, every depth; two passes at speed 14 wrap the text.
+    int wraps = 0, frames = 0;
+    for (uint8_t speed : {14, 1}) {
+        scrollSpeed = speed;
+        const int count = speed == 14 ? 2 * 2 * 676 + 10 : 15 * 40;
+        for (int f = 0; f < count; ++f, ++frames) {
+            const uint16_t before = scrollIndex;
+            renderScroller();
+            wraps += scrollIndex < before;
+            int first = -1, last = -1;
+            for (int i = 0; i < 64000; ++i) {
+                if (virtualScreen[i] != 0) {
+                    last = i;
+                    first = first < 0 ? i : first;
+                }
+            }
+            if (first >= 0) {
+                ASSERT_GE(first, 15680) << "frame " << frames;
+                ASSERT_LE(last, 21775) << "frame " << frames;
+            }
+            for (int c = 16; c < ROW; ++c) {
+                ASSERT_EQ(virtualScreen[FLOOR_ROW * ROW + c], 0) << "row 68, column " << c;
+            }
+        }
+    }
+    EXPECT_GE(wraps, 2);
+}
+
+} // namespace
