@@ -25,6 +25,29 @@ constexpr uint8_t TINTED_LEVEL = 3;
 constexpr uint16_t at(uint16_t row) {
     return static_cast<uint16_t>(row * ROW_STRIDE + FIRST_COLUMN);
 }
+
+// The tint works on a machine word of bytes at a time: 35 words of 8 on the
+// host, 70 of 4 on a 386. Every byte comes out as the byte loop gives it.
+using Word = uintptr_t;
+constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
+constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
+static_assert(SPAN % sizeof(Word) == 0, "the span is whole words");
+
+// b == 0 ? 0 : b + 1 (mod 256) in every byte of w, with no carry between bytes.
+inline Word tint(Word w) {
+    const Word low = w & LOW_SEVEN;
+    const Word nonZero = ((low + LOW_SEVEN) | w) & HIGH_BIT; // 0x80 where the byte is not 0
+    return (low + (nonZero >> 7)) ^ (w & HIGH_BIT);
+}
+
+void tintRow(uint8_t* dst, const uint8_t* src) {
+    for (uint16_t i = 0; i < SPAN; i = static_cast<uint16_t>(i + sizeof(Word))) {
+        Word w;
+        __builtin_memcpy(&w, src + i, sizeof w);
+        w = tint(w);
+        __builtin_memcpy(dst + i, &w, sizeof w);
+    }
+}
 } // namespace
 
 void presentBand() {
@@ -44,10 +67,7 @@ void presentBand() {
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));
         if (DetailLevel == TINTED_LEVEL) {
             // One shade darker on the glyph ramps; the ground stays 0.
-            for (uint16_t i = 0; i < SPAN; ++i) {
-                const uint8_t b = src[i];
-                dst[i] = b == 0 ? 0 : static_cast<uint8_t>(b + 1);
-            }
+            tintRow(dst, src);
         } else {
             copyBytes(dst, src, SPAN);
         }
