@@ -8,6 +8,32 @@ namespace {
 constexpr uint16_t WINDOW_IDLE_AT_START = 10;
 constexpr uint16_t TRANSITION_AT_START = 1;
 constexpr uint16_t PAGE_WIDTH = 320;
+
+// Page rows are laid over the strip a machine word of bytes at a time (40
+// words of 8 on the host, 80 of 4 on a 386); a word of page bytes that are all
+// 0 leaves the strip as it is. Every byte comes out as the byte loop gives it.
+using Word = uintptr_t;
+constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
+constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
+static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
+
+// The non-zero bytes of `from` over `to`.
+void overlayRow(uint8_t* to, const uint8_t* from) {
+    for (uint16_t c = 0; c < PAGE_WIDTH; c = static_cast<uint16_t>(c + sizeof(Word))) {
+        Word page;
+        __builtin_memcpy(&page, from + c, sizeof page);
+        if (page == 0) {
+            continue;
+        }
+        Word strip;
+        __builtin_memcpy(&strip, to + c, sizeof strip);
+        // 0x80 where the page byte is not 0, then 0xFF there.
+        const Word ink = (((page & LOW_SEVEN) + LOW_SEVEN) | page) & HIGH_BIT;
+        const Word mask = ink | (ink - (ink >> 7));
+        strip ^= (strip ^ page) & mask;
+        __builtin_memcpy(to + c, &strip, sizeof strip);
+    }
+}
 } // namespace
 
 constinit uint8_t windowStep = 0;
@@ -46,13 +72,7 @@ void composeWindow(const uint8_t* map) {
         if (v == 0) {
             continue;
         }
-        const uint8_t* from = pageBuffer + v * PAGE_WIDTH;
-        uint8_t* to = windowStrip + i * PAGE_WIDTH;
-        for (uint16_t c = 0; c < PAGE_WIDTH; ++c) {
-            if (from[c] != 0) {
-                to[c] = from[c];
-            }
-        }
+        overlayRow(windowStrip + i * PAGE_WIDTH, pageBuffer + v * PAGE_WIDTH);
     }
     copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
 }
