@@ -103,28 +103,86 @@ void renderScroller() {
     presentBand();
 }
 
+namespace {
+// Source columns of one destination row, kept for a whole glyph: each row
+// steps through the same ones. Rows wider than this (depths far below the
+// wave's) step column by column as they go.
+constexpr uint8_t MAX_ROW_PIXELS = 64;
+
+// One destination row from its source row: pixel k shows source column
+// columns[k]; 0 pixels leave the buffer as it is, and in behind mode so does
+// every buffer byte that is not 0. Each pixel is read, chosen and written back
+// without a branch.
+inline void drawRow(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint8_t* to,
+                    uint8_t offset) {
+    if (behindMode == 0) {
+        for (uint8_t k = 0; k < width; ++k) {
+            const uint8_t p = sourceRow[columns[k]];
+            const uint8_t old = to[k];
+            to[k] = p != 0 ? static_cast<uint8_t>(p + offset) : old;
+        }
+    } else {
+        for (uint8_t k = 0; k < width; ++k) {
+            const uint8_t p = sourceRow[columns[k]];
+            const uint8_t old = to[k];
+            to[k] = p != 0 && old == 0 ? static_cast<uint8_t>(p + offset) : old;
+        }
+    }
+}
+
+// The same row pixel by pixel, with the stepping done as it goes.
+inline void drawSteppedRow(const uint8_t* sourceRow, uint16_t d, uint16_t depth, uint8_t offset) {
+    uint8_t c = 0;
+    uint8_t fh = 0;
+    do {
+        const uint8_t p = sourceRow[c];
+        if (p != 0 && (behindMode == 0 || virtualScreen[d] == 0)) {
+            virtualScreen[d] = static_cast<uint8_t>(p + offset);
+        }
+        ++d;
+        const uint16_t t = static_cast<uint16_t>(fh + depth);
+        fh = static_cast<uint8_t>(t);
+        c = static_cast<uint8_t>(c + (t >> 8));
+    } while (c < glyphWidth);
+}
+} // namespace
+
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    const uint8_t offset = colourOffset;
+
+    // Per destination pixel, one addition of the depth to an 8-bit fraction;
+    // the carries advance the source column.
+    uint8_t columns[MAX_ROW_PIXELS];
+    uint8_t width = 0;
+    {
+        uint8_t c = 0;
+        uint8_t fh = 0;
+        do {
+            if (width == MAX_ROW_PIXELS) {
+                width = 0; // too wide for the table
+                break;
+            }
+            columns[width++] = c;
+            const uint16_t t = static_cast<uint16_t>(fh + depth);
+            fh = static_cast<uint8_t>(t);
+            c = static_cast<uint8_t>(c + (t >> 8));
+        } while (c < glyphWidth);
+    }
+
     uint8_t r = 0;
     // This start value decides which source rows are shown (at depth 282 row 8
     // is the one left out).
     uint8_t fv = static_cast<uint8_t>(2 * depth);
     uint16_t s = dest;
     for (;;) {
-        uint8_t c = 0;
-        uint8_t fh = 0;
-        uint16_t d = s;
-        // No clipping at the right: a row may run on into the next one.
-        do {
-            const uint8_t p = sourceRow[c];
-            if (p != 0 && (behindMode == 0 || virtualScreen[d] == 0)) {
-                virtualScreen[d] = static_cast<uint8_t>(p + colourOffset);
-            }
-            ++d;
-            const uint16_t t = static_cast<uint16_t>(fh + depth);
-            fh = static_cast<uint8_t>(t);
-            c = static_cast<uint8_t>(c + (t >> 8));
-        } while (c < glyphWidth);
+        // No clipping at the right: a row may run on into the next one (and
+        // one that runs past the end of the 16-bit offsets wraps to 0).
+        if (width != 0 && s + width <= 0x10000) {
+            drawRow(sourceRow, columns, width, virtualScreen + s, offset);
+        } else {
+            drawSteppedRow(sourceRow, s, depth, offset);
+        }
 
         s = static_cast<uint16_t>(s + ROW_STRIDE);
         if (s > FLOOR_OFFSET) {
