@@ -440,7 +440,11 @@ TEST_F(Scroller, TheFirstAdvanceComesInTheFourthFrameFromTheStartValues) {
         renderScroller();
         EXPECT_EQ(scrollX, xs[frame]);
         EXPECT_EQ(scrollIndex, frame == 3 ? 1 : 0);
+        // The first characters after the leading spaces stand beyond column 309.
+        EXPECT_EQ(screenNow(), std::vector<uint8_t>(64000, 0)) << "frame " << frame + 1;
     }
+    renderScroller();
+    EXPECT_NE(screenNow(), std::vector<uint8_t>(64000, 0)) << "frame 5";
 }
 
 TEST_F(Scroller, WholeGlyphAdvanceRhythmForEverySpeed) {
