@@ -35,11 +35,11 @@ int FrontEnd::run() {
     return code == vga::EXIT_STOPPED ? 0 : code;
 }
 
-void FrontEnd::show(const vga::State& state, int64_t at_ns) {
+void FrontEnd::show(const vga::State& state) {
     screen.present(state);
     ++runStats.presents;
     if (record) {
-        runStats.present_ns.push_back(at_ns);
+        runStats.present_ns.push_back(now_ns()); // when the present returned
     }
     pumpEvents();
 }
@@ -53,10 +53,10 @@ void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
         if (at > now) {
             sleepUntil_ns(at);
         }
-        show(state, at);
+        show(state);
     } else if (grid.keyCheck(now)) {
         // Unpaced: the show runs on; the window shows one frame per tick.
-        show(state, now);
+        show(state);
     }
 }
 

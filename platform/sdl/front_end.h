@@ -19,7 +19,7 @@ void sleepUntil_ns(int64_t deadline_ns);
 struct RunStats {
     uint64_t showFrames = 0; // frames the machine reported
     uint64_t presents = 0;
-    std::vector<int64_t> present_ns; // times of the presents (when recording)
+    std::vector<int64_t> present_ns; // when each present returned (when recording)
     uint64_t resyncs = 0;
 };
 
@@ -37,7 +37,7 @@ class FrontEnd : public vga::Listener {
     void print(const char* bytes, size_t count) override;
     void pollInput() override;
 
-    void show(const vga::State& state, int64_t at_ns);
+    void show(const vga::State& state);
     void pumpEvents();
 
     Display& screen;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -18,8 +19,15 @@ Child start(const std::vector<std::string>& argv, const std::vector<std::string>
     Child child;
     child.out = dir + "/" + name + ".out";
     child.err = dir + "/" + name + ".err";
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // Ends with the test, however the test ends (a crash, a time-out):
+        // no X server or window is left behind.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
         for (const std::string& e : env) {
             const auto eq = e.find('=');
             if (eq == std::string::npos) {

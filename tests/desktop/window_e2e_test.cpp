@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -232,10 +233,18 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
 TEST_F(WindowTest, CloseButtonEndsTheShowThroughTheExitFade) {
     startIntro({"--stats"});
     pause_ms(2500); // into the loop
+    // A stall first (as when the process is suspended): the pacing starts
+    // again from the present instead of racing through the missed retraces.
+    ::kill(intro.pid, SIGSTOP);
+    pause_ms(600);
+    ::kill(intro.pid, SIGCONT);
+    pause_ms(500);
     ASSERT_TRUE(requestClose(display, std::stoul(window)));
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    const std::string err = readFile(intro.err);
     // Both fades in and the exit fade were shown, frame by frame.
-    EXPECT_GE(statsValue(readFile(intro.err), "presents: "), 64 * 3) << readFile(intro.err);
+    EXPECT_GE(statsValue(err, "presents: "), 64 * 3) << err;
+    EXPECT_GE(statsValue(err, "resyncs: "), 1) << err;
 }
 
 TEST_F(WindowTest, ASecondCloseEndsAtOnce) {
