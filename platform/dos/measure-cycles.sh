@@ -23,6 +23,7 @@ frames_at() {
   HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 dosbox \
     -conf "$work/dosbox.conf" -c "mount c $work/c" -c "c:" -c "call RUN.BAT" -c "exit" \
     > /dev/null 2>&1
+  tail -1 "$work/c/OUT.TXT" | tr -d '\r' >&2
   sed -n 's/.*loop frames \([0-9]*\) in ticks \([0-9]*\).*/\1/p' "$work/c/OUT.TXT"
 }
 

@@ -23,6 +23,25 @@ bool benchRunning;
 bool benchDone;
 uint32_t benchStart;
 uint32_t benchFrames;
+// Work of one loop frame: from the end of one retrace wait to the start of
+// the next, timed by the PIT (1,193,182 Hz).
+uint16_t workStart;
+uint32_t workTotal;
+uint16_t workWorst;
+uint32_t workWorstFrame;
+uint32_t workFrames;
+
+// PIT channel 0 latched. The BIOS runs it in mode 3, where the count falls
+// by 2 per input clock: half the difference of two readings is the time
+// between them (while under 27 ms).
+uint16_t readPit() {
+    asm volatile("outb %b0, $0x43" : : "a"(static_cast<uint8_t>(0)));
+    uint8_t low;
+    uint8_t high;
+    asm volatile("inb $0x40, %b0" : "=a"(low));
+    asm volatile("inb $0x40, %b0" : "=a"(high));
+    return static_cast<uint16_t>(low | (high << 8));
+}
 
 void typeKey(uint8_t ascii) {
     if (queued < KEY_QUEUE_SIZE) {
@@ -96,7 +115,23 @@ void scriptStart() {
     typeKeysAfter(0);
 }
 
+void scriptBeforeRetraceWait() {
+    if (benchRunning && !benchDone) {
+        const uint16_t work =
+            static_cast<uint16_t>(static_cast<uint16_t>(workStart - readPit()) / 2);
+        workTotal += work;
+        ++workFrames;
+        if (work > workWorst) {
+            workWorst = work;
+            workWorstFrame = frames;
+        }
+    }
+}
+
 void scriptRetraceWait() {
+    if (benchRunning) {
+        workStart = readPit();
+    }
     if (retraceUnderWay) {
         return; // the retrace that is under way was already a frame
     }
@@ -159,6 +194,14 @@ void scriptReport() {
         end = appendNumber(end, benchFrames);
         end = appendText(end, " in ticks ");
         end = appendNumber(end, scriptBenchTicks);
+        // Microseconds from PIT clocks: x 1000 / 1193.
+        end = appendText(end, ", worst frame ");
+        end = appendNumber(end, static_cast<uint32_t>(workWorst) * 1000 / 1193);
+        end = appendText(end, " us at recorded frame ");
+        end = appendNumber(end, workWorstFrame);
+        end = appendText(end, ", mean ");
+        end = appendNumber(end, workFrames == 0 ? 0 : workTotal / workFrames * 1000 / 1193);
+        end = appendText(end, " us");
     }
     end = appendText(end, "\r\n$");
     printText(line);

@@ -26,8 +26,9 @@ extern const uint16_t scriptBenchTicks;
 
 // Called by the start-up before the show and by the services.
 void scriptStart();
-void scriptRetraceWait(); // a retrace was waited for
-void scriptDacUploaded(); // a DAC upload completed
+void scriptBeforeRetraceWait(); // a retrace is about to be waited for
+void scriptRetraceWait();       // a retrace was waited for
+void scriptDacUploaded();       // a DAC upload completed
 bool scriptKeyWaiting();
 uint8_t scriptReadKey();
 void scriptReport();

@@ -87,6 +87,9 @@ void setDacBlock(const Palette& palette) {
 }
 
 void waitRetrace() {
+#ifdef INTRO_DOS_SCRIPT
+    scriptBeforeRetraceWait();
+#endif
     while ((inPort(INPUT_STATUS_1) & VERTICAL_RETRACE) == 0) {
     }
 #ifdef INTRO_DOS_SCRIPT
