@@ -9,7 +9,8 @@ object=$1
 command -v objdump >/dev/null || { echo "SKIP: objdump (binutils) is not installed"; exit 77; }
 # The SMSW itself runs only once the CPU is known to be a 386.
 listing=$(objdump -d -M i8086 "$object" |
-  awk '/<_start>:/{on=1; next} on && /smsw/{next} on {print} on && /int +\$0x21/ && ++n == 2 {exit}')
+  awk 'done {next} /<_start>:/ {on = 1; next} on && /smsw/ {next}
+       on {print} on && /int +\$0x21/ && ++n == 2 {done = 1}')
 [[ -n "$listing" ]] || { echo "FAIL: no _start in $object"; exit 1; }
 bad=$(awk -F'\t' 'NF >= 3 {
         split($2, b, " ");
