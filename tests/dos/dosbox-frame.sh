@@ -81,7 +81,7 @@ for _ in $(seq 20); do
   done
   (($(count_shots) > before)) || continue
   shots=$((shots + 1))
-  shot=$(ls -t "$work"/captures/*.png | head -1)
+  shot=$(ls -t "$work"/captures/*.png | head -1 || true)
   sleep 0.2 # the file may still be being written
   if result=$("$compare" "$expected" "$shot" 2>&1); then
     echo "ok: frame $freeze in DOSBox equals intro-capture's (shot $shots)"
