@@ -5,6 +5,7 @@
 # two DOS calls it makes, and reports its text and exit code on port E9h.
 #   bochs-run.sh end      BOOT.BIN INTRO.COM  -> the hint, the stack report, exit 0
 #   bochs-run.sh nomemory BOOT.BIN INTRO.COM  -> the memory message, exit 1
+#   bochs-run.sh bytes    BOOT.BIN BYTES.COM  -> "bytes: ok", exit 0
 # Exit 77 (skipped) when Bochs or Xvfb is not installed.
 set -euo pipefail
 mode=$1
@@ -76,5 +77,10 @@ case "$mode" in
     if grep -q 'Hint:' <<<"$e9"; then fail "the show started"; fi
     echo "ok: too little memory: one line and exit code 1"
     ;;
-  *) echo "usage: bochs-run.sh end|nomemory BOOT.BIN PROGRAM"; exit 2 ;;
+  bytes)
+    grep -qx 'bytes: ok' <<<"$e9" || fail "the byte routines failed"
+    grep -qx 'exit 0' <<<"$e9" || fail "the program did not end with exit code 0"
+    echo "ok: memcpy, memset and memmove across the 64 KB line under strict limits"
+    ;;
+  *) echo "usage: bochs-run.sh end|nomemory|bytes BOOT.BIN PROGRAM"; exit 2 ;;
 esac

@@ -5,6 +5,7 @@
 # exit code to RC.TXT.
 #   dosbox-run.sh end   INTRO.COM  -> exit code 0 and OUT.TXT is exactly the hint
 #   dosbox-run.sh stack INTRO.COM  -> as above, plus the stack report within bounds
+#   dosbox-run.sh bytes BYTES.COM  -> exit code 0 and OUT.TXT is "bytes: ok"
 # Exit 77 (skipped) when DOSBox is not installed.
 set -euo pipefail
 mode=$1
@@ -61,5 +62,9 @@ case "$mode" in
     fi
     echo "ok: the show used $used of $size stack bytes"
     ;;
-  *) echo "usage: dosbox-run.sh end|stack PROGRAM"; exit 2 ;;
+  bytes)
+    printf 'bytes: ok\r\n' | cmp - "$work/c/OUT.TXT" || { echo "FAIL: $(cat "$work/c/OUT.TXT")"; exit 1; }
+    echo "ok: memcpy, memset and memmove across the 64 KB line"
+    ;;
+  *) echo "usage: dosbox-run.sh end|stack|bytes PROGRAM"; exit 2 ;;
 esac
