@@ -67,6 +67,14 @@ class WindowTest : public ::testing::Test {
         args.insert(args.begin(), INTRO_DESKTOP_BINARY);
         intro =
             start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, dir, "intro");
+        // The hint is printed once the window is complete (SDL may replace
+        // the first window it maps while it sets up the renderer).
+        for (int i = 0; i < 1000 && running(intro); ++i) {
+            if (readFile(intro.out).find("Hint:") != std::string::npos) {
+                break;
+            }
+            pause_ms(10);
+        }
         for (int i = 0; i < 1000 && running(intro) && window.empty(); ++i) {
             const std::string ids = onDisplay("xdotool search --onlyvisible --name 'QEX intro'");
             if (!ids.empty()) {
@@ -128,20 +136,9 @@ std::vector<int> steadyRows() {
 } // namespace
 
 TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
-    startIntro({"--stats"});
-    keys("2"); // detail level 1, typed during the text-screen fade
-    std::vector<Image> early;
-    for (int i = 0; i < 6; ++i) {
-        early.push_back(shot());
-    }
-
     // The same key script headless: "2" waits in the queue for the loop.
     const auto reference = runShowHeadless({{1, '2'}}, 128 + 300, true, false);
     ASSERT_EQ(reference.frames.size(), 128u + 300);
-
-    // Before the switch: the hint screen, as one of the text-fade frames.
-    ASSERT_EQ(early[0].width, 960);
-    ASSERT_EQ(early[0].height, 720);
     std::vector<Image> textFrames;
     for (int f = 0; f < 64; ++f) {
         textFrames.push_back(frameImage(reference.frames[f]));
@@ -150,21 +147,8 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     for (int r = 0; r < 400; ++r) {
         allTextRows[r] = r;
     }
-    const desktop::Rect full = desktop::pictureRect(960, 720, false);
-    int matched = -1;
-    for (const Image& s : early) {
-        for (int f = 0; f < 64 && matched < 0; ++f) {
-            std::string why;
-            if (compareRows(s, full, textFrames[f], allTextRows, why) == 0) {
-                matched = f + 1;
-            }
-        }
-    }
-    EXPECT_GE(matched, 1) << "no early screenshot shows a text-fade frame; first: "
-                          << keep(early[0], "early")
-                          << ", frame 1: " << keep(textFrames[0], "text-frame-1");
-    // With a font the hint is legible in the matched frame: more than one
-    // colour (unless the headless text screen itself shows just one).
+    // More than one colour: the hint legible (unless the headless text
+    // screen itself shows just one).
     const auto colours = [](const Image& image) {
         int count = 1;
         for (size_t i = 3; i < image.rgb.size() && count == 1; i += 3) {
@@ -172,9 +156,38 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
         }
         return count;
     };
-    if (matched >= 1 && colours(textFrames[0]) > 1) {
-        EXPECT_GT(colours(textFrames[matched - 1]), 1) << "the screenshot came too late";
+    const bool legible = colours(textFrames[0]) > 1;
+
+    startIntro({"--stats"});
+    keys("2"); // detail level 1, typed during the text-screen fade
+
+    // Before the switch: the hint screen, as one of the text-fade frames.
+    // Each screenshot is taken with intro stopped, so that it shows one
+    // whole present; the pacing resynchronises afterwards.
+    const desktop::Rect full = desktop::pictureRect(960, 720, false);
+    int matched = -1;
+    Image first;
+    for (int attempt = 0; attempt < 20 && matched < 0; ++attempt) {
+        ::kill(intro.pid, SIGSTOP);
+        const Image s = shot();
+        ::kill(intro.pid, SIGCONT);
+        ASSERT_EQ(s.width, 960);
+        ASSERT_EQ(s.height, 720);
+        if (attempt == 0) {
+            first = s;
+        }
+        for (int f = 0; f < 64 && matched < 0; ++f) {
+            std::string why;
+            if ((!legible || colours(textFrames[f]) > 1) &&
+                compareRows(s, full, textFrames[f], allTextRows, why) == 0) {
+                matched = f + 1;
+            }
+        }
+        pause_ms(10);
     }
+    EXPECT_GE(matched, 1) << "no screenshot shows a text-fade frame with the hint; first: "
+                          << keep(first, "early")
+                          << ", frame 1: " << keep(textFrames[0], "text-frame-1");
     EXPECT_NE(readFile(intro.out).find("  Hint:  +/- Change scroll speed  \r\n"),
               std::string::npos);
 
