@@ -116,16 +116,18 @@ constexpr uint8_t MAX_ROW_PIXELS = 64;
 inline void drawRow(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint8_t* to,
                     uint8_t offset) {
     if (behindMode == 0) {
+#pragma GCC unroll 4
         for (uint8_t k = 0; k < width; ++k) {
             const uint8_t p = sourceRow[columns[k]];
             const uint8_t old = to[k];
             to[k] = p != 0 ? static_cast<uint8_t>(p + offset) : old;
         }
     } else {
+#pragma GCC unroll 4
         for (uint8_t k = 0; k < width; ++k) {
             const uint8_t p = sourceRow[columns[k]];
             const uint8_t old = to[k];
-            to[k] = p != 0 && old == 0 ? static_cast<uint8_t>(p + offset) : old;
+            to[k] = ((p != 0) & (old == 0)) ? static_cast<uint8_t>(p + offset) : old;
         }
     }
 }
