@@ -111,23 +111,34 @@ constexpr uint8_t MAX_ROW_PIXELS = 64;
 
 // One destination row from its source row: pixel k shows source column
 // columns[k]; 0 pixels leave the buffer as it is, and in behind mode so does
-// every buffer byte that is not 0. Each pixel is read, chosen and written back
-// without a branch.
+// every buffer byte that is not 0.
 inline void drawRow(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint8_t* to,
                     uint8_t offset) {
     if (behindMode == 0) {
 #pragma GCC unroll 4
         for (uint8_t k = 0; k < width; ++k) {
             const uint8_t p = sourceRow[columns[k]];
-            const uint8_t old = to[k];
-            to[k] = p != 0 ? static_cast<uint8_t>(p + offset) : old;
+            if constexpr (BRANCH_PER_PIXEL) {
+                if (p != 0) {
+                    to[k] = static_cast<uint8_t>(p + offset);
+                }
+            } else {
+                const uint8_t old = to[k];
+                to[k] = p != 0 ? static_cast<uint8_t>(p + offset) : old;
+            }
         }
     } else {
 #pragma GCC unroll 4
         for (uint8_t k = 0; k < width; ++k) {
             const uint8_t p = sourceRow[columns[k]];
-            const uint8_t old = to[k];
-            to[k] = ((p != 0) & (old == 0)) ? static_cast<uint8_t>(p + offset) : old;
+            if constexpr (BRANCH_PER_PIXEL) {
+                if (p != 0 && to[k] == 0) {
+                    to[k] = static_cast<uint8_t>(p + offset);
+                }
+            } else {
+                const uint8_t old = to[k];
+                to[k] = ((p != 0) & (old == 0)) ? static_cast<uint8_t>(p + offset) : old;
+            }
         }
     }
 }

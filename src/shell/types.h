@@ -18,6 +18,15 @@ constexpr uint16_t SCREEN_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT;
 constexpr uint8_t MODE_TEXT = 0x03; // 80 x 25 colour text
 constexpr uint8_t MODE_13H = 0x13;  // 320 x 200, 256 colours
 
+// A 386 has no conditional move: there a test and a branch per pixel takes the
+// fewest instructions. Elsewhere each pixel is read, chosen and written back
+// without a branch, which keeps the pipeline full.
+#if defined(__i386__) && !defined(__i686__)
+constexpr bool BRANCH_PER_PIXEL = true;
+#else
+constexpr bool BRANCH_PER_PIXEL = false;
+#endif
+
 // Byte copies and fills. The host build maps them onto the C library; the DOS
 // build supplies memcpy and memset of its own (32-bit addressing, rep movsd).
 inline void copyBytes(uint8_t* dest, const uint8_t* src, uint16_t count) {
