@@ -29,14 +29,33 @@ void loadFontMetrics() {
 
 void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position) {
     const uint8_t* pixel = FontResource + GLYPHS_OFFSET + index * glyphBytes;
+    const uint8_t width = glyphWidth;
+    const uint8_t offset = colourOffset;
     uint16_t rowStart = position;
     for (uint8_t r = 0; r < glyphHeight; ++r) {
-        for (uint8_t c = 0; c < glyphWidth; ++c) {
-            const uint8_t p = *pixel++;
-            if (p != 0) {
-                dest[static_cast<uint16_t>(rowStart + c)] = static_cast<uint8_t>(p + colourOffset);
+        if (rowStart + width <= 0x10000) {
+            uint8_t* to = dest + rowStart;
+            for (uint8_t c = 0; c < width; ++c) {
+                const uint8_t p = pixel[c];
+                if constexpr (BRANCH_PER_PIXEL) {
+                    if (p != 0) {
+                        to[c] = static_cast<uint8_t>(p + offset);
+                    }
+                } else {
+                    const uint8_t old = to[c];
+                    to[c] = p != 0 ? static_cast<uint8_t>(p + offset) : old;
+                }
+            }
+        } else {
+            // A row that runs past the end of the 16-bit offsets wraps to 0.
+            for (uint8_t c = 0; c < width; ++c) {
+                const uint8_t p = pixel[c];
+                if (p != 0) {
+                    dest[static_cast<uint16_t>(rowStart + c)] = static_cast<uint8_t>(p + offset);
+                }
             }
         }
+        pixel += width;
         rowStart = static_cast<uint16_t>(rowStart + ROW_STRIDE);
     }
 }
