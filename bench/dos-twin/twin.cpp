@@ -1,0 +1,99 @@
+// The DOS program's twin for counting instructions: the engine compiled with
+// the DOS build's flags but -m32 for -m16 (clang emits the same instructions,
+// only without the 16-bit mode's operand and address size prefixes), with the
+// DOS build's own memcpy and memset (platform/dos/bytes.cpp), run as a static
+// 32-bit Linux program under valgrind. The services do what the DOS ones do on
+// our side of the interrupt: the DAC upload is the same loop of 3 x colours
+// byte writes to one port (a volatile byte here), the retrace wait one read of
+// a status port that shows the retrace under way, the key check one test. What
+// the BIOS and DOS do inside int 10h, 16h and 21h is not counted.
+//
+// twin FRAMES [LEVEL_KEY]: runs the show to the key check of loop frame FRAMES,
+// where Escape ends it; LEVEL_KEY ("1"-"4") is read in loop frame 1.
+#include "shell/services.h"
+#include "shell/show.h"
+
+namespace {
+
+volatile uint8_t statusPort = 0x08; // input status 1: the retrace bit set
+volatile uint8_t dacPort;
+uint8_t screen[320 * 200];
+uint32_t loopFrames = 0;
+uint32_t lastFrame = 0;
+uint8_t levelKey = 0;
+uint8_t pendingKey = 0;
+
+[[noreturn]] void exitProcess(uint32_t code) {
+    asm volatile("int $0x80" : : "a"(1), "b"(code));
+    __builtin_unreachable();
+}
+
+uint32_t decimal(const char* text) {
+    uint32_t value = 0;
+    while (*text >= '0' && *text <= '9') {
+        value = value * 10 + static_cast<uint32_t>(*text++ - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+void printText(const char*) {}
+void exitProgram(uint8_t code) { exitProcess(code); }
+void setVideoMode(uint8_t) {}
+void readDacBlock(Palette& palette) {
+    for (uint16_t i = 0; i < 768; ++i) {
+        palette.rgb[i] = 0;
+    }
+}
+void setDacBlock(const Palette&) {}
+
+void waitRetrace() {
+    while ((statusPort & 0x08) == 0) {
+    }
+}
+
+void writeDac(const uint8_t* rgb, uint16_t colours) {
+    dacPort = 0; // the write index
+    const uint16_t bytes = static_cast<uint16_t>(colours * 3);
+    for (uint16_t i = 0; i < bytes; ++i) {
+        dacPort = rgb[i];
+    }
+}
+
+bool keyWaiting() {
+    ++loopFrames;
+    if (loopFrames == 1 && levelKey != 0) {
+        pendingKey = levelKey;
+    } else if (loopFrames == lastFrame) {
+        pendingKey = 27;
+    }
+    return pendingKey != 0;
+}
+
+uint8_t readKey() {
+    const uint8_t key = pendingKey;
+    pendingKey = 0;
+    return key;
+}
+
+uint8_t* videoMemory() { return screen; }
+
+extern "C" [[noreturn]] void twinMain(int argc, char** argv) {
+    lastFrame = argc > 1 ? decimal(argv[1]) : 200;
+    levelKey = argc > 2 ? static_cast<uint8_t>(argv[2][0]) : 0;
+    runShow();
+}
+
+// The process entry: argc and argv from the stack, as the kernel leaves them.
+asm(".text\n"
+    ".globl _start\n"
+    "_start:\n"
+    "  xorl %ebp, %ebp\n"
+    "  movl (%esp), %eax\n"
+    "  leal 4(%esp), %edx\n"
+    "  andl $-16, %esp\n"
+    "  subl $8, %esp\n"
+    "  pushl %edx\n"
+    "  pushl %eax\n"
+    "  call twinMain\n");
