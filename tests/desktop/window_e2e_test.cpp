@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unistd.h>
@@ -65,8 +66,15 @@ class WindowTest : public ::testing::Test {
 
     void startIntro(std::vector<std::string> args) {
         args.insert(args.begin(), INTRO_DESKTOP_BINARY);
+        // Under AddressSanitizer, the GL driver and D-Bus libraries SDL loads
+        // leave allocations of their own at exit; intro's own code is checked
+        // for leaks in-process (DisplayTest) instead.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions =
+            std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0";
         intro =
-            start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"}, dir, "intro");
+            start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", asanOptions},
+                  dir, "intro");
         // The hint is printed once the window is complete (SDL may replace
         // the first window it maps while it sets up the renderer).
         for (int i = 0; i < 1000 && running(intro); ++i) {
