@@ -52,6 +52,9 @@ void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
         const int64_t at = grid.retrace(now);
         if (at > now) {
             sleepUntil_ns(at);
+            if (record) {
+                runStats.wakeLate_ns.push_back(now_ns() - at);
+            }
         }
         show(state);
     } else if (grid.keyCheck(now)) {

@@ -19,7 +19,8 @@ void sleepUntil_ns(int64_t deadline_ns);
 struct RunStats {
     uint64_t showFrames = 0; // frames the machine reported
     uint64_t presents = 0;
-    std::vector<int64_t> present_ns; // when each present returned (when recording)
+    std::vector<int64_t> present_ns;  // when each present returned (when recording)
+    std::vector<int64_t> wakeLate_ns; // how late each sleep to a tick woke (when recording)
     uint64_t resyncs = 0;
 };
 

@@ -64,6 +64,14 @@ void printStats(const desktop::RunStats& stats, double seconds, double cpu) {
                      mean, std::sqrt(var / static_cast<double>(gaps_ms.size())), gaps_ms.front(),
                      at(0.01), at(0.5), at(0.99), gaps_ms.back());
     }
+    if (!stats.wakeLate_ns.empty()) {
+        std::vector<int64_t> late = stats.wakeLate_ns;
+        std::sort(late.begin(), late.end());
+        std::fprintf(stderr, "wake-up after the tick us: p50 %.0f p99 %.0f max %.0f\n",
+                     static_cast<double>(late[late.size() / 2]) / 1e3,
+                     static_cast<double>(late[late.size() * 99 / 100]) / 1e3,
+                     static_cast<double>(late.back()) / 1e3);
+    }
     std::fprintf(stderr, "cpu: %.2f s in %.2f s (%.1f %%)\n", cpu, seconds, 100.0 * cpu / seconds);
 }
 
