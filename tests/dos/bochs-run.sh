@@ -6,11 +6,14 @@
 #   bochs-run.sh end      BOOT.BIN INTRO.COM  -> the hint, the stack report, exit 0
 #   bochs-run.sh nomemory BOOT.BIN INTRO.COM  -> the memory message, exit 1
 #   bochs-run.sh bytes    BOOT.BIN BYTES.COM  -> "bytes: ok", exit 0
+#   bochs-run.sh v86      BOOT.BIN INTRO.COM V86.BIN -> in virtual-8086 mode
+#                         (bochs/v86.S): the mode's message, exit 1
 # Exit 77 (skipped) when Bochs or Xvfb is not installed.
 set -euo pipefail
 mode=$1
 boot=$2
 program=$3
+monitor=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v bochs >/dev/null || { echo "SKIP: bochs is not installed"; exit 77; }
 for file in /usr/share/bochs/BIOS-bochs-latest /usr/share/bochs/VGABIOS-lgpl-latest; do
@@ -26,6 +29,7 @@ trap 'xvfb_stop; rm -rf "$work"' EXIT
 dd if=/dev/zero of="$work/floppy.img" bs=512 count=2880 status=none
 dd if="$boot" of="$work/floppy.img" conv=notrunc status=none
 dd if="$program" of="$work/floppy.img" bs=512 seek=1 conv=notrunc status=none
+[[ -z "$monitor" ]] || dd if="$monitor" of="$work/floppy.img" bs=512 seek=129 conv=notrunc status=none
 cat > "$work/bochsrc" <<CONF
 megs: 16
 romimage: file=/usr/share/bochs/BIOS-bochs-latest
@@ -82,5 +86,12 @@ case "$mode" in
     grep -qx 'exit 0' <<<"$e9" || fail "the program did not end with exit code 0"
     echo "ok: memcpy, memset and memmove across the 64 KB line under strict limits"
     ;;
-  *) echo "usage: bochs-run.sh end|nomemory|bytes BOOT.BIN PROGRAM"; exit 2 ;;
+  v86)
+    grep -qx 'INTRO cannot run in virtual 8086 mode (EMM386, QEMM, Windows): start it from plain DOS.' \
+      <<<"$e9" || fail "no virtual-8086 message"
+    grep -qx 'exit 1' <<<"$e9" || fail "the program did not end with exit code 1"
+    if grep -q 'Hint:' <<<"$e9"; then fail "the show started"; fi
+    echo "ok: in virtual-8086 mode: one line and exit code 1"
+    ;;
+  *) echo "usage: bochs-run.sh end|nomemory|bytes|v86 BOOT.BIN PROGRAM [MONITOR]"; exit 2 ;;
 esac

@@ -7,7 +7,9 @@
 // powers Bochs off through its shutdown port (8900h).
 //
 // PSP_TOP is the segment written to PSP word 2 (conventional memory's end,
-// 9FC0h; a test may lower it to see the program refuse to start).
+// 9FC0h; a test may lower it to see the program refuse to start). With
+// V86_MONITOR defined it also loads v86.S from sectors 130-137 and passes
+// control to it instead, which runs the program in virtual-8086 mode.
     .code16
     .section .text
     .globl _start
@@ -21,12 +23,55 @@ _start:
     cld
     movb %dl, drive
 
-    // Sectors 2-129 (LBA 1-128) to 0FF0:0100h = linear 10000h, one at a time
-    // (1.44 MB: 18 sectors a track, 2 heads).
+    // Sectors 2-129 (LBA 1-128) to 0FF0:0100h = linear 10000h.
     movw $0x1000, %ax
+    movw $1, %si
+    movw $129, %di
+    call readSectors
+#ifdef V86_MONITOR
+    // The virtual-8086 monitor (v86.S): sectors 130-137 to 0000:8000h.
+    movw $0x0800, %ax
+    movw $129, %si
+    movw $137, %di
+    call readSectors
+#endif
+
+    // PSP at 0FF0:0000h: int 20h, the top of memory, an empty command line.
+    movw $0x0ff0, %ax
+    movw %ax, %es
+    xorw %di, %di
+    xorw %ax, %ax
+    movw $128, %cx
+    rep stosw
+    movw $0x20cd, %es:0
+    movw $PSP_TOP, %es:2
+    movb $0x0d, %es:0x81
+
+    // int 21h and int 20h come here.
+    movw $dos21, 0x21 * 4
+    movw $0, 0x21 * 4 + 2
+    movw $dos20, 0x20 * 4
+    movw $0, 0x20 * 4 + 2
+
+#ifdef V86_MONITOR
+    ljmp $0, $0x8000
+#else
+    movw $0x0ff0, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    cli
+    movw %ax, %ss
+    movw $0xfffe, %sp
+    sti
+    pushw $0
+    ljmp $0x0ff0, $0x0100
+#endif
+
+// Sectors LBA SI up to DI (exclusive) to AX:0000h on, one at a time
+// (1.44 MB: 18 sectors a track, 2 heads).
+readSectors:
     movw %ax, %es
     xorw %bx, %bx
-    movw $1, %si // LBA
 .Lread:
     movw %si, %ax
     xorw %dx, %dx
@@ -46,35 +91,9 @@ _start:
     addw $0x20, %ax   // next 512 bytes
     movw %ax, %es
     incw %si
-    cmpw $129, %si
+    cmpw %di, %si
     jb .Lread
-
-    // PSP at 0FF0:0000h: int 20h, the top of memory, an empty command line.
-    movw $0x0ff0, %ax
-    movw %ax, %es
-    xorw %di, %di
-    xorw %ax, %ax
-    movw $128, %cx
-    rep stosw
-    movw $0x20cd, %es:0
-    movw $PSP_TOP, %es:2
-    movb $0x0d, %es:0x81
-
-    // int 21h and int 20h come here.
-    movw $dos21, 0x21 * 4
-    movw $0, 0x21 * 4 + 2
-    movw $dos20, 0x20 * 4
-    movw $0, 0x20 * 4 + 2
-
-    movw $0x0ff0, %ax
-    movw %ax, %ds
-    movw %ax, %es
-    cli
-    movw %ax, %ss
-    movw $0xfffe, %sp
-    sti
-    pushw $0
-    ljmp $0x0ff0, $0x0100
+    ret
 
 .Lreadfail:
     movw $msgRead, %si
