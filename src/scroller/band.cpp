@@ -44,7 +44,9 @@ void tintRow(uint8_t* dst, const uint8_t* src) {
     for (uint16_t i = 0; i < SPAN; i = static_cast<uint16_t>(i + sizeof(Word))) {
         Word w;
         __builtin_memcpy(&w, src + i, sizeof w);
-        w = tint(w);
+        if (w != 0) {
+            w = tint(w); // a word of ground stays 0
+        }
         __builtin_memcpy(dst + i, &w, sizeof w);
     }
 }
