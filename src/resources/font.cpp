@@ -35,6 +35,7 @@ void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position) {
     for (uint8_t r = 0; r < glyphHeight; ++r) {
         if (rowStart + width <= 0x10000) {
             uint8_t* to = dest + rowStart;
+#pragma GCC unroll 4
             for (uint8_t c = 0; c < width; ++c) {
                 const uint8_t p = pixel[c];
                 if constexpr (BRANCH_PER_PIXEL) {
