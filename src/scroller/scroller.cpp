@@ -112,57 +112,82 @@ constexpr uint8_t MAX_ROW_PIXELS = 64;
 // One destination row from its source row: pixel k shows source column
 // columns[k]; 0 pixels leave the buffer as it is, and in behind mode so does
 // every buffer byte that is not 0.
+template <bool BEHIND>
 inline void drawRow(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint8_t* to,
                     uint8_t offset) {
-    if (behindMode == 0) {
 #pragma GCC unroll 4
-        for (uint8_t k = 0; k < width; ++k) {
-            const uint8_t p = sourceRow[columns[k]];
-            if constexpr (BRANCH_PER_PIXEL) {
-                if (p != 0) {
-                    to[k] = static_cast<uint8_t>(p + offset);
-                }
-            } else {
-                const uint8_t old = to[k];
-                to[k] = p != 0 ? static_cast<uint8_t>(p + offset) : old;
+    for (uint8_t k = 0; k < width; ++k) {
+        const uint8_t p = sourceRow[columns[k]];
+        if constexpr (BRANCH_PER_PIXEL) {
+            if (p != 0 && (!BEHIND || to[k] == 0)) {
+                to[k] = static_cast<uint8_t>(p + offset);
             }
-        }
-    } else {
-#pragma GCC unroll 4
-        for (uint8_t k = 0; k < width; ++k) {
-            const uint8_t p = sourceRow[columns[k]];
-            if constexpr (BRANCH_PER_PIXEL) {
-                if (p != 0 && to[k] == 0) {
-                    to[k] = static_cast<uint8_t>(p + offset);
-                }
-            } else {
-                const uint8_t old = to[k];
-                to[k] = ((p != 0) & (old == 0)) ? static_cast<uint8_t>(p + offset) : old;
-            }
+        } else {
+            const uint8_t old = to[k];
+            const bool ink = BEHIND ? ((p != 0) & (old == 0)) : p != 0;
+            to[k] = ink ? static_cast<uint8_t>(p + offset) : old;
         }
     }
 }
 
 // The same row pixel by pixel, with the stepping done as it goes.
-inline void drawSteppedRow(const uint8_t* sourceRow, uint16_t d, uint16_t depth, uint8_t offset) {
+template <bool BEHIND>
+inline void drawSteppedRow(const uint8_t* sourceRow, uint8_t sourceWidth, uint16_t d,
+                           uint16_t depth, uint8_t offset) {
     uint8_t c = 0;
     uint8_t fh = 0;
     do {
         const uint8_t p = sourceRow[c];
-        if (p != 0 && (behindMode == 0 || virtualScreen[d] == 0)) {
+        if (p != 0 && (!BEHIND || virtualScreen[d] == 0)) {
             virtualScreen[d] = static_cast<uint8_t>(p + offset);
         }
         ++d;
         const uint16_t t = static_cast<uint16_t>(fh + depth);
         fh = static_cast<uint8_t>(t);
         c = static_cast<uint8_t>(c + (t >> 8));
-    } while (c < glyphWidth);
+    } while (c < sourceWidth);
+}
+
+// The rows of a glyph from virtualScreen offset s down. Per destination row,
+// one addition of the depth to an 8-bit fraction and one multiplication by the
+// glyph width for the source rows advanced.
+template <bool BEHIND>
+void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint16_t s,
+              uint16_t depth, uint8_t offset) {
+    const uint8_t sourceWidth = glyphWidth;
+    const uint8_t sourceHeight = glyphHeight;
+    uint8_t* const screen = virtualScreen;
+    uint8_t r = 0;
+    // This start value decides which source rows are shown (at depth 282 row 8
+    // is the one left out).
+    uint8_t fv = static_cast<uint8_t>(2 * depth);
+    for (;;) {
+        // No clipping at the right: a row may run on into the next one (and
+        // one that runs past the end of the 16-bit offsets wraps to 0).
+        if (width != 0 && s + width <= 0x10000) {
+            drawRow<BEHIND>(sourceRow, columns, width, screen + s, offset);
+        } else {
+            drawSteppedRow<BEHIND>(sourceRow, sourceWidth, s, depth, offset);
+        }
+
+        s = static_cast<uint16_t>(s + ROW_STRIDE);
+        if (s > FLOOR_OFFSET) {
+            return; // a row starting exactly on the floor row is still drawn
+        }
+        const uint16_t t = static_cast<uint16_t>(fv + depth);
+        fv = static_cast<uint8_t>(t);
+        const uint8_t rowsAdvanced = static_cast<uint8_t>(t >> 8);
+        r = static_cast<uint8_t>(r + rowsAdvanced);
+        if (r >= sourceHeight) {
+            return;
+        }
+        sourceRow += static_cast<uint8_t>(sourceWidth * rowsAdvanced);
+    }
 }
 } // namespace
 
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
-    const uint8_t offset = colourOffset;
 
     // Per destination pixel, one addition of the depth to an 8-bit fraction;
     // the carries advance the source column.
@@ -183,31 +208,9 @@ void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
         } while (c < glyphWidth);
     }
 
-    uint8_t r = 0;
-    // This start value decides which source rows are shown (at depth 282 row 8
-    // is the one left out).
-    uint8_t fv = static_cast<uint8_t>(2 * depth);
-    uint16_t s = dest;
-    for (;;) {
-        // No clipping at the right: a row may run on into the next one (and
-        // one that runs past the end of the 16-bit offsets wraps to 0).
-        if (width != 0 && s + width <= 0x10000) {
-            drawRow(sourceRow, columns, width, virtualScreen + s, offset);
-        } else {
-            drawSteppedRow(sourceRow, s, depth, offset);
-        }
-
-        s = static_cast<uint16_t>(s + ROW_STRIDE);
-        if (s > FLOOR_OFFSET) {
-            return; // a row starting exactly on the floor row is still drawn
-        }
-        const uint16_t t = static_cast<uint16_t>(fv + depth);
-        fv = static_cast<uint8_t>(t);
-        const uint8_t rowsAdvanced = static_cast<uint8_t>(t >> 8);
-        r = static_cast<uint8_t>(r + rowsAdvanced);
-        if (r >= glyphHeight) {
-            return;
-        }
-        sourceRow += static_cast<uint8_t>(glyphWidth * rowsAdvanced);
+    if (behindMode == 0) {
+        drawRows<false>(sourceRow, columns, width, dest, depth, colourOffset);
+    } else {
+        drawRows<true>(sourceRow, columns, width, dest, depth, colourOffset);
     }
 }
