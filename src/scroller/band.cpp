@@ -41,7 +41,8 @@ inline Word tint(Word w) {
 }
 
 void tintRow(uint8_t* dst, const uint8_t* src) {
-    for (uint16_t i = 0; i < SPAN; i = static_cast<uint16_t>(i + sizeof(Word))) {
+#pragma GCC unroll 2
+    for (size_t i = 0; i < SPAN; i += sizeof(Word)) {
         Word w;
         __builtin_memcpy(&w, src + i, sizeof w);
         if (w != 0) {

@@ -19,7 +19,8 @@ static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
 // The non-zero bytes of `from` over `to`.
 void overlayRow(uint8_t* to, const uint8_t* from) {
-    for (uint16_t c = 0; c < PAGE_WIDTH; c = static_cast<uint16_t>(c + sizeof(Word))) {
+#pragma GCC unroll 2
+    for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
         Word page;
         __builtin_memcpy(&page, from + c, sizeof page);
         if (page == 0) {
