@@ -95,7 +95,7 @@ bool applyHelp(CaptureOptions& o, const char*, std::string&) {
     return true;
 }
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     const char* valueName; // nullptr: the option takes no value
     const char* help;
@@ -103,7 +103,7 @@ struct OptionSpec {
 };
 
 // One row per option; --help lists them in this order.
-constexpr OptionSpec OPTIONS[] = {
+constexpr OptionRow OPTIONS[] = {
     {"--out", "DIR",
      "write every recorded frame as DIR/frame-000001.png, ... (DIR is created if missing)",
      applyOut},
@@ -199,27 +199,27 @@ bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, st
                         : "unexpected argument " + inQuotes(arg) + " (options start with --)";
             return false;
         }
-        const OptionSpec& spec = OPTIONS[which];
+        const OptionRow& row = OPTIONS[which];
         if (seen[which]) {
-            error = std::string(spec.name) + " is given more than once";
+            error = std::string(row.name) + " is given more than once";
             return false;
         }
         seen[which] = true;
         const char* value = "";
-        if (spec.valueName != nullptr) {
+        if (row.valueName != nullptr) {
             if (equals != nullptr && arg[0] == '-') {
                 value = equals + 1;
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                error = std::string(spec.name) + " needs a value (" + spec.valueName + ")";
+                error = std::string(row.name) + " needs a value (" + row.valueName + ")";
                 return false;
             }
         } else if (equals != nullptr) {
-            error = std::string(spec.name) + " takes no value";
+            error = std::string(row.name) + " takes no value";
             return false;
         }
-        if (!spec.apply(options, value, error)) {
+        if (!row.apply(options, value, error)) {
             return false;
         }
     }
@@ -233,12 +233,12 @@ std::string usageText() {
                        "loop never waits, at every key check). The hint goes to standard output.\n"
                        "Without an ending key or --frames the show runs until it is stopped.\n\n"
                        "Options:\n";
-    for (const OptionSpec& spec : OPTIONS) {
-        std::string head = std::string("  ") + spec.name;
-        if (spec.valueName != nullptr) {
-            head += std::string(" ") + spec.valueName;
+    for (const OptionRow& row : OPTIONS) {
+        std::string head = std::string("  ") + row.name;
+        if (row.valueName != nullptr) {
+            head += std::string(" ") + row.valueName;
         }
-        text += head + "\n      " + spec.help + "\n";
+        text += head + "\n      " + row.help + "\n";
     }
     text += "\nExample: intro-capture --out frames --keys \"200:27\"\n";
     return text;

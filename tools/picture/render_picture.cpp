@@ -216,8 +216,8 @@ float shade(const Layer& layer, int x, int y) {
         float nx = -gx / len * slope, ny = -gy / len * slope, nz = 1.0f;
         const float nl = std::sqrt(nx * nx + ny * ny + nz * nz);
         const float diffuse = std::max(0.0f, (nx * lx + ny * ly + nz * lz) / nl);
-        const float spec = std::pow(diffuse, 12.0f);
-        const float b = 0.1f + 0.72f * diffuse + 0.5f * spec;
+        const float specular = std::pow(diffuse, 12.0f);
+        const float b = 0.1f + 0.72f * diffuse + 0.5f * specular;
         // A dark groove where the bevel meets the face.
         return b * (1.0f - 0.55f * smooth(layer.bevel - 1.6f * SCALE, layer.bevel, d));
     }
