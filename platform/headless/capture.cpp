@@ -18,8 +18,7 @@ namespace {
 class CaptureRecorder : public Recorder {
   public:
     CaptureRecorder(const CaptureOptions& o, std::FILE* traceStream, VideoEncoder* videoOut)
-        : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream),
-          video(videoOut) {
+        : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream), video(videoOut) {
         if (!outDir.empty()) {
             textPixels =
                 std::make_unique<uint8_t[]>(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);

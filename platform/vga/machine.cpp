@@ -65,7 +65,9 @@ void teletype(State& s, uint8_t c) {
 }
 
 // A DAC upload completes: a retrace under way is over.
-void endRetrace() { machineState.retraceUnderWay = false; }
+void endRetrace() {
+    machineState.retraceUnderWay = false;
+}
 
 // Components of the default mode-13h colours: 16 EGA colours, 16 greys, then
 // three intensities x three saturations of a 24-step hue circle, 8 black.
@@ -94,7 +96,9 @@ void egaColour(uint8_t i, uint8_t* rgb) {
 constexpr uint8_t TEXT_PALETTE_REGISTERS[16] = {0,  1,  2,  3,  4,  5,  20, 7,
                                                 56, 57, 58, 59, 60, 61, 62, 63};
 
-uint8_t textColourDacIndex(uint8_t colour) { return TEXT_PALETTE_REGISTERS[colour & 15]; }
+uint8_t textColourDacIndex(uint8_t colour) {
+    return TEXT_PALETTE_REGISTERS[colour & 15];
+}
 
 void standardDac(uint8_t mode, uint8_t dac[768]) {
     std::memset(dac, 0, 768);
@@ -118,9 +122,13 @@ void standardDac(uint8_t mode, uint8_t dac[768]) {
     }
 }
 
-void attach(Listener* l) { listener = l ? l : &quietListener; }
+void attach(Listener* l) {
+    listener = l ? l : &quietListener;
+}
 
-State& state() { return machineState; }
+State& state() {
+    return machineState;
+}
 
 void reset() {
     State& s = machineState;
@@ -249,4 +257,6 @@ uint8_t readKey() {
     return ascii;
 }
 
-uint8_t* videoMemory() { return machineState.vram; }
+uint8_t* videoMemory() {
+    return machineState.vram;
+}

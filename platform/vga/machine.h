@@ -27,13 +27,13 @@ constexpr int KEY_QUEUE_SIZE = 15;       // the BIOS buffer holds 15 keys
 constexpr int EXIT_STOPPED = -1;         // run() ended by stop()
 
 struct State {
-    uint8_t mode;                                    // 0x03 or 0x13
-    uint8_t text[TEXT_ROWS * TEXT_COLUMNS * 2];      // character, attribute
+    uint8_t mode;                               // 0x03 or 0x13
+    uint8_t text[TEXT_ROWS * TEXT_COLUMNS * 2]; // character, attribute
     uint8_t cursorRow;
     uint8_t cursorColumn;
-    uint8_t vram[320 * 200];                         // mode-13h screen
-    uint8_t dac[768];                                // 6-bit components
-    uint8_t keys[KEY_QUEUE_SIZE];                    // ASCII codes, oldest first
+    uint8_t vram[320 * 200];      // mode-13h screen
+    uint8_t dac[768];             // 6-bit components
+    uint8_t keys[KEY_QUEUE_SIZE]; // ASCII codes, oldest first
     uint8_t keyCount;
     bool retraceUnderWay;
     bool retraceSinceKeyCheck;
