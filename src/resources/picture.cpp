@@ -23,9 +23,20 @@ const uint8_t* decodeRunData(const uint8_t* runData, uint8_t* dest, uint16_t pit
             pixels = static_cast<uint16_t>((count == 0 ? 256 : count) + 1);
         }
         while (pixels != 0) {
-            rowStart[column] = colour;
-            --pixels;
-            if (++column == PICTURE_WIDTH) {
+            // The pixels of this code that fit into the current row, as one
+            // fill.
+            uint16_t span = static_cast<uint16_t>(PICTURE_WIDTH - column);
+            if (span > pixels) {
+                span = pixels;
+            }
+            if (span == 1) {
+                rowStart[column] = colour;
+            } else {
+                fillBytes(rowStart + column, colour, span);
+            }
+            pixels = static_cast<uint16_t>(pixels - span);
+            column = static_cast<uint16_t>(column + span);
+            if (column == PICTURE_WIDTH) {
                 // A run carries on at the start of the next row.
                 column = 0;
                 rowStart += pitch;
