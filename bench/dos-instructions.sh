@@ -23,7 +23,7 @@ ninja_file=$build/build.ninja
 objdir=$build/platform/dos/obj/common
 
 # The DOS compile commands of the common objects: "... -c SOURCE -o OBJECT".
-grep -o 'clang++ -std=c++20 -m16 [^&]* -c [^ ]* -o [^ ]*/obj/common/[^ ]*\.o' "$ninja_file" |
+grep -o 'clang++ [^&]* -m16 [^&]* -c [^ ]* -o [^ ]*/obj/common/[^ ]*\.o' "$ninja_file" |
   sort -u > "$work/commands"
 [[ -s "$work/commands" ]] || { echo "no DOS build in $build (build the target intro-dos)"; exit 1; }
 flags=$(head -1 "$work/commands" | sed 's/ -MD .*//; s/^clang++ //; s/ -m16 / -m32 /')
