@@ -31,15 +31,31 @@ uint16_t workWorst;
 uint32_t workWorstFrame;
 uint32_t workFrames;
 
-// PIT channel 0 latched. The BIOS runs it in mode 3, where the count falls
-// by 2 per input clock: half the difference of two readings is the time
-// between them (while under 27 ms).
+// PIT channel 2 (the speaker's, which nothing else here uses), counting down
+// by 1 from 65536 at 1,193,182 Hz: the difference of two readings is the
+// time between them (while under 54 ms). Channel 0 is left to the BIOS:
+// latching it made DOSBox 0.74 hang after the program had ended.
+uint8_t speakerPort;
+void startPit() {
+    uint8_t port;
+    asm volatile("inb $0x61, %b0" : "=a"(port));
+    speakerPort = port;
+    // Gate on, speaker off.
+    asm volatile("outb %b0, $0x61" : : "a"(static_cast<uint8_t>((port & 0xFC) | 0x01)));
+    // Channel 2, low then high byte, mode 2, binary; count 0 = 65536.
+    asm volatile("outb %b0, $0x43" : : "a"(static_cast<uint8_t>(0xB4)));
+    asm volatile("outb %b0, $0x42" : : "a"(static_cast<uint8_t>(0)));
+    asm volatile("outb %b0, $0x42" : : "a"(static_cast<uint8_t>(0)));
+}
+void stopPit() {
+    asm volatile("outb %b0, $0x61" : : "a"(speakerPort));
+}
 uint16_t readPit() {
-    asm volatile("outb %b0, $0x43" : : "a"(static_cast<uint8_t>(0)));
+    asm volatile("outb %b0, $0x43" : : "a"(static_cast<uint8_t>(0x80))); // latch channel 2
     uint8_t low;
     uint8_t high;
-    asm volatile("inb $0x40, %b0" : "=a"(low));
-    asm volatile("inb $0x40, %b0" : "=a"(high));
+    asm volatile("inb $0x42, %b0" : "=a"(low));
+    asm volatile("inb $0x42, %b0" : "=a"(high));
     return static_cast<uint16_t>(low | (high << 8));
 }
 
@@ -117,8 +133,7 @@ void scriptStart() {
 
 void scriptBeforeRetraceWait() {
     if (benchRunning && !benchDone) {
-        const uint16_t work =
-            static_cast<uint16_t>(static_cast<uint16_t>(workStart - readPit()) / 2);
+        const uint16_t work = static_cast<uint16_t>(workStart - readPit());
         workTotal += work;
         ++workFrames;
         if (work > workWorst) {
@@ -157,6 +172,7 @@ bool scriptKeyWaiting() {
             }
             benchStart = biosTicks();
             benchRunning = true;
+            startPit();
         } else if (biosTicks() - benchStart >= scriptBenchTicks) {
             benchDone = true;
             typeKey(KEY_ESCAPE);
@@ -177,6 +193,9 @@ uint8_t scriptReadKey() {
 }
 
 void scriptReport() {
+    if (scriptBenchTicks != 0) {
+        stopPit();
+    }
     if (!scriptReportAtExit) {
         return;
     }
@@ -184,7 +203,7 @@ void scriptReport() {
     while (p < dosStackTop && *p == STACK_FILL) {
         ++p;
     }
-    char line[80];
+    char line[160]; // the longest report is about 110 characters
     char* end = appendText(line, "stack ");
     end = appendNumber(end, static_cast<uint32_t>(dosStackTop - p));
     end = appendText(end, " of ");
