@@ -12,6 +12,7 @@ constexpr uint8_t KEY_ESCAPE = 27;
 constexpr uint32_t BIOS_TICKS = 0x46C; // 0040:006C, counted by the timer interrupt
 
 uint16_t order[MAX_SCRIPT_KEYS]; // script indexes, stably sorted by frame
+uint16_t orderCount;
 uint16_t nextKey;
 uint8_t queue[KEY_QUEUE_SIZE];
 uint8_t queued;
@@ -33,8 +34,7 @@ uint32_t workFrames;
 
 // PIT channel 2 (the speaker's, which nothing else here uses), counting down
 // by 1 from 65536 at 1,193,182 Hz: the difference of two readings is the
-// time between them (while under 54 ms). Channel 0 is left to the BIOS:
-// latching it made DOSBox 0.74 hang after the program had ended.
+// time between them (while under 54 ms). Channel 0 stays the BIOS's timer.
 uint8_t speakerPort;
 void startPit() {
     uint8_t port;
@@ -66,7 +66,7 @@ void typeKey(uint8_t ascii) {
 }
 
 void typeKeysAfter(uint32_t frame) {
-    while (nextKey < scriptKeyCount && scriptKeys[order[nextKey]].afterFrame <= frame) {
+    while (nextKey < orderCount && scriptKeys[order[nextKey]].afterFrame <= frame) {
         typeKey(scriptKeys[order[nextKey]].ascii);
         ++nextKey;
     }
@@ -111,9 +111,10 @@ char* appendText(char* text, const char* more) {
 } // namespace
 
 void scriptStart() {
-    // Stable insertion sort of the script by frame, like the capture tool.
-    const uint16_t count = scriptKeyCount < MAX_SCRIPT_KEYS ? scriptKeyCount : MAX_SCRIPT_KEYS;
-    for (uint16_t i = 0; i < count; ++i) {
+    // Stable insertion sort of the script by frame, like the capture tool
+    // (the build refuses scripts of more than MAX_SCRIPT_KEYS keys).
+    orderCount = scriptKeyCount < MAX_SCRIPT_KEYS ? scriptKeyCount : MAX_SCRIPT_KEYS;
+    for (uint16_t i = 0; i < orderCount; ++i) {
         uint16_t j = i;
         while (j > 0 && scriptKeys[order[j - 1]].afterFrame > scriptKeys[i].afterFrame) {
             order[j] = order[j - 1];
