@@ -23,6 +23,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 
 // The libpng part on its own: no object with a destructor lives across its
 // setjmp.
+// With a palette: 8-bit indexed; without: 8-bit RGB.
 bool encode(std::FILE* file, uint32_t width, uint32_t height, png_bytepp rows,
             const png_color* palette, PngFault& fault) {
     png_structp png =
@@ -39,30 +40,27 @@ bool encode(std::FILE* file, uint32_t width, uint32_t height, png_bytepp rows,
     png_init_io(png, file);
     // Palette images compress best unfiltered; a fixed level keeps the bytes
     // the same from run to run.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    if (palette != nullptr) {
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_set_PLTE(png, info, palette, 256);
+    png_set_IHDR(png, info, width, height, 8,
+                 palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (palette != nullptr) {
+        png_set_PLTE(png, info, palette, 256);
+    }
     png_set_rows(png, info, rows);
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-} // namespace
-
-bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
-                     const uint8_t* pixels, const uint8_t dac[768], std::string& error) {
-    png_color palette[256];
-    for (int i = 0; i < 256; ++i) {
-        palette[i].red = vga::expand6to8(dac[i * 3]);
-        palette[i].green = vga::expand6to8(dac[i * 3 + 1]);
-        palette[i].blue = vga::expand6to8(dac[i * 3 + 2]);
-    }
+bool writeRows(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
+               size_t rowBytes, const png_color* palette, std::string& error) {
     std::vector<png_bytep> rows(height);
     for (uint32_t y = 0; y < height; ++y) {
-        rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width);
+        rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * rowBytes);
     }
     AtomicFile out;
     if (!out.open(path, error)) {
@@ -74,6 +72,24 @@ bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
         return false;
     }
     return out.commit(error);
+}
+
+} // namespace
+
+bool writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb,
+                 std::string& error) {
+    return writeRows(path, width, height, rgb, static_cast<size_t>(width) * 3, nullptr, error);
+}
+
+bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
+                     const uint8_t* pixels, const uint8_t dac[768], std::string& error) {
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i) {
+        palette[i].red = vga::expand6to8(dac[i * 3]);
+        palette[i].green = vga::expand6to8(dac[i * 3 + 1]);
+        palette[i].blue = vga::expand6to8(dac[i * 3 + 2]);
+    }
+    return writeRows(path, width, height, pixels, width, palette, error);
 }
 
 } // namespace headless

@@ -15,4 +15,9 @@ namespace headless {
 bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
                      const uint8_t* pixels, const uint8_t dac[768], std::string& error);
 
+// Writes `rgb` (width x height x 3 bytes, row-major) as an 8-bit RGB PNG,
+// atomically, for pictures made for people (sheets, scaled frames).
+bool writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb,
+                 std::string& error);
+
 } // namespace headless

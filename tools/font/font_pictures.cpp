@@ -8,7 +8,6 @@
 //   scroller-frame.png  screen rows 160-199 of one headless frame of the show
 //
 //   font-pictures <folder> [frame]     (frame 150 by default: the title in view)
-#include <png.h>
 
 #include <array>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "platform/vga/machine.h"
 #include "resources/font.h"
@@ -64,29 +64,13 @@ struct Image {
 };
 
 bool writePng(const std::string& path, const Image& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "font-pictures: %s: cannot write\n", path.c_str());
+    std::string error;
+    if (!headless::writeRgbPng(path, static_cast<uint32_t>(image.width),
+                               static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
+        std::fprintf(stderr, "font-pictures: %s\n", error.c_str());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::fprintf(stderr, "font-pictures: %s: PNG error\n", path.c_str());
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, &image.rgb[size_t(y) * image.width * 3]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return true;
 }
 
 bool fontSheet(const std::string& path, const std::array<Rgb, 256>& palette) {

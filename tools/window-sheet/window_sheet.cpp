@@ -6,7 +6,6 @@
 //
 // The transitions taken are the show's second to ninth (records 2-7, 0, 1),
 // so that each one takes a real page away and brings the next one in.
-#include <png.h>
 
 #include <array>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "resources/font.h"
 #include "window/transitions.h"
@@ -103,36 +103,12 @@ void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
     }
 }
 
-// Written to a temporary name beside the output and renamed at the end, so a
-// failed write leaves an existing sheet as it was.
+// Written atomically, so a failed write leaves an existing sheet as it was.
 bool writePng(const char* path, const Image& image) {
-    const std::string temporary = std::string(path) + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "%s: cannot write: %s\n", temporary.c_str(), std::strerror(errno));
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "%s: could not write the PNG\n", path);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, &image.rgb[static_cast<size_t>(y) * image.width * 3]);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0 || std::rename(temporary.c_str(), path) != 0) {
-        std::fprintf(stderr, "%s: cannot write: %s\n", path, std::strerror(errno));
-        std::remove(temporary.c_str());
+    std::string error;
+    if (!headless::writeRgbPng(path, static_cast<uint32_t>(image.width),
+                               static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
+        std::fprintf(stderr, "window-sheet: %s\n", error.c_str());
         return false;
     }
     return true;
