@@ -39,7 +39,9 @@ uint32_t decimal(const char* text) {
 } // namespace
 
 void printText(const char*) {}
-void exitProgram(uint8_t code) { exitProcess(code); }
+void exitProgram(uint8_t code) {
+    exitProcess(code);
+}
 void setVideoMode(uint8_t) {}
 void readDacBlock(Palette& palette) {
     for (uint16_t i = 0; i < 768; ++i) {
@@ -77,7 +79,9 @@ uint8_t readKey() {
     return key;
 }
 
-uint8_t* videoMemory() { return screen; }
+uint8_t* videoMemory() {
+    return screen;
+}
 
 extern "C" [[noreturn]] void twinMain(int argc, char** argv) {
     lastFrame = argc > 1 ? decimal(argv[1]) : 200;
