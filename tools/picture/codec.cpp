@@ -100,40 +100,10 @@ IndexedImage readIndexedPng(const std::string& path) {
     return image;
 }
 
-void writeIndexedPng(const std::string& path, const IndexedImage& image) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw Error(path + ": cannot be written");
-    }
-    std::string message;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw Error(path + ": " + message);
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> plte;
-    for (const auto& c : image.colours) {
-        plte.push_back({c[0], c[1], c[2]});
-    }
-    png_set_PLTE(png, info, plte.data(), static_cast<int>(plte.size()));
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-        png_write_row(png, image.pixels.data() + static_cast<size_t>(y) * image.width);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-}
-
-void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    if (rgb.size() != static_cast<size_t>(width) * height * 3) {
-        throw Error(path + ": pixel data does not match the size");
-    }
+namespace {
+// An 8-bit PNG: indexed when a palette is given, RGB otherwise.
+void writePng(const std::string& path, int width, int height, const uint8_t* pixels,
+              const std::vector<png_color>* palette) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) {
         throw Error(path + ": cannot be written");
@@ -148,14 +118,34 @@ void writeRgbPng(const std::string& path, int width, int height, const std::vect
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+                 palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (palette != nullptr) {
+        png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
+    }
     png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(width) * (palette != nullptr ? 1 : 3);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, rgb.data() + static_cast<size_t>(y) * width * 3);
+        png_write_row(png, pixels + static_cast<size_t>(y) * rowBytes);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+}
+} // namespace
+
+void writeIndexedPng(const std::string& path, const IndexedImage& image) {
+    std::vector<png_color> plte;
+    for (const auto& c : image.colours) {
+        plte.push_back({c[0], c[1], c[2]});
+    }
+    writePng(path, image.width, image.height, image.pixels.data(), &plte);
+}
+
+void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    if (rgb.size() != static_cast<size_t>(width) * height * 3) {
+        throw Error(path + ": pixel data does not match the size");
+    }
+    writePng(path, width, height, rgb.data(), nullptr);
 }
 
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette) {
