@@ -15,18 +15,8 @@ capture=$4
 compare=$5
 keep=$6
 here=$(cd "$(dirname "$0")" && pwd)
-command -v dosbox >/dev/null || { echo "SKIP: dosbox is not installed"; exit 77; }
-command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
-
-work=$(mktemp -d)
-source "$here/xvfb.sh"
-dosbox_pid=""
-cleanup() {
-  [[ -n "$dosbox_pid" ]] && kill "$dosbox_pid" 2>/dev/null && wait "$dosbox_pid" 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/dosbox-common.sh"
+dosbox_x_session
 
 key_args=()
 [[ -n "$keys" ]] && key_args=(--keys "$keys")

@@ -8,23 +8,12 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-command -v dosbox >/dev/null || { echo "SKIP: dosbox is not installed"; exit 77; }
-command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
-
-work=$(mktemp -d)
-source "$here/xvfb.sh"
-dosbox_pid=""
-cleanup() {
-  [[ -n "$dosbox_pid" ]] && kill "$dosbox_pid" 2>/dev/null && wait "$dosbox_pid" 2>/dev/null
-  xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/dosbox-common.sh"
+dosbox_x_session
 
 mkdir -p "$work/c" "$work/home"
 cp "$program" "$work/c/INTRO.COM"
-printf '%s\r\n' '@echo off' 'INTRO.COM > OUT.TXT' 'if errorlevel 1 goto bad' \
-  'echo 0> RC.TXT' 'goto end' ':bad' 'echo not 0> RC.TXT' ':end' > "$work/c/RUN.BAT"
+write_run_bat "$work/c" 'INTRO.COM > OUT.TXT'
 "$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
 
 start_dosbox() {
@@ -85,15 +74,6 @@ fi
 wait "$dosbox_pid" 2>/dev/null || true
 dosbox_pid=""
 
-[[ -f "$work/c/RC.TXT" ]] || { echo "FAIL: no RC.TXT"; exit 1; }
-rc=$(tr -d '\r\n' < "$work/c/RC.TXT")
-[[ "$rc" == "0" ]] || { echo "FAIL: exit code $rc"; exit 1; }
-printf '%s\r\n' \
-  '                                  ' \
-  '  Hint:  +/- Change scroll speed  ' \
-  '         [SPACE] Hurry scroll     ' \
-  '         [ENTER] Next message     ' \
-  '                                  ' \
-  ' This version should work better. ' \
-  '                                  ' | cmp - "$work/c/OUT.TXT" || { echo "FAIL: OUT.TXT is not the hint"; exit 1; }
+expect_exit_zero "$work/c"
+hint_text | cmp - "$work/c/OUT.TXT" || { echo "FAIL: OUT.TXT is not the hint"; exit 1; }
 echo "ok: INTRO.COM took the keys, ended on Escape with exit code 0, printed only the hint"

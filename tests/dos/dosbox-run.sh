@@ -12,14 +12,13 @@ mode=$1
 program=$2
 here=$(cd "$(dirname "$0")" && pwd)
 command -v dosbox >/dev/null || { echo "SKIP: dosbox is not installed"; exit 77; }
+source "$here/dosbox-common.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/c" "$work/home"
 cp "$program" "$work/c/INTRO.COM"
-# DOS batch files want CR LF.
-printf '%s\r\n' '@echo off' 'INTRO.COM /? X:\FILE 4 > OUT.TXT' 'if errorlevel 1 goto bad' \
-  'echo 0> RC.TXT' 'goto end' ':bad' 'echo not 0> RC.TXT' ':end' > "$work/c/RUN.BAT"
+write_run_bat "$work/c" 'INTRO.COM /? X:\FILE 4 > OUT.TXT'
 "$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
 
 # The show lasts a few seconds of real time; the limit only guards a hang.
@@ -27,19 +26,8 @@ HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   timeout 120 dosbox -conf "$work/dosbox.conf" -c "mount c $work/c" -c "c:" -c "call RUN.BAT" \
   -c "exit" > "$work/dosbox.log" 2>&1 || { cat "$work/dosbox.log"; echo "FAIL: DOSBox did not end"; exit 1; }
 
-[[ -f "$work/c/RC.TXT" ]] || { echo "FAIL: the program did not run (no RC.TXT)"; exit 1; }
-rc=$(tr -d '\r\n' < "$work/c/RC.TXT")
-[[ "$rc" == "0" ]] || { echo "FAIL: exit code $rc"; exit 1; }
-
-# The hint: seven lines of 34 characters, each followed by CR LF.
-printf '%s\r\n' \
-  '                                  ' \
-  '  Hint:  +/- Change scroll speed  ' \
-  '         [SPACE] Hurry scroll     ' \
-  '         [ENTER] Next message     ' \
-  '                                  ' \
-  ' This version should work better. ' \
-  '                                  ' > "$work/hint.txt"
+expect_exit_zero "$work/c"
+hint_text > "$work/hint.txt"
 
 case "$mode" in
   end)

@@ -1,0 +1,46 @@
+# Sourced by the DOSBox tests: the batch file that runs the program and keeps
+# its exit code, the check of that code, and the hint the program prints.
+
+# write_run_bat DIR COMMAND: DIR/RUN.BAT runs COMMAND and writes 0 (or "not
+# 0") to RC.TXT. DOS batch files want CR LF.
+write_run_bat() {
+  printf '%s\r\n' '@echo off' "$2" 'if errorlevel 1 goto bad' \
+    'echo 0> RC.TXT' 'goto end' ':bad' 'echo not 0> RC.TXT' ':end' > "$1/RUN.BAT"
+}
+
+# expect_exit_zero DIR: the batch file ran and the program's exit code was 0.
+expect_exit_zero() {
+  [[ -f "$1/RC.TXT" ]] || { echo "FAIL: the program did not run (no RC.TXT)"; exit 1; }
+  local rc
+  rc=$(tr -d '\r\n' < "$1/RC.TXT")
+  [[ "$rc" == "0" ]] || { echo "FAIL: exit code $rc"; exit 1; }
+}
+
+# hint_text: the hint, seven lines of 34 characters, each followed by CR LF.
+hint_text() {
+  printf '%s\r\n' \
+    '                                  ' \
+    '  Hint:  +/- Change scroll speed  ' \
+    '         [SPACE] Hurry scroll     ' \
+    '         [ENTER] Next message     ' \
+    '                                  ' \
+    ' This version should work better. ' \
+    '                                  '
+}
+
+# dosbox_x_session: for the tests that run DOSBox in a window. Skips (77)
+# without DOSBox or xdotool, makes $work, starts Xvfb (xvfb.sh) and, on exit,
+# stops DOSBox ($dosbox_pid), Xvfb and removes $work.
+dosbox_x_session() {
+  command -v dosbox >/dev/null || { echo "SKIP: dosbox is not installed"; exit 77; }
+  command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+  work=$(mktemp -d)
+  source "$here/xvfb.sh"
+  dosbox_pid=""
+  trap dosbox_x_cleanup EXIT
+}
+dosbox_x_cleanup() {
+  [[ -n "$dosbox_pid" ]] && kill "$dosbox_pid" 2>/dev/null && wait "$dosbox_pid" 2>/dev/null
+  xvfb_stop
+  rm -rf "$work"
+}
