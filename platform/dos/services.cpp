@@ -41,6 +41,16 @@ void dacBlock(uint16_t function, const Palette& palette) {
     dosInt10(&r);
 }
 
+// Registers for a BIOS or DOS call that passes no address: AX as given, DS
+// and ES the program's own segment.
+DosRegisters callWithAx(uint16_t ax) {
+    DosRegisters r{};
+    r.ax = ax;
+    r.ds = farAddress(nullptr).segment;
+    r.es = r.ds;
+    return r;
+}
+
 } // namespace
 
 void printText(const char* text) {
@@ -57,20 +67,14 @@ void exitProgram(uint8_t code) {
 #ifdef INTRO_DOS_SCRIPT
     scriptReport();
 #endif
-    DosRegisters r{};
-    r.ax = static_cast<uint16_t>(0x4C00 | code);
-    r.ds = farAddress(nullptr).segment;
-    r.es = r.ds;
+    DosRegisters r = callWithAx(static_cast<uint16_t>(0x4C00 | code));
     dosInt21(&r);
     for (;;) {
     }
 }
 
 void setVideoMode(uint8_t mode) {
-    DosRegisters r{};
-    r.ax = mode; // AH = 00h
-    r.ds = farAddress(nullptr).segment;
-    r.es = r.ds;
+    DosRegisters r = callWithAx(mode); // AH = 00h
     dosInt10(&r);
     armFlatMode(); // in case the BIOS touched the segment limits
 }
@@ -112,10 +116,7 @@ bool keyWaiting() {
 #ifdef INTRO_DOS_SCRIPT
     return scriptKeyWaiting();
 #else
-    DosRegisters r{};
-    r.ax = 0x0100;
-    r.ds = farAddress(nullptr).segment;
-    r.es = r.ds;
+    DosRegisters r = callWithAx(0x0100);
     dosInt16(&r);
     return (r.flags & FLAG_ZERO) == 0;
 #endif
@@ -125,10 +126,7 @@ uint8_t readKey() {
 #ifdef INTRO_DOS_SCRIPT
     return scriptReadKey();
 #else
-    DosRegisters r{};
-    r.ax = 0x0000;
-    r.ds = farAddress(nullptr).segment;
-    r.es = r.ds;
+    DosRegisters r = callWithAx(0x0000);
     dosInt16(&r);
     return static_cast<uint8_t>(r.ax & 0xFF); // the scan code in AH is ignored
 #endif
