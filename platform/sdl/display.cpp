@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/sdl/pacing.h"
+#include "platform/desktop/layout.h"
 #include "shell/types.h"
 
 namespace desktop {

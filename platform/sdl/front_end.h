@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/desktop/key_router.h"
+#include "platform/desktop/retrace_grid.h"
 #include "platform/sdl/display.h"
-#include "platform/sdl/key_router.h"
-#include "platform/sdl/pacing.h"
+#include "platform/sdl/keys.h"
 #include "platform/vga/machine.h"
 
 namespace desktop {

@@ -12,20 +12,9 @@
 #include <SDL.h>
 #include <cstdint>
 
-namespace desktop {
+#include "platform/desktop/input.h"
 
-struct InputAction {
-    enum class Kind {
-        None,             // nothing for the show or the window
-        Keys,             // codes[0..count) go to the key queue
-        ToggleFullscreen, // Alt+Enter or F11, first press only (no repeats)
-        Close             // the window is asked to close
-    };
-    static constexpr int MAX_CODES = 32; // SDL's text input carries at most 31 bytes
-    Kind kind = Kind::None;
-    int count = 0;
-    uint8_t codes[MAX_CODES] = {};
-};
+namespace desktop {
 
 // Pure: looks only at the event.
 InputAction mapEvent(const SDL_Event& event);

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "platform/desktop/key_router.h"
 #include "platform/headless/recorder.h"
-#include "platform/sdl/key_router.h"
 
 using desktop::InputAction;
 using desktop::KeyRouter;

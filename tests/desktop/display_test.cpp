@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/layout.h"
 #include "platform/sdl/display.h"
-#include "platform/sdl/pacing.h"
 #include "platform/vga/textscreen.h"
 
 namespace {

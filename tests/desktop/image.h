@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/pacing.h"
+#include "platform/desktop/layout.h"
 #include "support/capture.h"
 
 namespace desktop_test {

@@ -1,7 +1,8 @@
 // The retrace grid and the picture's place in the window.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/pacing.h"
+#include "platform/desktop/layout.h"
+#include "platform/desktop/retrace_grid.h"
 
 using desktop::pictureRect;
 using desktop::Rect;

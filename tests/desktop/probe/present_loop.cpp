@@ -7,9 +7,9 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "platform/desktop/retrace_grid.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/front_end.h"
-#include "platform/sdl/pacing.h"
 
 namespace {
 double cpuSeconds() {

@@ -1,4 +1,4 @@
-#include "platform/sdl/key_router.h"
+#include "platform/desktop/key_router.h"
 
 #include "platform/vga/machine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/pacing.h"
+#include "platform/desktop/retrace_grid.h"
 
 namespace desktop {
 
@@ -32,22 +32,6 @@ bool RetraceGrid::keyCheck(int64_t now_ns) {
     // The first tick after now: (now - origin) / period + 1.
     next = (now_ns - origin_ns) * RETRACE_PERIOD_DEN / RETRACE_PERIOD_NUM_NS + 1;
     return true;
-}
-
-Rect pictureRect(int width, int height, bool integerScaling) {
-    if (integerScaling) {
-        const int n = width / 320 < height / 240 ? width / 320 : height / 240;
-        if (n >= 1) {
-            return {(width - 320 * n) / 2, (height - 240 * n) / 2, 320 * n, 240 * n};
-        }
-    }
-    int w = width;
-    int h = width * 3 / 4;
-    if (h > height) {
-        h = height;
-        w = height * 4 / 3;
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
 } // namespace desktop

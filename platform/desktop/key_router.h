@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/keys.h"
+#include "platform/desktop/input.h"
 
 namespace desktop {
 
