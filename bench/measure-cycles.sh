@@ -14,7 +14,7 @@
 #   measure-cycles.sh report N [PROGRAM]   levels 3, 2, 1, 0 (bench build):
 #       loop frames per second, frame work median / mean / worst (in us and
 #       cycles) and the loop frame that was worst
-#   measure-cycles.sh lowest [LOW] [HIGH]  the lowest N (a binary search in
+#   measure-cycles.sh lowest [LOW] [HIGH] [PROGRAM]  the lowest N (a binary search in
 #       steps of 250) at which no level-3 frame of a whole pass outlasts a
 #       retrace period and the pass keeps 70 frames a second (bench3 build)
 #   measure-cycles.sh table N...           frames per second at levels 3 and 1
@@ -62,7 +62,7 @@ for line in sys.stdin:
 # holds N: every level-3 frame within a retrace period, 70 frames a second.
 holds() {
   local line
-  line=$(run "$1" "$builds/bench3/INTRO.COM")
+  line=$(run "$1" "$program")
   describe "$1" <<<"$line" >&2
   [[ "$line" =~ loop\ frames\ ([0-9]+)\ in\ ticks\ ([0-9]+),.*worst\ ([0-9]+) ]] || return 1
   # 70.0 frames a second or more (the count is good to a tick of the ~1,300)
@@ -78,6 +78,7 @@ case ${1:-} in
   lowest)
     low=${2:-1000}
     high=${3:-20000}
+    program=${4:-$builds/bench3/INTRO.COM}
     holds "$high" || { echo "the show does not hold 70 fps even at $high cycles"; exit 1; }
     while ((high - low > 250)); do
       mid=$(((low + high) / 2 / 250 * 250))
