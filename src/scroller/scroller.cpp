@@ -21,11 +21,6 @@ constexpr uint8_t FOLD_FROM = 97;
 constexpr uint8_t FOLD_BY = 32;
 constexpr uint8_t HIGHLIGHT_OFFSET = 128;
 constexpr uint16_t FLOOR_OFFSET = FLOOR_ROW * ROW_STRIDE; // 21760
-// The rows of virtualScreen a frame clears: the glyphs' ink stays in rows
-// 49-68 at every place and depth the show reaches, and the band and its
-// reflection read rows 46-68. Every other byte is never inked and never read.
-constexpr uint16_t CLEAR_FIRST_ROW = 46;
-constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 
 // Signed quotient of v x 256 by z, rounded toward zero (the C++ division).
 int16_t project(int16_t v, uint16_t z) {
@@ -113,6 +108,8 @@ namespace {
 // steps through the same ones. Rows wider than this (depths far below the
 // wave's) step column by column as they go.
 constexpr uint8_t MAX_ROW_PIXELS = 64;
+// Glyph rows of up to this many columns have ink masks (glyphInk).
+constexpr uint8_t MAX_INK_COLUMNS = 16;
 
 // One destination row from its source row: pixel k shows source column
 // columns[k]; 0 pixels leave the buffer as it is, and in behind mode so does
@@ -153,12 +150,34 @@ inline void drawSteppedRow(const uint8_t* sourceRow, uint8_t sourceWidth, uint16
     } while (c < sourceWidth);
 }
 
+// One destination row by the ink spans of its source row: firstK[c] is the
+// first pixel that shows source column c or one to its right, so each span
+// of non-zero source columns [c0, c1) is the pixels firstK[c0] to
+// firstK[c1] - 1, every one of them ink. The blank spans cost nothing.
+template <bool BEHIND>
+inline void drawInkRow(const uint8_t* sourceRow, const uint8_t* columns, const uint8_t* firstK,
+                       uint32_t ink, uint8_t* to, uint8_t offset) {
+    while (ink != 0) {
+        const uint32_t low = ink & (0u - ink); // the lowest span's first column
+        const uint32_t past = ink + low;       // that span cleared, the column after it set
+        uint8_t k = firstK[__builtin_ctz(low)];
+        const uint8_t end = firstK[__builtin_ctz(past)];
+        ink &= past;
+        for (; k < end; ++k) {
+            if (!BEHIND || to[k] == 0) {
+                to[k] = static_cast<uint8_t>(sourceRow[columns[k]] + offset);
+            }
+        }
+    }
+}
+
 // The rows of a glyph from virtualScreen offset s down. Per destination row,
 // one addition of the depth to an 8-bit fraction and one multiplication by the
-// glyph width for the source rows advanced.
+// glyph width for the source rows advanced. With ink (the glyph's rows in
+// glyphInk) the rows are drawn span by span.
 template <bool BEHIND>
-void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint16_t s,
-              uint16_t depth, uint8_t offset) {
+void drawRows(const uint8_t* sourceRow, const uint16_t* ink, const uint8_t* columns,
+              const uint8_t* firstK, uint8_t width, uint16_t s, uint16_t depth, uint8_t offset) {
     const uint8_t sourceWidth = glyphWidth;
     const uint8_t sourceHeight = glyphHeight;
     uint8_t* const screen = virtualScreen;
@@ -170,7 +189,11 @@ void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, u
         // No clipping at the right: a row may run on into the next one (and
         // one that runs past the end of the 16-bit offsets wraps to 0).
         if (width != 0 && s + width <= 0x10000) {
-            drawRow<BEHIND>(sourceRow, columns, width, screen + s, offset);
+            if (ink != nullptr) {
+                drawInkRow<BEHIND>(sourceRow, columns, firstK, ink[r], screen + s, offset);
+            } else {
+                drawRow<BEHIND>(sourceRow, columns, width, screen + s, offset);
+            }
         } else {
             drawSteppedRow<BEHIND>(sourceRow, sourceWidth, s, depth, offset);
         }
@@ -193,29 +216,40 @@ void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, u
 
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    const uint16_t* ink = glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight
+                              ? glyphInk + glyph * glyphHeight
+                              : nullptr;
 
     // Per destination pixel, one addition of the depth to an 8-bit fraction;
     // the carries advance the source column.
     uint8_t columns[MAX_ROW_PIXELS];
+    uint8_t firstK[MAX_INK_COLUMNS + 1]; // used with ink, glyphs of 16 columns at most
     uint8_t width = 0;
     {
         uint8_t c = 0;
         uint8_t fh = 0;
+        uint8_t shownFrom = 0; // firstK is set for the columns below this
         do {
             if (width == MAX_ROW_PIXELS) {
                 width = 0; // too wide for the table
                 break;
+            }
+            while (shownFrom <= c && shownFrom <= MAX_INK_COLUMNS) {
+                firstK[shownFrom++] = width;
             }
             columns[width++] = c;
             const uint16_t t = static_cast<uint16_t>(fh + depth);
             fh = static_cast<uint8_t>(t);
             c = static_cast<uint8_t>(c + (t >> 8));
         } while (c < glyphWidth);
+        while (shownFrom <= MAX_INK_COLUMNS) {
+            firstK[shownFrom++] = width;
+        }
     }
 
     if (behindMode == 0) {
-        drawRows<false>(sourceRow, columns, width, dest, depth, colourOffset);
+        drawRows<false>(sourceRow, ink, columns, firstK, width, dest, depth, colourOffset);
     } else {
-        drawRows<true>(sourceRow, columns, width, dest, depth, colourOffset);
+        drawRows<true>(sourceRow, ink, columns, firstK, width, dest, depth, colourOffset);
     }
 }
