@@ -160,12 +160,16 @@ inline void drawInkRow(const uint8_t* sourceRow, const uint8_t* columns, const u
     while (ink != 0) {
         const uint32_t low = ink & (0u - ink); // the lowest span's first column
         const uint32_t past = ink + low;       // that span cleared, the column after it set
-        uint8_t k = firstK[__builtin_ctz(low)];
+        const uint8_t begin = firstK[__builtin_ctz(low)];
         const uint8_t end = firstK[__builtin_ctz(past)];
         ink &= past;
-        for (; k < end; ++k) {
-            if (!BEHIND || to[k] == 0) {
-                to[k] = static_cast<uint8_t>(sourceRow[columns[k]] + offset);
+        // Counted up to 0 from below, so that the loop's end test is the
+        // increment's own.
+        const uint8_t* const fromEnd = columns + end;
+        uint8_t* const toEnd = to + end;
+        for (intptr_t k = static_cast<intptr_t>(begin) - end; k != 0; ++k) {
+            if (!BEHIND || toEnd[k] == 0) {
+                toEnd[k] = static_cast<uint8_t>(sourceRow[fromEnd[k]] + offset);
             }
         }
     }
@@ -214,37 +218,72 @@ void drawRows(const uint8_t* sourceRow, const uint16_t* ink, const uint8_t* colu
 }
 } // namespace
 
+namespace {
+// Fills the pixel tables of one depth: columns[k], the source column pixel k
+// shows (per pixel one addition of the depth to an 8-bit fraction, the
+// carries advancing the column), and firstK[c] for c = 0 to
+// MAX_INK_COLUMNS, the first pixel that shows column c or one to its right.
+// Returns the pixels of a row, or 0 when there are more than `capacity`.
+uint8_t fillDepthTables(uint16_t depth, uint8_t* columns, uint8_t capacity, uint8_t* firstK) {
+    uint8_t width = 0;
+    uint8_t c = 0;
+    uint8_t fh = 0;
+    uint8_t shownFrom = 0; // firstK is set for the columns below this
+    do {
+        if (width == capacity) {
+            return 0;
+        }
+        while (shownFrom <= c && shownFrom <= MAX_INK_COLUMNS) {
+            firstK[shownFrom++] = width;
+        }
+        columns[width++] = c;
+        const uint16_t t = static_cast<uint16_t>(fh + depth);
+        fh = static_cast<uint8_t>(t);
+        c = static_cast<uint8_t>(c + (t >> 8));
+    } while (c < glyphWidth);
+    while (shownFrom <= MAX_INK_COLUMNS) {
+        firstK[shownFrom++] = width;
+    }
+    return width;
+}
+
+// The tables of the depths met so far, one place per depth mod 128 (the
+// wave's 82 depths, 246-327, each have their own): they depend on the depth
+// and the glyph width only.
+constexpr uint8_t CACHED_PIXELS = 32;
+constexpr uint16_t CACHED_DEPTHS = 128;
+struct DepthTables {
+    uint16_t depth;
+    uint8_t sourceWidth; // glyphWidth when filled; 0: never filled
+    uint8_t width;       // 0: more than CACHED_PIXELS
+    uint8_t columns[CACHED_PIXELS];
+    uint8_t firstK[MAX_INK_COLUMNS + 1];
+};
+constinit DepthTables depthTables[CACHED_DEPTHS] = {};
+} // namespace
+
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
     const uint16_t* ink = glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight
                               ? glyphInk + glyph * glyphHeight
                               : nullptr;
 
-    // Per destination pixel, one addition of the depth to an 8-bit fraction;
-    // the carries advance the source column.
-    uint8_t columns[MAX_ROW_PIXELS];
-    uint8_t firstK[MAX_INK_COLUMNS + 1]; // used with ink, glyphs of 16 columns at most
-    uint8_t width = 0;
-    {
-        uint8_t c = 0;
-        uint8_t fh = 0;
-        uint8_t shownFrom = 0; // firstK is set for the columns below this
-        do {
-            if (width == MAX_ROW_PIXELS) {
-                width = 0; // too wide for the table
-                break;
-            }
-            while (shownFrom <= c && shownFrom <= MAX_INK_COLUMNS) {
-                firstK[shownFrom++] = width;
-            }
-            columns[width++] = c;
-            const uint16_t t = static_cast<uint16_t>(fh + depth);
-            fh = static_cast<uint8_t>(t);
-            c = static_cast<uint8_t>(c + (t >> 8));
-        } while (c < glyphWidth);
-        while (shownFrom <= MAX_INK_COLUMNS) {
-            firstK[shownFrom++] = width;
-        }
+    DepthTables& cached = depthTables[depth % CACHED_DEPTHS];
+    if (cached.sourceWidth != glyphWidth || cached.depth != depth) {
+        cached.depth = depth;
+        cached.sourceWidth = glyphWidth;
+        cached.width = fillDepthTables(depth, cached.columns, CACHED_PIXELS, cached.firstK);
+    }
+    const uint8_t* columns = cached.columns;
+    const uint8_t* firstK = cached.firstK;
+    uint8_t width = cached.width;
+    uint8_t wideColumns[MAX_ROW_PIXELS];
+    uint8_t wideFirstK[MAX_INK_COLUMNS + 1];
+    if (width == 0) {
+        // Rows wider than the cache holds (0: wider than MAX_ROW_PIXELS too).
+        width = fillDepthTables(depth, wideColumns, MAX_ROW_PIXELS, wideFirstK);
+        columns = wideColumns;
+        firstK = wideFirstK;
     }
 
     if (behindMode == 0) {
