@@ -3,9 +3,10 @@
 // committed record: every frame's screen and DAC (as 64-bit FNV-1a digests of
 // the raw bytes), every line of the service trace and every byte printed.
 //
-//   golden check FOLDER OUT   every FOLDER/*.golden; on a mismatch the actual
-//                             frame is written to OUT as a PNG and the first
-//                             differing line is named
+//   golden check FOLDER OUT   every FOLDER/*.golden; on a mismatch the first
+//                             differing line is named and the frame it belongs
+//                             to written to OUT as actual and expected PNGs,
+//                             with the first differing pixel and DAC entry
 //   golden update FOLDER      rewrites every FOLDER/*.golden from its keys line
 //
 // A record file: comment lines (#), one "keys SCRIPT" line (intro-capture's
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,7 @@
 #include "platform/headless/options.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
+#include "png_read.h"
 
 namespace {
 
@@ -165,6 +168,62 @@ uint32_t frameOf(const std::string& line) {
     return word == "frame" ? number : number + 1;
 }
 
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (const char c : text) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+// Names the first pixel and the first palette entry where the two pictures
+// differ.
+void comparePictures(const std::string& expectedPath, const std::string& actualPath) {
+    png_read::Image expected;
+    png_read::Image actual;
+    std::string error;
+    if (!png_read::readPng(expectedPath, expected, error) ||
+        !png_read::readPng(actualPath, actual, error)) {
+        std::fprintf(stderr, "  %s\n", error.c_str());
+        return;
+    }
+    if (expected.width != actual.width || expected.height != actual.height) {
+        std::fprintf(stderr, "  picture size: expected %ux%u, actual %ux%u\n", expected.width,
+                     expected.height, actual.width, actual.height);
+        return;
+    }
+    bool found = false;
+    for (uint32_t y = 0; y < actual.height && !found; ++y) {
+        for (uint32_t x = 0; x < actual.width && !found; ++x) {
+            const auto want = expected.rgb(x, y);
+            const auto got = actual.rgb(x, y);
+            const size_t at = static_cast<size_t>(y) * actual.width + x;
+            if (want != got || expected.pixels[at] != actual.pixels[at]) {
+                std::fprintf(stderr,
+                             "  first differing pixel (%u, %u): expected colour %u (%u, %u, %u), "
+                             "actual colour %u (%u, %u, %u)\n",
+                             x, y, expected.pixels[at], want[0], want[1], want[2],
+                             actual.pixels[at], got[0], got[1], got[2]);
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        std::fprintf(stderr, "  every pixel shows the same colour\n");
+    }
+    for (size_t i = 0; i < expected.palette.size() && i < actual.palette.size(); ++i) {
+        const auto& want = expected.palette[i];
+        const auto& got = actual.palette[i];
+        if (want != got) {
+            std::fprintf(stderr,
+                         "  first differing DAC entry %zu: expected (%u, %u, %u), actual (%u, "
+                         "%u, %u) in 8 bits\n",
+                         i, want[0], want[1], want[2], got[0], got[1], got[2]);
+            break;
+        }
+    }
+}
+
 int update(const std::filesystem::path& folder) {
     for (const auto& path : records(folder)) {
         Record record;
@@ -226,10 +285,24 @@ int check(const std::filesystem::path& folder, const std::filesystem::path& out)
         const std::string png =
             (out / (name + "-frame-" + std::to_string(frame) + "-actual.png")).string();
         std::vector<std::string> ignored;
-        if (runScript(path, record.keys, frame, frame, png, ignored) &&
-            std::filesystem::exists(png)) {
-            std::fprintf(stderr, "  actual frame %u: %s\n", frame, png.c_str());
+        if (!runScript(path, record.keys, frame, frame, png, ignored) ||
+            !std::filesystem::exists(png)) {
+            std::fprintf(stderr, "  the show records no frame %u now\n", frame);
+            continue;
         }
+        std::fprintf(stderr, "  actual frame %u:   %s\n", frame, png.c_str());
+        const std::string expectedPng =
+            (out / (name + "-frame-" + std::to_string(frame) + "-expected.png")).string();
+        const std::string command = quoted(GOLDEN_EXPECTED_FRAME) + " " + quoted(path.string()) +
+                                    " " + std::to_string(frame) + " " + quoted(expectedPng) + " " +
+                                    quoted((out / "reference").string());
+        std::fflush(stderr);
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "  no expected picture (see above)\n");
+            continue;
+        }
+        std::fprintf(stderr, "  expected frame %u: %s\n", frame, expectedPng.c_str());
+        comparePictures(expectedPng, png);
     }
     if (failures != 0) {
         std::fprintf(stderr,
