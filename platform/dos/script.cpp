@@ -1,6 +1,8 @@
 #include "platform/dos/script.h"
 
 #include "platform/dos/dos.h"
+#include "platform/dos/hooks.h"
+#include "platform/vga/frame_rule.h"
 #include "shell/services.h"
 
 namespace {
@@ -17,8 +19,7 @@ uint16_t nextKey;
 uint8_t queue[KEY_QUEUE_SIZE];
 uint8_t queued;
 uint32_t frames;
-bool retraceUnderWay;
-bool retraceSinceKeyCheck;
+vga::FrameRule frameRule;
 
 bool benchRunning;
 bool benchDone;
@@ -110,7 +111,7 @@ char* appendText(char* text, const char* more) {
 
 } // namespace
 
-void scriptStart() {
+void programStarting() {
     // Stable insertion sort of the script by frame, like the capture tool
     // (the build refuses scripts of more than MAX_SCRIPT_KEYS keys).
     orderCount = scriptKeyCount < MAX_SCRIPT_KEYS ? scriptKeyCount : MAX_SCRIPT_KEYS;
@@ -132,7 +133,7 @@ void scriptStart() {
     typeKeysAfter(0);
 }
 
-void scriptBeforeRetraceWait() {
+void retraceWaitStarting() {
     if (benchRunning && !benchDone) {
         const uint16_t work = static_cast<uint16_t>(workStart - readPit());
         workTotal += work;
@@ -144,27 +145,23 @@ void scriptBeforeRetraceWait() {
     }
 }
 
-void scriptRetraceWait() {
+void retraceWaitEnded() {
     if (benchRunning) {
         workStart = readPit();
     }
-    if (retraceUnderWay) {
-        return; // the retrace that is under way was already a frame
+    if (frameRule.retraceWait()) {
+        frameTaken();
     }
-    retraceUnderWay = true;
-    retraceSinceKeyCheck = true;
-    frameTaken();
 }
 
-void scriptDacUploaded() {
-    retraceUnderWay = false;
+void dacUploaded() {
+    frameRule.dacUploaded();
 }
 
-bool scriptKeyWaiting() {
-    if (!retraceSinceKeyCheck) {
+bool keyWaiting() {
+    if (frameRule.keyCheck()) {
         frameTaken(); // an unpaced frame
     }
-    retraceSinceKeyCheck = false;
     if (scriptBenchTicks != 0 && !benchDone) {
         if (!benchRunning) {
             // Start on a tick edge so the count covers whole ticks.
@@ -184,7 +181,7 @@ bool scriptKeyWaiting() {
     return queued != 0;
 }
 
-uint8_t scriptReadKey() {
+uint8_t readKey() {
     const uint8_t ascii = queue[0];
     --queued;
     for (uint8_t i = 0; i < queued; ++i) {
@@ -193,7 +190,7 @@ uint8_t scriptReadKey() {
     return ascii;
 }
 
-void scriptReport() {
+void programEnding() {
     if (scriptBenchTicks != 0) {
         stopPit();
     }

@@ -5,18 +5,17 @@
 // the headless, desktop and web front ends and is fully deterministic: time
 // passes only when the show waits for a retrace.
 //
-// Frames. A frame happens at a retrace: waitRetrace begins a retrace and the
-// front end sees one frame, unless a retrace is still under way, in which case
-// it returns at once and no frame happens. A retrace stays under way from the
-// waitRetrace that began it until the next DAC upload (writeDac or
-// setDacBlock) completes. When the show checks for a key and no retrace has
-// begun since its previous key check (detail levels 0 and 1, where the frame
-// loop never waits), the front end sees one unpaced frame there, before the key
-// is read. The frame is the screen and the DAC as they stand at that moment.
+// Frames follow the frame rule (frame_rule.h): a retrace wait that begins a
+// retrace is a frame, a retrace stays under way until the next DAC upload,
+// and a key check with no retrace since the previous one is an unpaced frame.
+// The front end sees each frame before the key is read, the screen and the DAC
+// as they stand at that moment.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/vga/frame_rule.h"
 
 namespace vga {
 
@@ -35,8 +34,7 @@ struct State {
     uint8_t dac[768];             // 6-bit components
     uint8_t keys[KEY_QUEUE_SIZE]; // ASCII codes, oldest first
     uint8_t keyCount;
-    bool retraceUnderWay;
-    bool retraceSinceKeyCheck;
+    FrameRule frameRule;
     uint64_t retraces; // retraces begun since reset
 };
 
