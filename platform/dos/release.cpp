@@ -2,7 +2,7 @@
 // and test hooks that do nothing.
 #include "platform/dos/dos.h"
 #include "platform/dos/hooks.h"
-#include "shell/services.h"
+#include "shared/services.h"
 
 void programStarting() {}
 void retraceWaitStarting() {}

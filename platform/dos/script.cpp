@@ -3,7 +3,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/hooks.h"
 #include "platform/vga/frame_rule.h"
-#include "shell/services.h"
+#include "shared/services.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // the keyboard BIOS in INTRO.COM (release.cpp) and from a compiled-in script
 // in a test build (script.cpp), which also counts frames through the hooks
 // (hooks.h); both are chosen at link time.
-#include "shell/services.h"
+#include "shared/services.h"
 
 #include "platform/dos/dos.h"
 #include "platform/dos/hooks.h"

@@ -6,7 +6,7 @@
 #include "platform/headless/files.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 namespace headless {
 namespace {

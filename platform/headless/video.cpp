@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/vga/textscreen.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 extern char** environ;
 

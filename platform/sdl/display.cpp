@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/desktop/layout.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 namespace desktop {
 namespace {

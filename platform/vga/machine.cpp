@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/services.h"
+#include "shared/services.h"
 #include "shell/show.h"
 
 namespace vga {

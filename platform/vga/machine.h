@@ -1,4 +1,4 @@
-// A software VGA machine: the show's services (shell/services.h) on an
+// A software VGA machine: the show's services (shared/services.h) on an
 // emulated PC with a VGA adapter. Text mode 3 (80 x 25 cells of character and
 // attribute), the mode-13h screen, a 256-entry DAC of 6-bit components, a
 // retrace clock counted in retraces and the BIOS key queue. It is shared by

@@ -1,4 +1,4 @@
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 namespace {
 alignas(4) uint8_t virtualScreenArea[VIRTUAL_SCREEN_BYTES];

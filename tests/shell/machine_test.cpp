@@ -8,7 +8,7 @@
 #include "platform/vga/console_font.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
-#include "shell/services.h"
+#include "shared/services.h"
 
 namespace {
 

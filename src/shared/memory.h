@@ -5,7 +5,7 @@
 // the program.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint16_t VIRTUAL_SCREEN_BYTES = 320 * 200;
 constexpr uint16_t SAVED_BACKGROUND_BYTES = 320 * 19; // rows in use of 60 reserved
