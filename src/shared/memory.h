@@ -1,8 +1,8 @@
 // The work memory: four buffers, each 320 bytes wide, row-major, one colour
 // index per byte (row r, column c at byte r x 320 + c). They live for the whole
-// run; nothing is allocated or freed. The pointers are fixed by start-up: the
-// host build points them at static arrays, the DOS build at the memory after
-// the program.
+// run; nothing is allocated or freed. Each platform defines the pointers: the
+// software VGA machine at static arrays (platform/vga/memory.cpp), the DOS
+// program at the memory after the program (platform/dos/memory.cpp).
 #pragma once
 
 #include "shared/types.h"

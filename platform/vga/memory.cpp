@@ -1,3 +1,4 @@
+// The software VGA machine's work memory: static arrays of the process.
 #include "shared/memory.h"
 
 namespace {
