@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace files {
 namespace {
@@ -359,6 +360,34 @@ void blockCoveredSignals(bool block) {
         sigaddset(&set, s);
     }
     ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+bool readWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string text;
+    char buffer[65536];
+    size_t got = 0;
+    while (text.size() <= limit && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int cause = errno;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read " + inQuotes(path) + ": " + std::strerror(cause);
+        return false;
+    }
+    if (text.size() > limit) {
+        error = "cannot read " + inQuotes(path) + ": larger than " + std::to_string(limit) +
+                " bytes, more than any input of this tool";
+        return false;
+    }
+    bytes = std::move(text);
+    return true;
 }
 
 bool flushStandardOutput(std::string& error) {

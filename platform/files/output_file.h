@@ -104,6 +104,11 @@ void removePartialsOnSignal();
 // child can be started and its pid recorded with no signal in between.
 void blockCoveredSignals(bool block);
 
+// Reads a whole input file of at most `limit` bytes into `bytes`. False with
+// a message naming the file and the cause (missing, a folder, too large, a
+// read error) otherwise.
+bool readWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+
 // Flushes standard output and reports whether everything written to it
 // arrived; false with a message (ENOSPC, EPIPE, ...) otherwise.
 bool flushStandardOutput(std::string& error);
