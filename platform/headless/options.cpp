@@ -87,7 +87,8 @@ struct OptionRow {
 // One row per option; --help lists them in this order.
 constexpr OptionRow OPTIONS[] = {
     {"--out", "DIR",
-     "write every recorded frame as DIR/frame-000001.png, ... (DIR is created if missing)",
+     "write every recorded frame as DIR/frame-000001.png, ... (DIR is created if missing; "
+     "a DIR that already holds frame files is refused: remove them or name another folder)",
      applyOut},
     {"--keys", "R:K,...",
      "type the key with ASCII code K right after recorded frame R (R 0: before the show); "
@@ -109,6 +110,33 @@ constexpr OptionRow OPTIONS[] = {
     {"--help", nullptr, "show this text and exit", applyHelp},
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
+
+// Options that mean nothing together are refused rather than ignored.
+bool checkCombination(const bool (&seen)[OPTION_COUNT], std::string& error) {
+    auto given = [&](std::string_view name) {
+        for (size_t k = 0; k < OPTION_COUNT; ++k) {
+            if (seen[k] && name == OPTIONS[k].name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (given("--export-resources")) {
+        for (const char* other : {"--out", "--keys", "--trace", "--video", "--video-size"}) {
+            if (given(other)) {
+                error = std::string("--export-resources only exports and exits: it cannot be "
+                                    "combined with ") +
+                        other;
+                return false;
+            }
+        }
+    }
+    if (given("--video-size") && !given("--video")) {
+        error = "--video-size needs --video (the size of which video?)";
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -156,7 +184,7 @@ bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, st
             return false;
         }
     }
-    return true;
+    return checkCombination(seen, error);
 }
 
 std::string usageText() {
