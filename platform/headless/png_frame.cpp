@@ -64,7 +64,7 @@ bool writeRows(const std::string& path, uint32_t width, uint32_t height, const u
     for (uint32_t y = 0; y < height; ++y) {
         rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * rowBytes);
     }
-    AtomicFile out;
+    OutputFile out;
     if (!out.open(path, error)) {
         return false;
     }

@@ -71,7 +71,7 @@ class GoldenRecorder : public headless::Recorder {
     }
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind kind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind kind) override {
         std::string line = "frame " + std::to_string(number) +
                            (kind == vga::FrameKind::Retrace ? " retrace " : " keycheck ");
         if (s.mode == 0x13) {
