@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/vga/dac.h"
 #include "platform/vga/frame_rule.h"
 
 namespace vga {
@@ -81,13 +82,6 @@ int run();
 // Appends a key to the BIOS queue. A key typed into a full queue is dropped:
 // returns false then.
 bool typeKey(uint8_t ascii);
-
-// The DAC's 6-bit component as an 8-bit one: (v << 2) | (v >> 4), so 0 -> 0
-// and 63 -> 255.
-constexpr uint8_t expand6to8(uint8_t v) {
-    v &= 0x3F;
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 // The standard DAC contents a mode set loads: 64 EGA colours for text mode 3
 // (the rest black), the default 256 colours for mode 13h.
