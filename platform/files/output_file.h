@@ -9,10 +9,11 @@
 //   /dev/fd/N, whatever it is open on (it is shared, as 2>&1 would);
 // - a read-only regular file and a folder are refused;
 // - SIGINT, SIGTERM, SIGHUP and SIGPIPE sent to the process (unless it was
-//   started with them ignored) remove the partial files being written (after ending and waiting for a child process that
-//   writes one) and then end the process by the signal; a SIGPIPE the kernel
-//   raises for a write to a closed pipe is left to the write, which then
-//   fails with EPIPE like any write error;
+//   started with them ignored) remove the partial files being written (after
+//   ending and waiting for a child process that writes one) and then end the
+//   process by the signal; a SIGPIPE the kernel raises for a write to a
+//   closed pipe is left to the write, which then fails with EPIPE like any
+//   write error;
 // - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
 //   writing NAME removes it.
 #pragma once
