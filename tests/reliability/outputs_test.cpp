@@ -93,6 +93,13 @@ const Row ROWS[] = {
     {"StalePartialOfTheTraceIsRemoved", false,
      "echo stale >.t.partial && $CAPTURE --trace t --frames 2 >hint", 0, "",
      "test ! -e .t.partial && grep -q '^1 retrace begun' t"},
+    {"StalePartialFramesAreRemoved", false,
+     "mkdir fr && echo stale >fr/.frame-000007.png.partial && $CAPTURE --out fr --frames 2", 0,
+     "2 frames recorded", "test ! -e fr/.frame-000007.png.partial && test -s fr/frame-000002.png"},
+    {"StalePartialOfTheVideoIsRemoved", false,
+     "command -v ffmpeg >/dev/null || exit 0; echo stale >.v.gif.partial && "
+     "$CAPTURE --video v.gif --video-size 64x64 --frames 2",
+     0, "", "command -v ffmpeg >/dev/null || exit 0; test ! -e .v.gif.partial && test -s v.gif"},
     // Two outputs on one file.
     {"TraceAndVideoOnOneName", false, "$CAPTURE --video v.mp4 --trace v.mp4 --frames 2", 2,
      "--trace and --video name the same file", "test ! -e v.mp4"},
