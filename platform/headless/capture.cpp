@@ -2,16 +2,13 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <memory>
 
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/video.h"
-#include "platform/vga/textscreen.h"
 #include "resources/font.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
-#include "shell/types.h"
 
 namespace headless {
 namespace {
@@ -20,10 +17,6 @@ class CaptureRecorder : public Recorder {
   public:
     CaptureRecorder(const CaptureOptions& o, std::FILE* traceStream, VideoEncoder* videoOut)
         : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream), video(videoOut) {
-        if (!outDir.empty()) {
-            textPixels =
-                std::make_unique<uint8_t[]>(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
-        }
     }
 
     void trace(const char* line) override {
@@ -55,16 +48,7 @@ class CaptureRecorder : public Recorder {
         if (outDir.empty()) {
             return;
         }
-        const std::string path = outDir + "/" + frameFileName(number);
-        bool written;
-        if (s.mode == MODE_13H) {
-            written = writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, s.vram, s.dac, error);
-        } else {
-            vga::renderTextScreen(s, textPixels.get());
-            written = writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT,
-                                      textPixels.get(), s.dac, error);
-        }
-        if (!written) {
+        if (!writeFramePng(outDir + "/" + frameFileName(number), s, error)) {
             requestStop();
         }
     }
@@ -73,7 +57,6 @@ class CaptureRecorder : public Recorder {
     std::string outDir;
     std::FILE* traceOut;
     VideoEncoder* video;
-    std::unique_ptr<uint8_t[]> textPixels;
     std::string error;
     bool traceFailed = false;
 };
