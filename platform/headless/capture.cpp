@@ -44,15 +44,7 @@ class CaptureRecorder : public Recorder {
             return;
         }
         const std::string path = outDir + "/" + frameFileName(number);
-        bool written;
-        if (s.mode == MODE_13H) {
-            written = writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, s.vram, s.dac, error);
-        } else {
-            vga::renderTextScreen(s, textPixels.get());
-            written = writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT,
-                                      textPixels.get(), s.dac, error);
-        }
-        if (!written) {
+        if (!writeFramePng(path, s, textPixels.get(), error)) {
             requestStop();
         }
     }

@@ -5,6 +5,8 @@
 
 #include "platform/headless/files.h"
 #include "platform/vga/machine.h"
+#include "platform/vga/textscreen.h"
+#include "shell/types.h"
 
 namespace headless {
 namespace {
@@ -90,6 +92,16 @@ bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
         palette[i].blue = vga::expand6to8(dac[i * 3 + 2]);
     }
     return writeRows(path, width, height, pixels, width, palette, error);
+}
+
+bool writeFramePng(const std::string& path, const vga::State& state, uint8_t* textPixels,
+                   std::string& error) {
+    if (state.mode == MODE_13H) {
+        return writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, state.vram, state.dac, error);
+    }
+    vga::renderTextScreen(state, textPixels);
+    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, textPixels,
+                           state.dac, error);
 }
 
 } // namespace headless

@@ -5,8 +5,10 @@
 #include "platform/desktop/layout.h"
 #include "shell/types.h"
 
-namespace desktop {
+namespace sdl {
 namespace {
+
+constexpr const char* TITLE = "QEX intro";
 
 // SDL's stand-ins that show nothing: a person would see no window at all.
 bool invisibleDriver(const char* name) {
@@ -63,7 +65,7 @@ bool Display::open(const DisplayOptions& options, std::string& error, bool& noDi
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    sdlWindow = SDL_CreateWindow("QEX intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdlWindow = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  320 * options.scale, 240 * options.scale, flags);
     if (sdlWindow == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -129,7 +131,7 @@ void Display::present(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const Rect r = pictureRect(width, height, integerScaling);
+    const desktop::Rect r = desktop::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -142,4 +144,12 @@ void Display::toggleFullscreen() {
     SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-} // namespace desktop
+void Display::showPaused(bool paused) {
+    SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
+}
+
+void Display::fitWindow(const SDL_Event& event) {
+    (void)event;
+}
+
+} // namespace sdl

@@ -9,7 +9,7 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 
-namespace desktop {
+namespace sdl {
 
 struct DisplayOptions {
     bool fullscreen = false;
@@ -41,6 +41,11 @@ class Display {
     void present(const vga::State& state);
 
     void toggleFullscreen();
+    // The title says whether the show is paused.
+    void showPaused(bool paused);
+    // Called with every event: keeps the window within the display (see
+    // display.cpp).
+    void fitWindow(const SDL_Event& event);
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
 
@@ -57,4 +62,4 @@ class Display {
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 
-} // namespace desktop
+} // namespace sdl
