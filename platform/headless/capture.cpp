@@ -1,5 +1,6 @@
 #include "platform/headless/capture.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <memory>
 
@@ -27,7 +28,7 @@ class CaptureRecorder : public Recorder {
 
     void trace(const char* line) override {
         if (traceOut != nullptr) {
-            std::fprintf(traceOut, "%u %s\n", frames(), line);
+            std::fprintf(traceOut, "%" PRIu64 " %s\n", frames(), line);
         }
     }
     void print(const char* bytes, size_t count) override { std::fwrite(bytes, 1, count, stdout); }
@@ -35,7 +36,7 @@ class CaptureRecorder : public Recorder {
     const std::string& fault() const { return error; }
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind) override {
         if (video != nullptr && !video->frame(s, error)) {
             requestStop();
             return;
@@ -63,9 +64,9 @@ void complain(const std::string& message) {
 
 } // namespace
 
-std::string frameFileName(uint32_t number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06u.png", number);
+std::string frameFileName(uint64_t number) {
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", number);
     return name;
 }
 
@@ -118,7 +119,7 @@ int runCapture(const CaptureOptions& options) {
     }
     if (!options.videoFile.empty()) {
         if (status == CAPTURE_OK && video.finish(error)) {
-            std::fprintf(stderr, "intro-capture: video written to %s (%u frames, %dx%d)\n",
+            std::fprintf(stderr, "intro-capture: video written to %s (%" PRIu64 " frames, %dx%d)\n",
                          options.videoFile.c_str(), video.frames(), options.videoWidth,
                          options.videoHeight);
         } else {
@@ -134,16 +135,19 @@ int runCapture(const CaptureOptions& options) {
         status = CAPTURE_FILE_FAULT;
     }
     if (recorder.droppedKeys() != 0) {
-        std::fprintf(stderr, "intro-capture: %u keys dropped: typed into a full key queue\n",
+        std::fprintf(stderr,
+                     "intro-capture: %" PRIu64 " keys dropped: typed into a full key queue\n",
                      recorder.droppedKeys());
     }
     if (status == CAPTURE_OK) {
         if (code == vga::EXIT_STOPPED) {
-            std::fprintf(stderr, "intro-capture: %u frames recorded; stopped by --frames\n",
+            std::fprintf(stderr,
+                         "intro-capture: %" PRIu64 " frames recorded; stopped by --frames\n",
                          recorder.frames());
         } else {
-            std::fprintf(stderr, "intro-capture: %u frames recorded; the show ended with code %d\n",
-                         recorder.frames(), code);
+            std::fprintf(
+                stderr, "intro-capture: %" PRIu64 " frames recorded; the show ended with code %d\n",
+                recorder.frames(), code);
             status = code;
         }
     }

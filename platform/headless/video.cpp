@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/vga/key_script.h"
 #include "platform/vga/textscreen.h"
 #include "shell/types.h"
 
@@ -54,17 +55,11 @@ std::string inQuotes(const std::string& text) {
 }
 
 bool parseDimension(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 5) {
+    uint64_t v = 0;
+    if (!vga::parseDecimal(text, 99999, v)) {
         return false;
     }
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + (c - '0');
-    }
-    value = v;
+    value = static_cast<int>(v);
     return true;
 }
 

@@ -56,7 +56,7 @@ class VideoEncoder {
     // Stops ffmpeg and removes what it wrote.
     void abandon();
 
-    uint32_t frames() const { return frameCount; }
+    uint64_t frames() const { return frameCount; }
 
   private:
     bool waitForEncoder(std::string& error);
@@ -67,7 +67,7 @@ class VideoEncoder {
     int height = 0;
     pid_t encoder = -1;
     int pipeFd = -1;
-    uint32_t frameCount = 0;
+    uint64_t frameCount = 0;
     std::vector<uint8_t> rgb;
     std::vector<uint8_t> textPixels;
 };

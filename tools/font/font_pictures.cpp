@@ -133,7 +133,7 @@ class FrameGrabber : public headless::Recorder {
     vga::State grabbed{};
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind) override {
         if (number == wanted) {
             grabbed = state;
         }

@@ -48,7 +48,7 @@ class SheetRecorder : public headless::Recorder {
     std::vector<WindowFrame> taken[TRANSITION_COUNT];
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind) override {
         if (number <= LOOP_START) {
             return;
         }
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
     SheetRecorder recorder;
     recorder.run();
     if (!recorder.complete()) {
-        std::fprintf(stderr, "the window did not run nine transitions in %u frames\n",
-                     recorder.frames());
+        std::fprintf(stderr, "the window did not run nine transitions in %llu frames\n",
+                     static_cast<unsigned long long>(recorder.frames()));
         return 1;
     }
 
