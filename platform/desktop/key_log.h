@@ -2,26 +2,23 @@
 // the key script that replays the run (intro-capture --keys @FILE).
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace desktop {
+#include "platform/vga/key_script.h"
 
-struct LoggedKey {
-    uint64_t afterFrame; // the machine's frames so far, from 1
-    uint8_t ascii;
-};
+namespace desktop {
 
 class KeyLog {
   public:
     void add(uint64_t afterFrame, uint8_t ascii) { keys.push_back({afterFrame, ascii}); }
-    const std::vector<LoggedKey>& entries() const { return keys; }
-    // One "R:K" a line, K the decimal ASCII code, in the order typed.
+    const std::vector<vga::KeyPress>& entries() const { return keys; }
+    // One "R:K" a line, K the decimal ASCII code, in the order typed: the
+    // key script of a file (vga::parseKeyScriptText).
     std::string script() const;
 
   private:
-    std::vector<LoggedKey> keys;
+    std::vector<vga::KeyPress> keys;
 };
 
 } // namespace desktop

@@ -67,11 +67,11 @@ void KeyRouter::service() {
     }
 }
 
-void KeyRouter::play(std::vector<LoggedKey> keys) {
+void KeyRouter::play(std::vector<vga::KeyPress> keys) {
     script = std::move(keys);
-    std::stable_sort(script.begin(), script.end(), [](const LoggedKey& a, const LoggedKey& b) {
-        return a.afterFrame < b.afterFrame;
-    });
+    std::stable_sort(
+        script.begin(), script.end(),
+        [](const vga::KeyPress& a, const vga::KeyPress& b) { return a.afterFrame < b.afterFrame; });
     nextScripted = 0;
     playing = true;
 }

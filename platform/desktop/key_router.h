@@ -32,7 +32,7 @@ class KeyRouter {
     // Plays `script` (keys after frames, as intro-capture types them) from
     // now on: the keyboard's keys no longer reach the show; comforts and
     // closing still work.
-    void play(std::vector<LoggedKey> script);
+    void play(std::vector<vga::KeyPress> script);
     // The machine has taken frame `number` (from 1; 0 before the show): keys
     // typed from now on are typed after it, and the script's keys for it are
     // typed now.
@@ -46,7 +46,7 @@ class KeyRouter {
 
     PauseControl pauseState;
     KeyLog keyLog;
-    std::vector<LoggedKey> script;
+    std::vector<vga::KeyPress> script;
     size_t nextScripted = 0;
     bool playing = false;
     uint64_t frame = 0;

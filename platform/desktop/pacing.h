@@ -18,10 +18,18 @@
 namespace desktop {
 
 // Loop frames per second of the DOS program at detail levels 0 and 1, in
-// thousandths, on a period machine.
-// PLACEHOLDER until the DOSBox measurement is in.
-constexpr uint64_t PERIOD_RATE_LEVEL0_MFPS = 200'000;
-constexpr uint64_t PERIOD_RATE_LEVEL1_MFPS = 150'000;
+// thousandths: a fast 386, the machine the show was made for. Measured once
+// and fixed here, so that they do not drift when the DOS program gets faster:
+// INTRO.COM's benchmark build in DOSBox 0.74-3 (normal core, cputype=386,
+// cycles=fixed 9000, the lowest setting at which level 3 holds 70 frames a
+// second), over a whole pass of 30 transitions with their rests, counted
+// against the BIOS tick in emulated time: level 0 4,556 loop frames in 580
+// ticks, level 1 4,546 in 590 ticks. Command, on commit 8b4bb13 (engine as
+// on cd2f46d), 2026-12-24:
+//   cmake --build --preset ci -j6 --target intro-dos-test-bench
+//   bench/measure-cycles.sh report 9000
+constexpr uint64_t PERIOD_RATE_LEVEL0_MFPS = 143'020;
+constexpr uint64_t PERIOD_RATE_LEVEL1_MFPS = 140'280;
 // --speed takes 1 to this many loop frames per second.
 constexpr uint64_t MAX_SPEED_FPS = 10'000'000;
 

@@ -39,7 +39,7 @@ struct FrontEndOptions {
     bool stats = false;      // fill RunStats' summaries
     std::string shots = "."; // the screenshots' folder
     bool play = false;       // type `script` instead of the keyboard's keys
-    std::vector<desktop::LoggedKey> script;
+    std::vector<vga::KeyPress> script;
 };
 
 class FrontEnd : public vga::Listener, private desktop::FrameHost {

@@ -127,9 +127,7 @@ int main(int argc, char** argv) {
             frontEnd.stats = options.stats;
             frontEnd.shots = options.shots;
             frontEnd.play = options.play;
-            for (const headless::KeyPress& key : options.keys) {
-                frontEnd.script.push_back({key.afterFrame, key.ascii});
-            }
+            frontEnd.script = options.keys;
             sdl::FrontEnd window(display, frontEnd);
             const int64_t start = sdl::now_ns();
             const double cpuStart = cpuSeconds();

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/headless/options.h"
-
 namespace sdl {
 
 constexpr int MAX_SCALE = 16;
@@ -84,8 +82,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 error = "--keys needs a key script (R:K,... or @FILE)";
                 return false;
             }
-            if (!headless::parseKeyScript(value, options.keys, why)) {
-                error = std::string("--keys '") + value + "': " + why;
+            if (!vga::readKeysArgument(value, options.keys, why)) {
+                error = "--keys " + why;
                 return false;
             }
             options.play = true;

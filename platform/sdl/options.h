@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/desktop/pacing.h"
-#include "platform/headless/recorder.h"
 #include "platform/sdl/display.h"
+#include "platform/vga/key_script.h"
 
 namespace sdl {
 
@@ -23,7 +23,7 @@ struct Options {
     std::string shots = "."; // --shots: the screenshots' folder
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard
-    std::vector<headless::KeyPress> keys;
+    std::vector<vga::KeyPress> keys;
     bool help = false;
     bool version = false;
 };
