@@ -72,6 +72,10 @@ bool Display::open(const DisplayOptions& options, std::string& error, bool& noDi
         return false;
     }
     SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &bounds) == 0) {
+        SDL_SetWindowMaximumSize(sdlWindow, bounds.w, bounds.h);
+    }
     renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (renderer == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -120,6 +124,9 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
 }
 
 void Display::present(const vga::State& state) {
+    if (!withinDisplay()) {
+        return;
+    }
     SDL_Texture* texture = graphics;
     if (state.mode == MODE_13H) {
         upload(graphics, state.vram, 320, 200, state);
@@ -148,8 +155,26 @@ void Display::showPaused(bool paused) {
     SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
 }
 
-void Display::fitWindow(const SDL_Event& event) {
-    (void)event;
+bool Display::withinDisplay() {
+    // The drawing surface is the whole window: one larger than the display
+    // (which a window manager would not allow, but a program can ask for)
+    // costs memory and time for nothing, and at 32767 x 32767 the X library
+    // aborts. Such a window is brought back to the display's size and not
+    // drawn into until it is. The window's size is read afresh first, so
+    // that the renderer never sees the large one.
+    SDL_PumpEvents();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    SDL_Rect bounds{};
+    const int index = SDL_GetWindowDisplayIndex(sdlWindow);
+    if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0 ||
+        (width <= bounds.w && height <= bounds.h)) {
+        return true;
+    }
+    SDL_SetWindowSize(sdlWindow, width < bounds.w ? width : bounds.w,
+                      height < bounds.h ? height : bounds.h);
+    return false;
 }
 
 } // namespace sdl

@@ -43,13 +43,12 @@ class Display {
     void toggleFullscreen();
     // The title says whether the show is paused.
     void showPaused(bool paused);
-    // Called with every event: keeps the window within the display (see
-    // display.cpp).
-    void fitWindow(const SDL_Event& event);
+
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
 
   private:
+    bool withinDisplay();
     void upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
                 const vga::State& state);
 

@@ -113,7 +113,6 @@ void FrontEnd::pumpEvents() {
         case desktop::KeyRouter::Outcome::Continue:
             break;
         }
-        screen.fitWindow(event);
     }
     keys.service();
     if (keys.pause().paused() != shownPaused) {

@@ -446,3 +446,24 @@ TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
     EXPECT_EQ(statsValue(readFile(intro.err), "show frames: "), static_cast<double>(total))
         << readFile(intro.err);
 }
+
+TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
+    // At 32767 x 32767 the drawing surface alone would be 4 GB, and the X
+    // library aborted; now it costs what a fullscreen window does.
+    startIntro({});
+    for (const char* size : {"16384 16384", "32767 32767", "2000 900"}) {
+        onDisplay("xdotool windowsize " + window + " " + size);
+        pause_ms(700);
+        ASSERT_TRUE(running(intro)) << size << ": " << readFile(intro.err);
+        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
+        const auto at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at + 10, "%dx%d", &width, &height), 2);
+        EXPECT_LE(width, 1280) << size;
+        EXPECT_LE(height, 1024) << size;
+    }
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
