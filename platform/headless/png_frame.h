@@ -17,11 +17,9 @@ namespace headless {
 bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
                      const uint8_t* pixels, const uint8_t dac[768], std::string& error);
 
-// Writes the frame `state` shows as `path`: 320 x 200 in mode 13h, the text
-// screen's 720 x 400 in mode 3 (rendered into `textPixels`, which holds
-// vga::TEXT_PIXEL_WIDTH x vga::TEXT_PIXEL_HEIGHT bytes), through its DAC.
-bool writeFramePng(const std::string& path, const vga::State& state, uint8_t* textPixels,
-                   std::string& error);
+// Writes the frame the machine shows as intro-capture stores it: the mode-13h
+// screen (320 x 200), or the text screen drawn as 720 x 400 pixels.
+bool writeFramePng(const std::string& path, const vga::State& state, std::string& error);
 
 // Writes `rgb` (width x height x 3 bytes, row-major) as an 8-bit RGB PNG,
 // atomically, for pictures made for people (sheets, scaled frames).

@@ -36,7 +36,7 @@ Display::~Display() {
     }
 }
 
-bool Display::open(const DisplayOptions& options, std::string& error, bool& noDisplay) {
+bool Display::open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay) {
     noDisplay = false;
     integerScaling = options.integerScaling;
     // 70 Hz is paced by the retrace grid; vsync would tie the show to the

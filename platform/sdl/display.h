@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/desktop/options.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 
 namespace sdl {
-
-struct DisplayOptions {
-    bool fullscreen = false;
-    int scale = 3; // initial window: scale x (320 x 240)
-    bool integerScaling = false;
-};
 
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =
@@ -35,7 +30,7 @@ class Display {
 
     // Opens the window. On failure returns false with a message in error;
     // noDisplay is set when the reason is that there is no display to use.
-    bool open(const DisplayOptions& options, std::string& error, bool& noDisplay);
+    bool open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <utility>
 
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
 #include "shell/show.h"
 
-namespace sdl {
+namespace desktop {
 
 int64_t now_ns() {
     timespec t{};
@@ -26,18 +25,21 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
-FrontEnd::FrontEnd(Display& display, FrontEndOptions frontEndOptions)
-    : screen(display), options(std::move(frontEndOptions)), pacing(options.speed, 0) {}
+} // namespace desktop
+
+namespace sdl {
+
+FrontEnd::FrontEnd(Display& display, const desktop::Options& commandLine)
+    : screen(display), options(commandLine), pacing(options.speed, 0) {}
 
 int FrontEnd::run() {
-    runStats = RunStats{};
+    runStats = desktop::RunStats{};
     keys = desktop::KeyRouter{};
     if (options.play) {
-        keys.play(options.script);
+        keys.play(options.keys);
     }
-    pacing = desktop::Pacing(options.speed, sdl::now_ns());
+    pacing = desktop::Pacing(options.speed, desktop::now_ns());
     frameNumber = 0;
-    lastPresent_ns = sdl::now_ns();
     abandon = false;
     vga::attach(this);
     vga::reset();
@@ -52,14 +54,7 @@ int FrontEnd::run() {
 void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
     current = &state;
     ++frameNumber;
-    ++runStats.showFrames;
-    if (kind == vga::FrameKind::KeyCheck) {
-        const int64_t now = sdl::now_ns();
-        if (runStats.loopFrames++ == 0) {
-            runStats.firstLoopFrame_ns = now;
-        }
-        runStats.lastLoopFrame_ns = now;
-    }
+    runStats.frame(kind, desktop::now_ns());
     // Keys typed from here on (by the keyboard or a script) are typed after
     // this frame, as intro-capture types them.
     keys.afterFrame(frameNumber);
@@ -80,20 +75,15 @@ void FrontEnd::print(const char* bytes, size_t count) {
 }
 
 void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
-    sdl::sleepUntil_ns(deadline_ns);
+    desktop::sleepUntil_ns(deadline_ns);
     if (options.stats) {
-        runStats.wakeLate.add(sdl::now_ns() - deadline_ns);
+        runStats.wakeLate.add(desktop::now_ns() - deadline_ns);
     }
 }
 
 void FrontEnd::present() {
     screen.present(*current);
-    ++runStats.presents;
-    const int64_t now = sdl::now_ns();
-    if (options.stats && runStats.presents > 1) {
-        runStats.presentGaps.add(now - lastPresent_ns);
-    }
-    lastPresent_ns = now;
+    runStats.presented(desktop::now_ns());
     pumpEvents();
 }
 
@@ -132,7 +122,7 @@ void FrontEnd::screenshot() {
     std::snprintf(name, sizeof name, "intro-%06llu.png",
                   static_cast<unsigned long long>(frameNumber));
     const std::string path = options.shots + "/" + name;
-    if (headless::writeFramePng(path, *current, textPixels, error)) {
+    if (headless::writeFramePng(path, *current, error)) {
         std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());

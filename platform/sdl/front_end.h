@@ -4,52 +4,27 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "platform/desktop/interval_stats.h"
 #include "platform/desktop/key_router.h"
+#include "platform/desktop/options.h"
 #include "platform/desktop/pacing.h"
+#include "platform/desktop/stats.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
 #include "platform/vga/machine.h"
-#include "platform/vga/textscreen.h"
 
 namespace sdl {
 
-// Monotonic clock in nanoseconds; sleeps until an absolute time on it.
-int64_t now_ns();
-void sleepUntil_ns(int64_t deadline_ns);
-
-struct RunStats {
-    uint64_t showFrames = 0; // frames the machine reported
-    uint64_t presents = 0;
-    desktop::IntervalStats presentGaps; // between the ends of two presents
-    desktop::IntervalStats wakeLate;    // how late each sleep woke
-    uint64_t resyncs = 0;
-    // The unpaced loop frames (detail levels 0 and 1) and the span of time
-    // from the first to the last of them.
-    uint64_t loopFrames = 0;
-    int64_t firstLoopFrame_ns = 0;
-    int64_t lastLoopFrame_ns = 0;
-};
-
-struct FrontEndOptions {
-    desktop::LoopSpeed speed;
-    bool stats = false;      // fill RunStats' summaries
-    std::string shots = "."; // the screenshots' folder
-    bool play = false;       // type `script` instead of the keyboard's keys
-    std::vector<vga::KeyPress> script;
-};
-
 class FrontEnd : public vga::Listener, private desktop::FrameHost {
   public:
-    FrontEnd(Display& display, FrontEndOptions frontEndOptions);
+    // As the windowed front ends' command line says (speed, stats, shots,
+    // a key script to play).
+    FrontEnd(Display& display, const desktop::Options& commandLine);
 
     // Runs the show once; returns its exit code (0 also when a second close
     // request abandoned it).
     int run();
-    const RunStats& stats() const { return runStats; }
+    const desktop::RunStats& stats() const { return runStats; }
     // Every key the show received, after which frame.
     const desktop::KeyLog& keyLog() const { return keys.log(); }
 
@@ -57,7 +32,7 @@ class FrontEnd : public vga::Listener, private desktop::FrameHost {
     void frame(const vga::State& state, vga::FrameKind kind) override;
     void print(const char* bytes, size_t count) override;
 
-    int64_t now_ns() override { return sdl::now_ns(); }
+    int64_t now_ns() override { return desktop::now_ns(); }
     void sleepUntil_ns(int64_t deadline_ns) override;
     void present() override;
 
@@ -65,17 +40,15 @@ class FrontEnd : public vga::Listener, private desktop::FrameHost {
     void screenshot();
 
     Display& screen;
-    FrontEndOptions options;
+    desktop::Options options;
     desktop::Pacing pacing;
     desktop::KeyRouter keys;
-    RunStats runStats;
+    desktop::RunStats runStats;
     const vga::State* current = nullptr; // the frame being shown
     uint64_t frameNumber = 0;
-    int64_t lastPresent_ns = 0;
     bool shownPaused = false;
     bool abandon = false;
     bool shotsFolderReady = false;
-    uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 
 } // namespace sdl

@@ -3,37 +3,11 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "platform/headless/files.h"
+#include "platform/files/output_file.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/options.h"
 
 namespace {
-
-constexpr const char* HELP =
-    "The QEX intro in a window.\n"
-    "\n"
-    "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
-    "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
-    "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
-    "  --speed RATE|max    loop frames per second at detail levels 0 and 1 (keys 1 and 2),\n"
-    "                      where the show does not wait for the retrace; default the\n"
-    "                      rates of a fast 386; max: as fast as this machine allows\n"
-    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
-    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
-    "  --record FILE       write every key the show received as a key script when it\n"
-    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
-    "  --shots DIR         the folder for screenshots (created if missing); default .\n"
-    "  --stats             print presents per second, their spread and CPU time at the end\n"
-    "  --help              this text\n"
-    "  --version           the version\n"
-    "\n"
-    "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
-    "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
-    "(a second close at once).\n"
-    "The window's own keys, which never reach the show: Pause holds the show until the\n"
-    "next key press (which is swallowed); F10 while paused: one frame forward; F12 or\n"
-    "Ctrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes\n"
-    "it; F11 or Alt+Enter: fullscreen.\n";
 
 double cpuSeconds() {
     rusage usage{};
@@ -42,70 +16,24 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void printStats(const sdl::RunStats& stats, double seconds, double cpu) {
-    std::fprintf(stderr, "show frames: %llu (%.0f per second)\n",
-                 static_cast<unsigned long long>(stats.showFrames),
-                 static_cast<double>(stats.showFrames) / seconds);
-    if (stats.loopFrames > 1) {
-        const double span =
-            static_cast<double>(stats.lastLoopFrame_ns - stats.firstLoopFrame_ns) / 1e9;
-        std::fprintf(stderr, "unpaced loop frames: %llu in %.2f s (%.1f per second)\n",
-                     static_cast<unsigned long long>(stats.loopFrames), span,
-                     static_cast<double>(stats.loopFrames - 1) / span);
-    }
-    std::fprintf(stderr, "presents: %llu (%.3f per second), resyncs: %llu\n",
-                 static_cast<unsigned long long>(stats.presents),
-                 static_cast<double>(stats.presents) / seconds,
-                 static_cast<unsigned long long>(stats.resyncs));
-    const desktop::IntervalStats& gaps = stats.presentGaps;
-    if (gaps.count() > 1) {
-        const auto ms = [](double ns) { return ns / 1e6; };
-        std::fprintf(stderr,
-                     "present interval ms: mean %.3f sd %.3f min %.3f p1 %.3f p50 %.3f p99 %.3f "
-                     "max %.3f\n",
-                     ms(gaps.mean_ns()), ms(gaps.sd_ns()), ms(static_cast<double>(gaps.min_ns())),
-                     ms(static_cast<double>(gaps.quantile_ns(0.01))),
-                     ms(static_cast<double>(gaps.quantile_ns(0.5))),
-                     ms(static_cast<double>(gaps.quantile_ns(0.99))),
-                     ms(static_cast<double>(gaps.max_ns())));
-    }
-    const desktop::IntervalStats& late = stats.wakeLate;
-    if (late.count() != 0) {
-        std::fprintf(stderr, "wake-up after the deadline us: p50 %.0f p99 %.0f max %.0f\n",
-                     static_cast<double>(late.quantile_ns(0.5)) / 1e3,
-                     static_cast<double>(late.quantile_ns(0.99)) / 1e3,
-                     static_cast<double>(late.max_ns()) / 1e3);
-    }
-    std::fprintf(stderr, "cpu: %.2f s in %.2f s (%.1f %%)\n", cpu, seconds, 100.0 * cpu / seconds);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    sdl::Options options;
+    desktop::Options options;
+    if (const int code = desktop::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
+        return code;
+    }
     std::string error;
-    if (!sdl::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), sdl::USAGE);
-        return 2;
-    }
-    if (options.help) {
-        std::printf("%s\n\n%s", sdl::USAGE, HELP);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("intro %s\n", INTRO_VERSION);
-        return 0;
-    }
-    // The record's file is tried first, so that a run is never played for
+    // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
-    // SIGTERM into close requests, so the show ends and the file is written.)
+    // SIGTERM into close requests: the show ends and the file is written.)
     if (!options.record.empty()) {
-        headless::AtomicFile probe;
-        if (!probe.open(options.record, error)) {
+        files::Target target;
+        if (!files::resolveOutput(options.record, target, error) ||
+            !files::checkWritable(target, options.record, error)) {
             std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
             return 1;
         }
-        probe.discard();
     }
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "intro: cannot start SDL: %s\n", SDL_GetError());
@@ -122,25 +50,18 @@ int main(int argc, char** argv) {
             }
             code = noDisplay ? 3 : 1;
         } else {
-            sdl::FrontEndOptions frontEnd;
-            frontEnd.speed = options.speed;
-            frontEnd.stats = options.stats;
-            frontEnd.shots = options.shots;
-            frontEnd.play = options.play;
-            frontEnd.script = options.keys;
-            sdl::FrontEnd window(display, frontEnd);
-            const int64_t start = sdl::now_ns();
+            sdl::FrontEnd window(display, options);
+            const int64_t start = desktop::now_ns();
             const double cpuStart = cpuSeconds();
             code = window.run();
             if (options.stats) {
-                printStats(window.stats(), static_cast<double>(sdl::now_ns() - start) / 1e9,
-                           cpuSeconds() - cpuStart);
+                desktop::printStats(window.stats(),
+                                    static_cast<double>(desktop::now_ns() - start) / 1e9,
+                                    cpuSeconds() - cpuStart);
             }
             if (!options.record.empty()) {
                 const std::string script = window.keyLog().script();
-                if (headless::writeWholeFile(options.record,
-                                             reinterpret_cast<const uint8_t*>(script.data()),
-                                             script.size(), error)) {
+                if (files::writeWholeFile(options.record, script, error)) {
                     std::fprintf(stderr, "intro: %zu keys recorded in %s\n",
                                  window.keyLog().entries().size(), options.record.c_str());
                 } else {

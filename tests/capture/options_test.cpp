@@ -133,15 +133,17 @@ TEST(Options, EveryOptionInBothSpellings) {
     EXPECT_FALSE(o.help);
 
     CaptureOptions e;
-    ASSERT_TRUE(parse({"--out=x=y", "--keys=1:'='", "--frames=18446744073709551615",
-                       "--export-resources=r", "--help"},
-                      e, error))
+    ASSERT_TRUE(
+        parse({"--out=x=y", "--keys=1:'='", "--frames=18446744073709551615", "--help"}, e, error))
         << error;
     EXPECT_EQ(e.outDir, "x=y");
     EXPECT_EQ(e.keys, (std::vector<KeyPress>{{1, '='}}));
     EXPECT_EQ(e.frameLimit, UINT64_MAX);
-    EXPECT_EQ(e.exportDir, "r");
     EXPECT_TRUE(e.help);
+
+    CaptureOptions x;
+    ASSERT_TRUE(parse({"--export-resources=r"}, x, error)) << error;
+    EXPECT_EQ(x.exportDir, "r");
 
     CaptureOptions none;
     ASSERT_TRUE(parse({}, none, error));
@@ -175,6 +177,12 @@ TEST(Options, BadOptionsNameTheOption) {
         {{"--help=yes"}, "--help takes no value"},
         {{"frames"}, "unexpected argument 'frames'"},
         {{"--out", "d", "extra"}, "unexpected argument 'extra'"},
+        // Options that mean nothing together.
+        {{"--export-resources", "r", "--out", "d"}, "cannot be combined with --out"},
+        {{"--keys", "1:27", "--export-resources", "r"}, "cannot be combined with --keys"},
+        {{"--export-resources", "r", "--video", "v.mp4"}, "cannot be combined with --video"},
+        {{"--export-resources", "r", "--trace", "t"}, "cannot be combined with --trace"},
+        {{"--video-size", "640x480"}, "--video-size needs --video"},
     };
     for (const Case& c : cases) {
         CaptureOptions o;

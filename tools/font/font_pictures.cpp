@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "platform/vga/machine.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
 #include "shell/memory.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -176,6 +178,10 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "font-pictures")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: font-pictures <folder> [frame]\n");
         return 2;

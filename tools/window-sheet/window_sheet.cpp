@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "resources/font.h"
+#include "tools/version.h"
 #include "window/transitions.h"
 
 namespace {
@@ -117,6 +119,10 @@ bool writePng(const char* path, const Image& image) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "window-sheet")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;

@@ -1,9 +1,10 @@
-#include "platform/sdl/options.h"
+#include "platform/desktop/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace sdl {
+namespace desktop {
 
 constexpr int MAX_SCALE = 16;
 
@@ -58,7 +59,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             }
             options.display.scale = static_cast<int>(n);
         } else if ((value = valueOf("--speed", argc, argv, i, missing)) != nullptr) {
-            if (missing || !desktop::parseSpeed(value, options.speed)) {
+            if (missing || !parseSpeed(value, options.speed)) {
                 error = std::string("--speed needs loop frames per second (1-10000000, up to "
                                     "three decimals) or 'max', not '") +
                         value + "'";
@@ -95,4 +96,21 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return true;
 }
 
-} // namespace sdl
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version) {
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), USAGE);
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s\n\n%s", USAGE, HELP);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("intro %s\n", version);
+        return 0;
+    }
+    return -1;
+}
+
+} // namespace desktop
