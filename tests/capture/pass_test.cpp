@@ -34,7 +34,7 @@ class PassWatcher : public headless::Recorder {
     uint16_t lastIndex = 0;
 
   protected:
-    void takeFrame(uint32_t number, const vga::State&, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State&, vga::FrameKind) override {
         const headless::ShowPass pass = headless::wholePass();
         if (stepBefore == 1 && windowStep == 0) {
             ++transitionsEnded;
