@@ -8,6 +8,8 @@
 #include <string>
 
 #include "codec.h"
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 using namespace picture_tool;
 
@@ -18,6 +20,10 @@ constexpr int ICON_SIZE = 256;
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "make-icon")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 3) {
         std::fprintf(stderr, "usage: make-icon PICTURE.png ICON.png\n");
         return 2;
