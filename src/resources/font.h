@@ -5,7 +5,7 @@
 // to 7 (darkest) a shade.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint16_t FONT_RESOURCE_BYTES = 17679;
 extern const uint8_t FontResource[FONT_RESOURCE_BYTES];

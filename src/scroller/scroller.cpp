@@ -3,7 +3,7 @@
 #include "resources/font.h"
 #include "scroller/band.h"
 #include "scroller/wave.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 namespace {
 constexpr uint16_t ROW_STRIDE = 320;

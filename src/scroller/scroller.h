@@ -3,7 +3,7 @@
 // virtualScreen, step the wave, present the band.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint8_t SLOT_COUNT = 24;
 constexpr int16_t SCROLL_RESET_X = -185;

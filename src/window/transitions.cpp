@@ -1,7 +1,7 @@
 #include "window/transitions.h"
 
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "window/pages.h"
 
 namespace {

@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "platform/vga/machine.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ class FrameGrabber : public headless::Recorder {
     vga::State grabbed{};
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind) override {
         if (number == wanted) {
             grabbed = state;
         }
@@ -152,11 +154,12 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
     }
     // The frame's own colours once the show's palette is in the DAC; the
     // glyph ramps otherwise.
+    const vga::DacColours colours = vga::expandDac(grabber.grabbed.dac);
     std::array<Rgb, 256> palette{};
     bool ramp = true;
     for (int i = 0; i < 256; ++i) {
         for (int k = 0; k < 3; ++k) {
-            palette[i][k] = vga::expand6to8(grabber.grabbed.dac[i * 3 + k]);
+            palette[i][k] = colours[i][k];
             ramp = ramp && (i < 1 || i > 7 || grabber.grabbed.dac[i * 3 + k] == RAMP[i - 1][k]);
         }
     }
@@ -176,6 +179,10 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "font-pictures")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: font-pictures <folder> [frame]\n");
         return 2;

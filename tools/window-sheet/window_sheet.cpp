@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "resources/font.h"
+#include "tools/version.h"
 #include "window/transitions.h"
 
 namespace {
@@ -48,7 +50,7 @@ class SheetRecorder : public headless::Recorder {
     std::vector<WindowFrame> taken[TRANSITION_COUNT];
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind) override {
         if (number <= LOOP_START) {
             return;
         }
@@ -89,16 +91,14 @@ struct Image {
 // as it is.
 void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
                 const std::array<uint8_t, 768>& dac, bool inkOnly = false) {
+    const vga::DacColours colours = vga::expandDac(dac.data());
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < WIDTH; ++c) {
             const uint8_t index = pixels[r * WIDTH + c];
             if (inkOnly && index == 0) {
                 continue;
             }
-            const uint8_t* entry = &dac[index * 3];
-            const uint8_t colour[3] = {vga::expand6to8(entry[0]), vga::expand6to8(entry[1]),
-                                       vga::expand6to8(entry[2])};
-            image.put(x + c, y + r, colour);
+            image.put(x + c, y + r, colours[index]);
         }
     }
 }
@@ -117,6 +117,10 @@ bool writePng(const char* path, const Image& image) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "window-sheet")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;
@@ -124,8 +128,8 @@ int main(int argc, char** argv) {
     SheetRecorder recorder;
     recorder.run();
     if (!recorder.complete()) {
-        std::fprintf(stderr, "the window did not run nine transitions in %u frames\n",
-                     recorder.frames());
+        std::fprintf(stderr, "the window did not run nine transitions in %llu frames\n",
+                     static_cast<unsigned long long>(recorder.frames()));
         return 1;
     }
 
