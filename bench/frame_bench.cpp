@@ -97,13 +97,18 @@ constexpr uint32_t IN_TRANSITION = 158;
 constexpr uint32_t IN_REST = 40;
 
 // The floor of one loop frame: the clear of rows 46-68 of a 64,000-byte
-// buffer, the band's 35 rows of 280 to the screen, the window strip in and
-// out.
-void floorWork() {
+// buffer (of all of it, with WHOLE_CLEAR: the floor before the scroller
+// cleared only those rows), the band's 35 rows of 280 to the screen, the
+// window strip in and out.
+template <bool WHOLE_CLEAR = false> void floorWork() {
     static uint8_t screen[SCREEN_BYTES];
     static uint8_t work[SCREEN_BYTES];
     static uint8_t strip[WINDOW_BYTES];
-    std::memset(work + CLEAR_FIRST_ROW * 320, 0, CLEAR_ROWS * 320);
+    if (WHOLE_CLEAR) {
+        std::memset(work, 0, SCREEN_BYTES);
+    } else {
+        std::memset(work + CLEAR_FIRST_ROW * 320, 0, CLEAR_ROWS * 320);
+    }
     for (int r = 0; r < BAND_ROWS_MOVED; ++r) {
         std::memcpy(screen + (165 + r) * 320 + 20, work + (47 + r) * 320 + 20, BAND_SPAN);
     }
@@ -119,31 +124,40 @@ void BM_Floor(benchmark::State& state) {
 }
 BENCHMARK(BM_Floor);
 
-// Times `frame` (the case's time) and the floor right after it, iteration by
-// iteration, and reports the floor and the case as a multiple of it; `hold`
+// Times `frame` (the case's time) and the floors right after it, iteration
+// by iteration, and reports the floor and the case as a multiple of it
+// (x_floor; x_whole_clear against the floor with the whole clear); `hold`
 // runs untimed after each.
 template <typename Frame, typename Hold>
 void besideFloor(benchmark::State& state, Frame frame, Hold hold) {
     using Clock = std::chrono::steady_clock;
     Clock::duration frames{};
     Clock::duration floors{};
+    Clock::duration wholeFloors{};
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         frame();
         benchmark::ClobberMemory();
         const Clock::time_point between = Clock::now();
         floorWork();
+        const Clock::time_point floorEnd = Clock::now();
+        floorWork<true>();
         const Clock::time_point end = Clock::now();
         frames += between - start;
-        floors += end - between;
+        floors += floorEnd - between;
+        wholeFloors += end - floorEnd;
         state.SetIterationTime(std::chrono::duration<double>(between - start).count());
         hold();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["floor_ns"] = std::chrono::duration<double, std::nano>(floors).count() / n;
-    state.counters["x_floor"] = floors.count() == 0 ? 0.0
-                                                    : static_cast<double>(frames.count()) /
-                                                          static_cast<double>(floors.count());
+    const auto ratio = [&](Clock::duration floor) {
+        return floor.count() == 0
+                   ? 0.0
+                   : static_cast<double>(frames.count()) / static_cast<double>(floor.count());
+    };
+    state.counters["x_floor"] = ratio(floors);
+    state.counters["x_whole_clear"] = ratio(wholeFloors);
 }
 
 void BM_LoopFrameLevel3Transition(benchmark::State& state) {
