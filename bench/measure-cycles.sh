@@ -101,6 +101,9 @@ case ${1:-} in
     echo "| cycles=fixed | level 3 frames/s | level 1 frames/s | level 3 worst frame (cycles) |"
     echo "|---:|---:|---:|---:|"
     for n in "$@"; do
+      describe "$n" < "$out/$n" >&2
+    done
+    for n in "$@"; do
       describe "$n" < "$out/$n" | python3 -c '
 import re, sys
 fps, worst = {}, {}
@@ -108,7 +111,8 @@ for line in sys.stdin:
     m = re.match(r".* level (\d): .* = ([\d.]+) frames/s;.* worst \d+ us \((\d+)\)", line)
     if m:
         fps[m[1]], worst[m[1]] = m[2], m[3]
-print(f"| {sys.argv[1]} | {fps.get(\"3\", \"-\")} | {fps.get(\"1\", \"-\")} | {worst.get(\"3\", \"-\")} |")
+l3, l1, w3 = fps.get("3", "-"), fps.get("1", "-"), worst.get("3", "-")
+print(f"| {sys.argv[1]} | {l3} | {l1} | {w3} |")
 ' "$n"
     done
     ;;
