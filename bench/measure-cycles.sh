@@ -47,6 +47,11 @@ describe() {
   python3 -c '
 import re, sys
 n = int(sys.argv[1])
+# The pass timed by the PIT (1,193,182 Hz), waits included: the frame rate to
+# a thousandth, where one frame lost in a pass shows.
+def pit(line, frames):
+    m = re.search(r"PIT clocks (\d+)", line)
+    return f"; by the PIT {frames * 1193182 / int(m[1]):.3f} frames/s" if m else ""
 for line in sys.stdin:
     m = re.match(r"level (\d): loop frames (\d+) in ticks (\d+), work us median (\d+) "
                  r"mean (\d+) worst (\d+) at loop frame (\d+)", line)
@@ -55,7 +60,7 @@ for line in sys.stdin:
         print(f"cycles=fixed {n} level {lv}: {f} loop frames in {t} ticks = "
               f"{f * 18.2065 / t:.2f} frames/s; frame work median {med} us "
               f"({med * n // 1000} cycles), mean {mean} us ({mean * n // 1000}), "
-              f"worst {worst} us ({worst * n // 1000}) at loop frame {at}")
+              f"worst {worst} us ({worst * n // 1000}) at loop frame {at}" + pit(line, f))
 ' "$1"
 }
 
