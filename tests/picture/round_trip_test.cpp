@@ -18,7 +18,7 @@ namespace {
 const std::string DATA = std::string(INTRO_SOURCE_DIR) + "/src/resources/data/";
 
 std::vector<uint8_t> decode(const std::vector<uint8_t>& runData, size_t* bytesRead = nullptr) {
-    std::vector<uint8_t> pixels(pt::PICTURE_WIDTH * pt::PICTURE_HEIGHT);
+    std::vector<uint8_t> pixels(PICTURE_WIDTH * PICTURE_HEIGHT);
     const uint8_t* end = decodeRunData(runData.data(), pixels.data(), PICTURE_WIDTH);
     if (bytesRead) {
         *bytesRead = static_cast<size_t>(end - runData.data());
@@ -39,7 +39,7 @@ TEST(PictureRoundTrip, PackedRunDataDecodesToTheSourcePicture) {
     EXPECT_EQ(decode(embedded, &read), image.pixels);
     EXPECT_EQ(read, embedded.size());
 
-    const pt::RunStatistics s = pt::measureRuns(embedded, pt::PICTURE_WIDTH, pt::PICTURE_HEIGHT);
+    const pt::RunStatistics s = pt::measureRuns(embedded, PICTURE_WIDTH, PICTURE_HEIGHT);
     EXPECT_EQ(s.pixels, 26250);
     EXPECT_TRUE(s.endsOnLastPixel);
     EXPECT_EQ(s.singles + 3 * s.runs, s.bytes);
