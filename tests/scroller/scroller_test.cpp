@@ -27,33 +27,14 @@ struct WorkedExample {
 };
 
 // The projection's worked examples; rows past FLOOR_ROW are cut.
+// clang-format off
 const std::vector<WorkedExample> DRAWN = {
-    {-170,
-     282,
-     -154,
-     6,
-     0,
-     -37,
-     8,
-     55,
-     17600,
-     52,
-     14,
-     {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}},
-    {-50, 327, -39, 5, 116, -32, 7, 61, 19636, 142, 12, {0, 1, 3, 4, 5, 6, 8}},
-    {100,
-     246,
-     104,
-     7,
-     257,
-     -42,
-     9,
-     49,
-     15937,
-     236,
-     16,
-     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+    //  x     z    qx   hw  left   qy  hh  top   dest  frac cols  shown glyph rows
+    {-170, 282, -154,  6,    0, -37,  8,  55, 17600,  52,  14, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}},
+    { -50, 327,  -39,  5,  116, -32,  7,  61, 19636, 142,  12, {0, 1, 3, 4, 5, 6, 8}},
+    { 100, 246,  104,  7,  257, -42,  9,  49, 15937, 236,  16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
 };
+// clang-format on
 
 TEST_F(Scroller, WorkedExamplesPlaceAndScaleTheGlyph) {
     const uint16_t p = isolatedCapital();
