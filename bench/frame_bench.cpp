@@ -71,7 +71,7 @@ inline void loopFrame() {
 // as it does when its rest has run out.
 inline void holdTransition() {
     if (windowStep == 0) {
-        windowIdle = WINDOW_REST;
+        windowIdle = WINDOW_REST_FRAMES;
         windowStep = TransitionTable[transitionIndex][RECORD_STEPS];
     }
 }
@@ -79,7 +79,7 @@ inline void holdTransition() {
 // Keeps the window resting.
 inline void holdRest() {
     if (windowIdle < 2) {
-        windowIdle = WINDOW_REST;
+        windowIdle = WINDOW_REST_FRAMES;
     }
 }
 

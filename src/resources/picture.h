@@ -11,7 +11,7 @@ constexpr uint16_t PICTURE_SCREEN_COLUMN = 35;
 constexpr uint16_t SAVED_BACKGROUND_ROW = 64;
 
 extern const uint8_t PictureResource[];
-extern const uint16_t PictureResourceBytes;
+extern const uint16_t PICTURE_RESOURCE_BYTES;
 
 // targetPalette := the picture's palette.
 void loadPicturePalette();

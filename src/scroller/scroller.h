@@ -12,7 +12,7 @@ constexpr uint16_t FLOOR_ROW = 68;
 
 // The scroll text: ASCII, ended by a 0 byte, read as an endless loop.
 extern const uint8_t scrollText[];
-extern const uint16_t scrollTextLength; // characters, without the 0
+extern const uint16_t SCROLL_TEXT_LENGTH; // characters, without the 0
 
 // ScrollState
 extern uint16_t scrollIndex;

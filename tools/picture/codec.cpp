@@ -280,7 +280,7 @@ std::string resourceSource(const std::vector<uint8_t>& resource, const std::stri
         }
     }
     out << "};\n"
-        << "constinit const uint16_t PictureResourceBytes = sizeof(PictureResource);\n";
+        << "constinit const uint16_t PICTURE_RESOURCE_BYTES = sizeof(PictureResource);\n";
     return out.str();
 }
 

@@ -81,7 +81,7 @@ RunStatistics measureRuns(const std::vector<uint8_t>& runData, int width, int he
 // "QEX", RUN_ESCAPE, width, height (16-bit little-endian), palette, run data.
 std::vector<uint8_t> packResource(const Palette& palette, const std::vector<uint8_t>& runData);
 
-// C++ source defining PictureResource and PictureResourceBytes.
+// C++ source defining PictureResource and PICTURE_RESOURCE_BYTES.
 std::string resourceSource(const std::vector<uint8_t>& resource, const std::string& origin);
 
 } // namespace picture_tool
