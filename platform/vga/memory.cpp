@@ -1,4 +1,5 @@
-#include "shell/memory.h"
+// The software VGA machine's work memory: static arrays of the process.
+#include "shared/memory.h"
 
 namespace {
 alignas(4) uint8_t virtualScreenArea[VIRTUAL_SCREEN_BYTES];

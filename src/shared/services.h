@@ -6,7 +6,7 @@
 // headless front ends. No engine file includes a platform or OS header.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 // int 21h, function 09h: every character before the '$' goes to standard
 // output. Called once, for the hint.

@@ -1,12 +1,12 @@
 // The work memory: five buffers, each 320 bytes wide, row-major, one colour
 // index per byte (row r, column c at byte r x 320 + c). They live for the whole
-// run; nothing is allocated or freed. The pointers are set at start-up (only
+// run; nothing is allocated or freed. Each platform sets the pointers (only
 // pageBuffer and pageBufferNext trade places, at each page switch): the
-// host build points them at static arrays, the DOS build at the memory after
-// the program.
+// software VGA machine at static arrays (platform/vga/memory.cpp), the DOS
+// program at the memory after the program (platform/dos/memory.cpp).
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint16_t VIRTUAL_SCREEN_BYTES = 320 * 200;
 constexpr uint16_t SAVED_BACKGROUND_BYTES = 320 * 19; // rows in use of 60 reserved
