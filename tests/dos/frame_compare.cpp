@@ -13,7 +13,7 @@ namespace {
 
 bool readIndexed(const char* path, png_read::Image& image) {
     std::string error;
-    if (!png_read::readPng(path, image, error, {true, 0, 0}) || image.bitDepth != 8 ||
+    if (!png_read::readPng(path, image, error) || !image.indexed || image.bitDepth != 8 ||
         image.palette.empty()) {
         std::fprintf(stderr, "dos-frame-compare: %s is not an 8-bit indexed PNG%s%s\n", path,
                      error.empty() ? "" : ": ", error.c_str());

@@ -59,27 +59,35 @@ namespace {
 void pngWarning(png_structp, png_const_charp) {}
 } // namespace
 
-IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name) {
-    png_read::Image png;
-    std::string error;
-    if (!png_read::decodePng(data, size, png, error, {true, PICTURE_WIDTH, PICTURE_HEIGHT})) {
-        throw Error(name + ": " + error);
-    }
+namespace {
+IndexedImage fromPng(const png_read::Image& png) {
     IndexedImage image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
-    image.pixels = std::move(png.pixels);
-    image.colours = std::move(png.palette);
+    image.pixels = png.pixels;
+    image.colours = png.palette;
     return image;
 }
 
-IndexedImage readIndexedPng(const std::string& path) {
-    std::string bytes;
+constexpr png_read::Expected THE_PICTURE = {PICTURE_WIDTH, PICTURE_HEIGHT, true};
+} // namespace
+
+IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name) {
+    png_read::Image png;
     std::string error;
-    if (!files::readWholeFile(path, INPUT_FILE_LIMIT, bytes, error)) {
+    if (!png_read::decodePng(data, size, name, png, error, &THE_PICTURE)) {
         throw Error(error);
     }
-    return decodeIndexedPng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
+    return fromPng(png);
+}
+
+IndexedImage readIndexedPng(const std::string& path) {
+    png_read::Image png;
+    std::string error;
+    if (!png_read::readPng(path, png, error, &THE_PICTURE)) {
+        throw Error(error);
+    }
+    return fromPng(png);
 }
 
 namespace {

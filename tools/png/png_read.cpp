@@ -1,5 +1,6 @@
 #include "png_read.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <png.h>
@@ -7,38 +8,63 @@
 namespace png_read {
 namespace {
 
-// What libpng reads from, and where its faults go.
-struct Source {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-    char message[256];
+struct Fault {
+    char message[256] = "";
 };
 
 void onError(png_structp png, png_const_charp message) {
-    auto* source = static_cast<Source*>(png_get_error_ptr(png));
-    std::snprintf(source->message, sizeof source->message, "%s", message);
+    auto* fault = static_cast<Fault*>(png_get_error_ptr(png));
+    std::snprintf(fault->message, sizeof fault->message, "%s", message);
     png_longjmp(png, 1);
 }
 
 void onWarning(png_structp, png_const_charp) {}
 
-void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
-    auto* source = static_cast<Source*>(png_get_io_ptr(png));
-    if (count > source->size - source->at) {
-        png_error(png, "the file ends inside a chunk");
+// The bytes of a file in memory, as libpng reads them.
+struct Memory {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void readMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* memory = static_cast<Memory*>(png_get_io_ptr(png));
+    if (count > memory->size - memory->at) {
+        png_error(png, "the file ends early");
     }
-    std::memcpy(out, source->data + source->at, count);
-    source->at += count;
+    std::memcpy(out, memory->data + memory->at, count);
+    memory->at += count;
+}
+
+// The header against what the caller expects; false with the reason.
+bool asExpected(const Image& image, const Expected* expected, Fault& fault) {
+    if (expected == nullptr) {
+        return true;
+    }
+    if (expected->indexed && image.colourType != PNG_COLOR_TYPE_PALETTE) {
+        std::snprintf(fault.message, sizeof fault.message,
+                      "not an indexed (palette) PNG (colour type %d)", image.colourType);
+        return false;
+    }
+    if (image.width != expected->width || image.height != expected->height) {
+        std::snprintf(
+            fault.message, sizeof fault.message, "the picture is %lu x %lu, expected %lu x %lu",
+            static_cast<unsigned long>(image.width), static_cast<unsigned long>(image.height),
+            static_cast<unsigned long>(expected->width),
+            static_cast<unsigned long>(expected->height));
+        return false;
+    }
+    return true;
 }
 
 // The libpng part on its own: no object with a destructor is made across its
-// setjmp; the pixels go into `image`, sized once the header has been checked.
-bool decode(Source& source, Image& image, std::vector<png_bytep>& rows,
-            const Requirements& required) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, onError, onWarning);
+// setjmp; the rows are read into `image`, sized before the jump point. Reads
+// from `file`, or from `memory` when file is null.
+bool decode(std::FILE* file, Memory* memory, Image& image, std::vector<png_bytep>& rows,
+            const Expected* expected, Fault& fault) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &fault, onError, onWarning);
     if (png == nullptr) {
-        std::snprintf(source.message, sizeof source.message, "out of memory");
+        std::snprintf(fault.message, sizeof fault.message, "out of memory");
         return false;
     }
     png_infop info = png_create_info_struct(png);
@@ -46,28 +72,25 @@ bool decode(Source& source, Image& image, std::vector<png_bytep>& rows,
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
+    // No ancillary chunk may ask for more than a megabyte.
     png_set_chunk_malloc_max(png, 1u << 20);
-    png_set_read_fn(png, &source, readFromMemory);
+    if (file != nullptr) {
+        png_init_io(png, file);
+    } else {
+        png_set_read_fn(png, memory, readMemory);
+    }
     png_read_info(png, info);
     image.width = png_get_image_width(png, info);
     image.height = png_get_image_height(png, info);
     image.bitDepth = png_get_bit_depth(png, info);
     image.colourType = png_get_color_type(png, info);
+    if (!asExpected(image, expected, fault)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     image.indexed = image.colourType == PNG_COLOR_TYPE_PALETTE;
-    if (required.indexed && !image.indexed) {
-        std::snprintf(source.message, sizeof source.message,
-                      "not an indexed (palette) PNG (colour type %d)", image.colourType);
-        png_longjmp(png, 1);
-    }
-    if ((required.width != 0 && image.width != required.width) ||
-        (required.height != 0 && image.height != required.height)) {
-        std::snprintf(source.message, sizeof source.message,
-                      "the picture is %u x %u, expected %u x %u", image.width, image.height,
-                      required.width, required.height);
-        png_longjmp(png, 1);
-    }
     if (image.indexed) {
-        png_set_packing(png);
+        png_set_packing(png); // 1, 2 and 4 bits a pixel: one byte each
         png_colorp plte = nullptr;
         int count = 0;
         png_get_PLTE(png, info, &plte, &count);
@@ -95,6 +118,13 @@ bool decode(Source& source, Image& image, std::vector<png_bytep>& rows,
     return true;
 }
 
+bool finish(bool read, const std::string& name, const Fault& fault, std::string& error) {
+    if (!read) {
+        error = "cannot read '" + name + "' as a PNG: " + fault.message;
+    }
+    return read;
+}
+
 } // namespace
 
 std::array<uint8_t, 3> Image::rgb(uint32_t x, uint32_t y) const {
@@ -106,42 +136,28 @@ std::array<uint8_t, 3> Image::rgb(uint32_t x, uint32_t y) const {
     return {pixels[at * 3], pixels[at * 3 + 1], pixels[at * 3 + 2]};
 }
 
-bool decodePng(const uint8_t* data, size_t size, Image& image, std::string& error,
-               const Requirements& required) {
-    image = Image{};
-    Source source{data, size, 0, ""};
-    std::vector<png_bytep> rows;
-    if (!decode(source, image, rows, required)) {
-        error = source.message;
-        return false;
-    }
-    return true;
-}
-
-bool readPng(const std::string& path, Image& image, std::string& error,
-             const Requirements& required) {
+bool readPng(const std::string& path, Image& image, std::string& error, const Expected* expected) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = "cannot open '" + path + "'";
+        error = "cannot open '" + path + "': " + std::strerror(errno);
         return false;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) != 0) {
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    const bool failed = std::ferror(file) != 0;
+    image = Image{};
+    std::vector<png_bytep> rows;
+    Fault fault;
+    const bool read = decode(file, nullptr, image, rows, expected, fault);
     std::fclose(file);
-    if (failed) {
-        error = "cannot read '" + path + "'";
-        return false;
-    }
-    if (!decodePng(bytes.data(), bytes.size(), image, error, required)) {
-        error = "'" + path + "': " + error;
-        return false;
-    }
-    return true;
+    return finish(read, path, fault, error);
+}
+
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, Image& image,
+               std::string& error, const Expected* expected) {
+    image = Image{};
+    Memory memory{data, size, 0};
+    std::vector<png_bytep> rows;
+    Fault fault;
+    const bool read = decode(nullptr, &memory, image, rows, expected, fault);
+    return finish(read, name, fault, error);
 }
 
 } // namespace png_read

@@ -1,11 +1,12 @@
-// Reading PNG files for the tools and tests: an 8-bit indexed image keeps its
-// colour indices and its palette; any other image becomes 8-bit RGB. What the
-// caller requires (a size, an indexed image) is checked before anything is
-// allocated for the pixels, and no ancillary chunk may take more than 1 MB.
+// Reading PNG files for the tools and tests: an indexed file keeps its colour
+// indices (one byte a pixel, whatever its bit depth) and its palette; any
+// other file becomes 8-bit RGB. A caller that knows what the file must be
+// says so (Expected): the header is checked against it before anything is
+// allocated for the pixels, so a header that claims a huge picture costs
+// nothing.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,24 +20,26 @@ struct Image {
     int colourType = 0; // as stored in the file (PNG_COLOR_TYPE_...)
     bool indexed = false;
     std::vector<uint8_t> pixels;                 // indexed: one index a pixel; else RGB
-    std::vector<std::array<uint8_t, 3>> palette; // the PLTE of an indexed image
+    std::vector<std::array<uint8_t, 3>> palette; // the PLTE of an indexed file
 
     // Red, green, blue of pixel (x, y), through the palette when indexed.
     std::array<uint8_t, 3> rgb(uint32_t x, uint32_t y) const;
 };
 
-struct Requirements {
-    bool indexed = false; // a palette image (any bit depth; read as 8 bits)
-    uint32_t width = 0;   // 0: any
-    uint32_t height = 0;  // 0: any
+// What the file must be: this size, and indexed when `indexed` is set.
+struct Expected {
+    uint32_t width;
+    uint32_t height;
+    bool indexed;
 };
 
-// On a fault returns false with a message (without the file's name).
-bool decodePng(const uint8_t* data, size_t size, Image& image, std::string& error,
-               const Requirements& required = {});
-
-// On a fault returns false with a message naming the file.
+// On a fault returns false with a message naming the file (and, for a file
+// that is not as expected, what it is).
 bool readPng(const std::string& path, Image& image, std::string& error,
-             const Requirements& required = {});
+             const Expected* expected = nullptr);
+
+// The same for a file's bytes in memory; `name` is the file the messages name.
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, Image& image,
+               std::string& error, const Expected* expected = nullptr);
 
 } // namespace png_read
