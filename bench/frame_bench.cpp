@@ -78,7 +78,7 @@ inline void holdTransition() {
     if (windowStep == 0) {
         windowIdle = WINDOW_REST_FRAMES;
         windowStep = TransitionTable[transitionIndex][RECORD_STEPS];
-        for (int n = 0; n < WINDOW_REST; ++n) {
+        for (int n = 0; n < WINDOW_REST_FRAMES; ++n) {
             preparePage();
         }
     }
