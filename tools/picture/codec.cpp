@@ -191,11 +191,10 @@ void writeRgbPng(const std::string& path, int width, int height, const std::vect
 }
 
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette) {
+    const vga::DacColours expanded = vga::expandDac(palette.data());
     std::vector<std::array<uint8_t, 3>> colours(256);
     for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            colours[i][c] = expand6to8(palette[i * 3 + c]);
-        }
+        colours[i] = {expanded[i][0], expanded[i][1], expanded[i][2]};
     }
     return colours;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga/dac.h"
+
 namespace picture_tool {
 
 constexpr int PICTURE_WIDTH = 250;
@@ -34,11 +36,6 @@ using Palette = std::array<uint8_t, PALETTE_BYTES>; // red, green, blue of colou
 // 256 lines "red green blue", each 0-63; empty lines and lines starting with
 // '#' are skipped.
 Palette readPaletteText(const std::string& path);
-
-// The DAC's 6-bit component as 8 bits: (v << 2) | (v >> 4).
-constexpr uint8_t expand6to8(uint8_t v) {
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 struct IndexedImage {
     int width = 0;
