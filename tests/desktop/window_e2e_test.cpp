@@ -467,3 +467,16 @@ TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }
+
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
+    const std::string notAFolder = dir + "/plain-file";
+    writePpm(notAFolder, Image{});
+    startIntro({"--shots", notAFolder});
+    keys("F12");
+    pause_ms(500);
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    EXPECT_NE(readFile(intro.err).find("screenshot not written"), std::string::npos)
+        << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
