@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image = picture_tool::decodeIndexedPng(data, size, "input.png");
     } catch (const picture_tool::Error& e) {
         const std::string message = e.what();
-        if (message.rfind("input.png: ", 0) != 0 || message.size() <= 11) {
+        if (message.find("'input.png'") == std::string::npos) {
             broken("the message does not name the file", message);
         }
         return 0;
