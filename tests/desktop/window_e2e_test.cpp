@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -469,7 +470,9 @@ TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
 
 TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     const std::string notAFolder = dir + "/plain-file";
-    writePpm(notAFolder, Image{});
+    std::FILE* f = std::fopen(notAFolder.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
     startIntro({"--shots", notAFolder});
     keys("F12");
     pause_ms(500);
