@@ -1,4 +1,6 @@
 // intro.exe: the show in a window on Windows.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -93,6 +95,9 @@ bool takeScriptOptions(std::vector<char*>& args, std::vector<headless::KeyPress>
 
 int main(int argc, char** argv) {
     joinConsole();
+    // The show's text carries its own CR LF line ends, byte for byte as DOS
+    // prints it.
+    _setmode(_fileno(stdout), _O_BINARY);
 #ifdef INTRO_WIN32_SCRIPT
     std::vector<char*> args(argv, argv + argc);
     std::vector<headless::KeyPress> script;
