@@ -17,6 +17,21 @@ struct InputAction {
     Kind kind = Kind::None;
     int count = 0;
     uint8_t codes[MAX_CODES] = {};
+
+    // One key with the given code for the queue.
+    static InputAction key(uint8_t code) {
+        InputAction action;
+        action.kind = Kind::Keys;
+        action.count = 1;
+        action.codes[0] = code;
+        return action;
+    }
+    // An action that carries no codes (a toggle, a close).
+    static InputAction of(Kind kind) {
+        InputAction action;
+        action.kind = kind;
+        return action;
+    }
 };
 
 } // namespace desktop

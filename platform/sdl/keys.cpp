@@ -10,14 +10,6 @@ constexpr uint8_t ASCII_ESCAPE = 27;
 constexpr uint8_t ASCII_DELETE = 127;
 constexpr uint8_t ASCII_NONE = 0; // what the BIOS gives for cursor and function keys
 
-InputAction keys(uint8_t code) {
-    InputAction action;
-    action.kind = InputAction::Kind::Keys;
-    action.count = 1;
-    action.codes[0] = code;
-    return action;
-}
-
 bool isModifier(SDL_Keycode sym) {
     switch (sym) {
     case SDLK_LSHIFT:
@@ -81,15 +73,15 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return keys(ASCII_ENTER);
+        return InputAction::key(ASCII_ENTER);
     case SDLK_ESCAPE:
-        return keys(ASCII_ESCAPE);
+        return InputAction::key(ASCII_ESCAPE);
     case SDLK_BACKSPACE:
-        return keys(ASCII_BACKSPACE);
+        return InputAction::key(ASCII_BACKSPACE);
     case SDLK_TAB:
-        return keys(ASCII_TAB);
+        return InputAction::key(ASCII_TAB);
     case SDLK_DELETE:
-        return keys(ASCII_DELETE);
+        return InputAction::key(ASCII_DELETE);
     default:
         break;
     }
@@ -97,13 +89,13 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
         return {};
     }
     if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-        return keys(static_cast<uint8_t>(sym - SDLK_a + 1));
+        return InputAction::key(static_cast<uint8_t>(sym - SDLK_a + 1));
     }
     // Printable keys arrive as text input, in the layout's character.
     if ((sym >= 32 && sym < 127) || keypadTypes(sym, mod)) {
         return {};
     }
-    return keys(ASCII_NONE);
+    return InputAction::key(ASCII_NONE);
 }
 
 InputAction textInput(const SDL_TextInputEvent& text) {
@@ -138,9 +130,7 @@ InputAction mapEvent(const SDL_Event& event) {
         // Sent once per close request of the (only) window, and for SIGINT
         // and SIGTERM; the window's own SDL_WINDOWEVENT_CLOSE comes with it
         // and is not counted a second time.
-        InputAction action;
-        action.kind = InputAction::Kind::Close;
-        return action;
+        return InputAction::of(InputAction::Kind::Close);
     }
     default:
         return {};

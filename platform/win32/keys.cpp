@@ -10,14 +10,6 @@ constexpr uint8_t ASCII_BACKSPACE = 8;
 
 using desktop::InputAction;
 
-InputAction keys(uint8_t code) {
-    InputAction action;
-    action.kind = InputAction::Kind::Keys;
-    action.count = 1;
-    action.codes[0] = code;
-    return action;
-}
-
 bool isModifier(uint64_t vk) {
     switch (vk) {
     case 0x10: // VK_SHIFT
@@ -63,30 +55,30 @@ InputAction keyDown(uint64_t vk, uint64_t lParam, bool typesCharacter) {
         return {}; // the system turns it into a close request
     }
     if (vk == KEY_DELETE) {
-        return keys(ASCII_DELETE);
+        return InputAction::key(ASCII_DELETE);
     }
     if (isModifier(vk) || typesCharacter || keypadTypes(vk)) {
         return {};
     }
-    return keys(ASCII_NONE);
+    return InputAction::key(ASCII_NONE);
 }
 
 InputAction character(uint64_t unit) {
     // Ctrl+Enter types a line feed and Ctrl+Backspace a delete; the BIOS
     // gives Enter and Backspace whatever the modifiers, as the Linux window.
     if (unit == 10) {
-        return keys(ASCII_ENTER);
+        return InputAction::key(ASCII_ENTER);
     }
     if (unit == ASCII_DELETE) {
-        return keys(ASCII_BACKSPACE);
+        return InputAction::key(ASCII_BACKSPACE);
     }
     if (unit < 0x80) {
-        return keys(static_cast<uint8_t>(unit));
+        return InputAction::key(static_cast<uint8_t>(unit));
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
         return {}; // the second half of a character outside the BMP
     }
-    return keys(ASCII_NONE); // a character outside ASCII: a key with no ASCII code
+    return InputAction::key(ASCII_NONE); // a character outside ASCII: a key with no ASCII code
 }
 
 } // namespace
@@ -101,11 +93,8 @@ InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam, bool 
     case MSG_SYSCHAR:
         // Alt+Enter's character: the fullscreen toggle took the key.
         return wParam == ASCII_ENTER ? InputAction{} : character(wParam);
-    case MSG_CLOSE: {
-        InputAction action;
-        action.kind = InputAction::Kind::Close;
-        return action;
-    }
+    case MSG_CLOSE:
+        return InputAction::of(InputAction::Kind::Close);
     default:
         return {};
     }
