@@ -14,8 +14,8 @@ namespace headless {
 
 struct CaptureOptions {
     std::string outDir;         // --out: frames go here; empty: none written
-    std::vector<KeyPress> keys; // --keys, in the order given
-    uint32_t frameLimit = 0;    // --frames; 0: until the show ends
+    std::vector<KeyPress> keys; // --keys (a script or @FILE), in the order given
+    uint64_t frameLimit = 0;    // --frames; 0: until the show ends
     std::string traceFile;      // --trace; empty: no trace
     std::string exportDir;      // --export-resources; non-empty: export and exit
     bool help = false;          // --help
@@ -24,14 +24,8 @@ struct CaptureOptions {
     int videoHeight = 960;
 };
 
-// Parses a key script "R:K,R:K,...": the key with ASCII code K is typed right
-// after recorded frame R (0: before the show starts). R is a decimal number
-// below 2^32; K is a decimal code 0-255 or one character between single
-// quotes ('+', ',' and ''' included). The empty script types nothing. Appends
-// the keys to `keys` in the order given; on a fault returns false, leaves
-// `keys` as it was and puts a message naming the fault and its position in
-// `error`.
-bool parseKeyScript(std::string_view script, std::vector<KeyPress>& keys, std::string& error);
+// The key script's parser, shared with the desktop window (key_script.h).
+using vga::parseKeyScript;
 
 // Parses the arguments after the program name (argv[0] is skipped). On a fault
 // (an unknown option, a missing or bad value, an option given twice, a stray

@@ -11,7 +11,6 @@
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #ifdef INTRO_WIN32_SCRIPT
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -58,8 +57,8 @@ double cpuSeconds() {
 #ifdef INTRO_WIN32_SCRIPT
 // The test build's own options, taken out before the common ones are read:
 // --keys SCRIPT and --freeze R.
-bool takeScriptOptions(std::vector<char*>& args, std::vector<headless::KeyPress>& keys,
-                       uint32_t& freeze, std::string& error) {
+bool takeScriptOptions(std::vector<char*>& args, std::vector<vga::KeyPress>& keys, uint64_t& freeze,
+                       std::string& error) {
     for (size_t i = 1; i < args.size();) {
         const bool isKeys = std::strcmp(args[i], "--keys") == 0;
         const bool isFreeze = std::strcmp(args[i], "--freeze") == 0;
@@ -72,17 +71,13 @@ bool takeScriptOptions(std::vector<char*>& args, std::vector<headless::KeyPress>
             return false;
         }
         const std::string value = args[i + 1];
-        if (isKeys && !win32::parseScript(value, keys, error)) {
+        if (isKeys && !vga::readKeysArgument(value, keys, error)) {
+            error = "--keys: " + error;
             return false;
         }
-        if (isFreeze) {
-            char* end = nullptr;
-            const unsigned long r = std::strtoul(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || r == 0 || r > 0xFFFFFFFFul) {
-                error = "--freeze needs a frame number from 1, not '" + value + "'";
-                return false;
-            }
-            freeze = static_cast<uint32_t>(r);
+        if (isFreeze && (!vga::parseDecimal(value, UINT64_MAX, freeze) || freeze == 0)) {
+            error = "--freeze needs a frame number from 1, not '" + value + "'";
+            return false;
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                    args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
@@ -100,8 +95,8 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
 #ifdef INTRO_WIN32_SCRIPT
     std::vector<char*> args(argv, argv + argc);
-    std::vector<headless::KeyPress> script;
-    uint32_t freeze = 0;
+    std::vector<vga::KeyPress> script;
+    uint64_t freeze = 0;
     std::string scriptError;
     if (!takeScriptOptions(args, script, freeze, scriptError)) {
         std::fprintf(stderr, "intro: %s\n", scriptError.c_str());

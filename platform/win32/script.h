@@ -8,35 +8,31 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "platform/headless/recorder.h"
+#include "platform/vga/key_script.h"
 #include "platform/win32/front_end.h"
 
 namespace win32 {
 
-// "R:K,R:K,...", R and K decimal (K 0-255); false with a message in error.
-bool parseScript(const std::string& text, std::vector<headless::KeyPress>& keys,
-                 std::string& error);
-
 class ScriptedShow : public headless::Recorder {
   public:
-    ScriptedShow(FrontEnd& frontEnd, Window& window, std::vector<headless::KeyPress> keys,
-                 uint32_t freezeFrame)
+    ScriptedShow(FrontEnd& frontEnd, Window& window, std::vector<vga::KeyPress> keys,
+                 uint64_t freezeFrame)
         : Recorder(std::move(keys), 0), shell(frontEnd), screen(window), freeze(freezeFrame) {}
 
     // Runs the show (FrontEnd::run's work); returns its exit code.
     int runShow();
 
   private:
-    void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind kind) override;
+    void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) override;
     void print(const char* bytes, size_t count) override { shell.print(bytes, count); }
     void pollInput() override { shell.pollInput(); }
 
     FrontEnd& shell;
     Window& screen;
-    uint32_t freeze;
+    uint64_t freeze;
 };
 
 } // namespace win32

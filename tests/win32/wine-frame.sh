@@ -6,7 +6,7 @@
 # screen pixel is a block of 5 x 6, so ImageMagick's -sample of the capture
 # gives the picture the window must show.
 # Usage: wine-frame.sh PROGRAM KEYS FREEZE INTRO_CAPTURE PREFIX KEEP_DIR
-# KEYS: the capture tool's script with decimal codes ("160:27"), or "".
+# KEYS: a key script as intro-capture takes it ("160:27"), or "".
 # KEEP_DIR receives both pictures when they differ.
 set -euo pipefail
 program=$1
