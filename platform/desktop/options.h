@@ -1,8 +1,13 @@
-// The windowed front ends' command line (the same on every desktop). The
-// options change only how the show is presented.
+// The windowed front ends' command line (intro and intro.exe). The options
+// change only how the show is presented and paced, and what the window keeps
+// of it (screenshots, the keys typed).
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/desktop/pacing.h"
+#include "platform/vga/key_script.h"
 
 namespace desktop {
 
@@ -13,26 +18,18 @@ struct DisplayOptions {
 };
 
 constexpr const char* USAGE =
-    "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--stats] [--help] [--version]";
-
-// What --help prints after the usage line.
-constexpr const char* HELP =
-    "The QEX intro in a window.\n"
-    "\n"
-    "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
-    "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
-    "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
-    "  --stats             print presents per second, their spread and CPU time at the end\n"
-    "  --help              this text\n"
-    "  --version           the version\n"
-    "\n"
-    "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
-    "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
-    "(a second close at once).\n";
+    "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--speed RATE|max]\n"
+    "             [--keys R:K,...|@FILE] [--record FILE] [--shots DIR] [--stats] [--help]\n"
+    "             [--version]";
 
 struct Options {
     DisplayOptions display;
-    bool stats = false; // print pacing figures to standard error at the end
+    LoopSpeed speed;
+    bool stats = false;      // print pacing figures to standard error at the end
+    std::string shots = "."; // --shots: the screenshots' folder
+    std::string record;      // --record: the keys the show received go here
+    bool play = false;       // --keys given: play them instead of the keyboard
+    std::vector<vga::KeyPress> keys;
     bool help = false;
     bool version = false;
 };
@@ -40,10 +37,11 @@ struct Options {
 // False with a message in error for an unknown option or a bad value.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
-// The command line as a front end's main takes it: prints the help or the
-// version to standard output, or a bad option with the usage to standard
-// error. Returns the exit code to end with (0 after help or version, 2 after a
-// bad option), or -1 when the show is to run.
-int readCommandLine(int argc, const char* const* argv, Options& options, const char* version);
+// The command line as a front end's main takes it: prints `help` after the
+// usage line, or the version, to standard output, or a bad option with the
+// usage to standard error. Returns the exit code to end with (0 after help or
+// version, 2 after a bad option), or -1 when the show is to run.
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* help,
+                    const char* version);
 
 } // namespace desktop

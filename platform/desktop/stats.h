@@ -2,20 +2,26 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "platform/desktop/interval_stats.h"
 
 namespace desktop {
 
 struct RunStats {
     uint64_t showFrames = 0; // frames the machine reported
     uint64_t presents = 0;
-    std::vector<int64_t> present_ns;  // when each present returned (when recording)
-    std::vector<int64_t> wakeLate_ns; // how late each sleep to a tick woke (when recording)
+    IntervalStats presentGaps; // between the ends of two presents
+    IntervalStats wakeLate;    // how late each sleep woke
     uint64_t resyncs = 0;
+    // The unpaced loop frames (detail levels 0 and 1) and the span of time
+    // from the first to the last of them.
+    uint64_t loopFrames = 0;
+    int64_t firstLoopFrame_ns = 0;
+    int64_t lastLoopFrame_ns = 0;
 };
 
-// Prints frames and presents per second, the spread of the present
-// intervals, the wake-up lateness and the CPU share to standard error.
+// Prints frames, loop frames and presents per second, the spread of the
+// present intervals, the wake-up lateness and the CPU share to standard error.
 void printStats(const RunStats& stats, double seconds, double cpuSeconds);
 
 } // namespace desktop

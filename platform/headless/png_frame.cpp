@@ -94,14 +94,19 @@ bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
     return writeRows(path, width, height, pixels, width, palette, error);
 }
 
-bool writeFramePng(const std::string& path, const vga::State& state, std::string& error) {
+bool writeFramePng(const std::string& path, const vga::State& state, uint8_t* textPixels,
+                   std::string& error) {
     if (state.mode == MODE_13H) {
         return writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, state.vram, state.dac, error);
     }
-    std::vector<uint8_t> pixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
-    vga::renderTextScreen(state, pixels.data());
-    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, pixels.data(),
+    vga::renderTextScreen(state, textPixels);
+    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, textPixels,
                            state.dac, error);
+}
+
+bool writeFramePng(const std::string& path, const vga::State& state, std::string& error) {
+    std::vector<uint8_t> pixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
+    return writeFramePng(path, state, pixels.data(), error);
 }
 
 } // namespace headless

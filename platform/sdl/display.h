@@ -10,7 +10,9 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 
-namespace desktop {
+namespace sdl {
+
+using desktop::DisplayOptions;
 
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =
@@ -36,10 +38,14 @@ class Display {
     void present(const vga::State& state);
 
     void toggleFullscreen();
+    // The title says whether the show is paused.
+    void showPaused(bool paused);
+
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
 
   private:
+    bool withinDisplay();
     void upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
                 const vga::State& state);
 
@@ -52,4 +58,4 @@ class Display {
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 
-} // namespace desktop
+} // namespace sdl

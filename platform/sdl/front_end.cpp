@@ -3,8 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
-namespace desktop {
+#include "platform/headless/files.h"
+#include "platform/headless/png_frame.h"
+#include "shell/show.h"
+
+namespace sdl {
 
 int64_t now_ns() {
     timespec t{};
@@ -21,32 +26,51 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
+FrontEnd::FrontEnd(Display& display, FrontEndOptions frontEndOptions)
+    : screen(display), options(std::move(frontEndOptions)), pacing(options.speed, 0) {}
+
 int FrontEnd::run() {
     runStats = RunStats{};
-    keys = KeyRouter{};
-    grid = RetraceGrid(now_ns());
-    lastPump_ns = now_ns();
+    keys = desktop::KeyRouter{};
+    if (options.play) {
+        keys.play(options.script);
+    }
+    pacing = desktop::Pacing(options.speed, sdl::now_ns());
+    frameNumber = 0;
+    lastPresent_ns = sdl::now_ns();
+    abandon = false;
     vga::attach(this);
     vga::reset();
+    keys.afterFrame(0); // a script's keys for before the show
     const int code = vga::run();
     vga::attach(nullptr);
-    runStats.resyncs = grid.resyncs();
+    runStats.resyncs = pacing.resyncs();
     // A second close request abandons the show: the person asked twice to end.
     return code == vga::EXIT_STOPPED ? 0 : code;
 }
 
-void FrontEnd::show(const vga::State& state) {
-    screen.present(state);
-    ++runStats.presents;
-    if (record) {
-        runStats.present_ns.push_back(now_ns()); // when the present returned
-    }
-    pumpEvents();
-}
-
 void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    if (paceFrame(grid, kind, runStats, record)) {
-        show(state);
+    current = &state;
+    ++frameNumber;
+    ++runStats.showFrames;
+    if (kind == vga::FrameKind::KeyCheck) {
+        const int64_t now = sdl::now_ns();
+        if (runStats.loopFrames++ == 0) {
+            runStats.firstLoopFrame_ns = now;
+        }
+        runStats.lastLoopFrame_ns = now;
+    }
+    // Keys typed from here on (by the keyboard or a script) are typed after
+    // this frame, as intro-capture types them.
+    keys.afterFrame(frameNumber);
+    if (keys.pause().frameArrived()) {
+        pacing.stepped(*this);
+    } else {
+        pacing.frame(*this, kind, DetailLevel);
+    }
+    pacing.hold(*this, keys.pause());
+    if (abandon) {
+        vga::stop();
     }
 }
 
@@ -55,26 +79,64 @@ void FrontEnd::print(const char* bytes, size_t count) {
     std::fflush(stdout);
 }
 
-void FrontEnd::pollInput() {
-    // Presents pump the events; this covers a show that checks keys without
-    // presenting (it never does at present) at the same rate.
-    if (now_ns() - lastPump_ns >= RETRACE_PERIOD_NUM_NS / RETRACE_PERIOD_DEN) {
-        pumpEvents();
+void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
+    sdl::sleepUntil_ns(deadline_ns);
+    if (options.stats) {
+        runStats.wakeLate.add(sdl::now_ns() - deadline_ns);
     }
+}
+
+void FrontEnd::present() {
+    screen.present(*current);
+    ++runStats.presents;
+    const int64_t now = sdl::now_ns();
+    if (options.stats && runStats.presents > 1) {
+        runStats.presentGaps.add(now - lastPresent_ns);
+    }
+    lastPresent_ns = now;
+    pumpEvents();
 }
 
 void FrontEnd::pumpEvents() {
-    lastPump_ns = now_ns();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        const KeyRouter::Outcome outcome = keys.act(mapEvent(event));
-        if (outcome == KeyRouter::Outcome::ToggleFullscreen) {
+        switch (keys.act(mapEvent(event))) {
+        case desktop::KeyRouter::Outcome::ToggleFullscreen:
             screen.toggleFullscreen();
-        } else if (outcome == KeyRouter::Outcome::Abandon) {
-            vga::stop();
+            break;
+        case desktop::KeyRouter::Outcome::Abandon:
+            abandon = true;
+            break;
+        case desktop::KeyRouter::Outcome::Screenshot:
+            screenshot();
+            break;
+        case desktop::KeyRouter::Outcome::Continue:
+            break;
         }
     }
     keys.service();
+    if (keys.pause().paused() != shownPaused) {
+        shownPaused = keys.pause().paused();
+        screen.showPaused(shownPaused);
+    }
 }
 
-} // namespace desktop
+void FrontEnd::screenshot() {
+    std::string error;
+    if (!shotsFolderReady && !headless::prepareFolder(options.shots, error)) {
+        std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
+        return;
+    }
+    shotsFolderReady = true;
+    char name[40];
+    std::snprintf(name, sizeof name, "intro-%06llu.png",
+                  static_cast<unsigned long long>(frameNumber));
+    const std::string path = options.shots + "/" + name;
+    if (headless::writeFramePng(path, *current, textPixels, error)) {
+        std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());
+    }
+}
+
+} // namespace sdl

@@ -3,10 +3,37 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "platform/files/output_file.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/options.h"
 
 namespace {
+
+constexpr const char* HELP =
+    "The QEX intro in a window.\n"
+    "\n"
+    "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
+    "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
+    "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
+    "  --speed RATE|max    loop frames per second at detail levels 0 and 1 (keys 1 and 2),\n"
+    "                      where the show does not wait for the retrace; default the\n"
+    "                      rates of a fast 386; max: as fast as this machine allows\n"
+    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
+    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
+    "  --record FILE       write every key the show received as a key script when it\n"
+    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
+    "  --shots DIR         the folder for screenshots (created if missing); default .\n"
+    "  --stats             print presents per second, their spread and CPU time at the end\n"
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "\n"
+    "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
+    "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
+    "(a second close at once).\n"
+    "The window's own keys, which never reach the show: Pause holds the show until the\n"
+    "next key press (which is swallowed); F10 while paused: one frame forward; F12 or\n"
+    "Ctrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes\n"
+    "it; F11 or Alt+Enter: fullscreen.\n";
 
 double cpuSeconds() {
     rusage usage{};
@@ -18,34 +45,62 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
-    desktop::Options options;
-    if (const int code = desktop::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
+    sdl::Options options;
+    if (const int code = desktop::readCommandLine(argc, argv, options, HELP, INTRO_VERSION);
+        code >= 0) {
         return code;
     }
     std::string error;
+    // The record's file is tried first, so that a run is never played for
+    // nothing; it is written when the show has ended. (SDL turns SIGINT and
+    // SIGTERM into close requests, so the show ends and the file is written.)
+    if (!options.record.empty()) {
+        files::OutputFile probe;
+        if (!probe.open(options.record, error)) {
+            std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+            return 1;
+        }
+        probe.discard();
+    }
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "intro: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
     int code = 0;
     {
-        desktop::Display display;
+        sdl::Display display;
         bool noDisplay = false;
         if (!display.open(options.display, error, noDisplay)) {
             std::fprintf(stderr, "intro: %s.\n", error.c_str());
             if (noDisplay) {
-                std::fputs(desktop::NO_DISPLAY_HELP, stderr);
+                std::fputs(sdl::NO_DISPLAY_HELP, stderr);
             }
             code = noDisplay ? 3 : 1;
         } else {
-            desktop::FrontEnd frontEnd(display, options.stats);
-            const int64_t start = desktop::now_ns();
+            sdl::FrontEndOptions frontEnd;
+            frontEnd.speed = options.speed;
+            frontEnd.stats = options.stats;
+            frontEnd.shots = options.shots;
+            frontEnd.play = options.play;
+            frontEnd.script = options.keys;
+            sdl::FrontEnd window(display, frontEnd);
+            const int64_t start = sdl::now_ns();
             const double cpuStart = cpuSeconds();
-            code = frontEnd.run();
+            code = window.run();
             if (options.stats) {
-                desktop::printStats(frontEnd.stats(),
-                                    static_cast<double>(desktop::now_ns() - start) / 1e9,
+                desktop::printStats(window.stats(),
+                                    static_cast<double>(sdl::now_ns() - start) / 1e9,
                                     cpuSeconds() - cpuStart);
+            }
+            if (!options.record.empty()) {
+                const std::string script = window.keyLog().script();
+                if (files::writeWholeFile(options.record, script, error)) {
+                    std::fprintf(stderr, "intro: %zu keys recorded in %s\n",
+                                 window.keyLog().entries().size(), options.record.c_str());
+                } else {
+                    std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+                    code = code == 0 ? 1 : code;
+                }
             }
         }
     }

@@ -2,3 +2,11 @@
 #pragma once
 
 #include "platform/desktop/options.h"
+
+namespace sdl {
+
+using desktop::Options;
+using desktop::parseOptions;
+using desktop::USAGE;
+
+} // namespace sdl

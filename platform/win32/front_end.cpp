@@ -1,9 +1,11 @@
 #include "platform/win32/front_end.h"
 
 #include <cstdio>
+#include <utility>
 
-namespace desktop {
+#include "shell/show.h"
 
+namespace win32 {
 namespace {
 
 int64_t countsPerSecond() {
@@ -57,47 +59,73 @@ void sleepUntil_ns(int64_t deadline_ns) {
     WaitForSingleObject(timer, INFINITE);
 }
 
-} // namespace desktop
+FrontEnd::FrontEnd(Window& window, FrontEndOptions frontEndOptions)
+    : screen(window), options(std::move(frontEndOptions)), pacing(options.speed, 0) {}
 
-namespace win32 {
-
-void FrontEnd::start() {
+int FrontEnd::run() {
     runStats = desktop::RunStats{};
     keys = desktop::KeyRouter{};
-    grid = desktop::RetraceGrid(desktop::now_ns());
-    lastPump_ns = desktop::now_ns();
-}
-
-int FrontEnd::finish(int code) {
-    runStats.resyncs = grid.resyncs();
+    if (options.play) {
+        keys.play(options.script);
+    }
+    pacing = desktop::Pacing(options.speed, win32::now_ns());
+    frameNumber = 0;
+    lastPresent_ns = win32::now_ns();
+    abandon = false;
+    closeSeen = false;
+    vga::attach(this);
+    vga::reset();
+    keys.afterFrame(0); // a script's keys for before the show
+    const int code = vga::run();
+    vga::attach(nullptr);
+    runStats.resyncs = pacing.resyncs();
     // A second close request abandons the show: the person asked twice to end.
     return code == vga::EXIT_STOPPED ? 0 : code;
 }
 
-int FrontEnd::run() {
-    start();
-    vga::attach(this);
-    vga::reset();
-    const int code = vga::run();
-    vga::attach(nullptr);
-    return finish(code);
-}
-
-void FrontEnd::show(const vga::State& state) {
-    screen.present(state);
-    ++runStats.presents;
-    if (record) {
-        runStats.present_ns.push_back(desktop::now_ns()); // when the present returned
+void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
+    current = &state;
+    ++frameNumber;
+    ++runStats.showFrames;
+    if (kind == vga::FrameKind::KeyCheck) {
+        const int64_t now = win32::now_ns();
+        if (runStats.loopFrames++ == 0) {
+            runStats.firstLoopFrame_ns = now;
+        }
+        runStats.lastLoopFrame_ns = now;
     }
-    if (pumpEvents()) {
+    if (frameNumber == options.freezeFrame) {
+        standStill();
+    }
+    // Keys typed from here on (by the keyboard or a script) are typed after
+    // this frame, as intro-capture types them.
+    keys.afterFrame(frameNumber);
+    if (keys.pause().frameArrived()) {
+        pacing.stepped(*this);
+    } else {
+        pacing.frame(*this, kind, DetailLevel);
+    }
+    pacing.hold(*this, keys.pause());
+    // Outside the window procedure: the stop must not unwind the system's
+    // frames.
+    if (abandon) {
         vga::stop();
     }
 }
 
-void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    if (desktop::paceFrame(grid, kind, runStats, record)) {
-        show(state);
+void FrontEnd::standStill() {
+    screen.present(*current);
+    const RECT client = screen.clientOnScreen();
+    std::printf("frozen at frame %llu, client area %ld %ld %ld %ld\n",
+                static_cast<unsigned long long>(frameNumber), client.left, client.top,
+                client.right - client.left, client.bottom - client.top);
+    std::fflush(stdout);
+    // The frame stays (repainted when uncovered) until the window is closed.
+    while (!closeSeen) {
+        WaitMessage();
+        pumpEvents();
     }
+    vga::stop();
 }
 
 void FrontEnd::print(const char* bytes, size_t count) {
@@ -105,36 +133,55 @@ void FrontEnd::print(const char* bytes, size_t count) {
     std::fflush(stdout);
 }
 
-void FrontEnd::pollInput() {
-    // Presents pump the messages; this covers a show that checks keys without
-    // presenting at the same rate.
-    if (desktop::now_ns() - lastPump_ns >=
-        desktop::RETRACE_PERIOD_NUM_NS / desktop::RETRACE_PERIOD_DEN) {
-        if (pumpEvents()) {
-            vga::stop();
-        }
+void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
+    win32::sleepUntil_ns(deadline_ns);
+    if (options.stats) {
+        runStats.wakeLate.add(win32::now_ns() - deadline_ns);
     }
 }
 
-bool FrontEnd::pumpEvents() {
-    lastPump_ns = desktop::now_ns();
+void FrontEnd::present() {
+    screen.present(*current);
+    ++runStats.presents;
+    const int64_t now = win32::now_ns();
+    if (options.stats && runStats.presents > 1) {
+        runStats.presentGaps.add(now - lastPresent_ns);
+    }
+    lastPresent_ns = now;
+    pumpEvents();
+}
+
+void FrontEnd::pumpEvents() {
     screen.pump();
-    // Acted on outside the window procedure: vga::stop() must not unwind
-    // through the system's frames.
-    bool abandon = false;
     desktop::InputAction actions[16];
     for (int n = screen.takeActions(actions, 16); n > 0; n = screen.takeActions(actions, 16)) {
         for (int i = 0; i < n; ++i) {
-            const desktop::KeyRouter::Outcome outcome = keys.act(actions[i]);
-            if (outcome == desktop::KeyRouter::Outcome::ToggleFullscreen) {
+            closeSeen = closeSeen || actions[i].kind == desktop::InputAction::Kind::Close;
+            switch (keys.act(actions[i])) {
+            case desktop::KeyRouter::Outcome::ToggleFullscreen:
                 screen.toggleFullscreen();
-            } else if (outcome == desktop::KeyRouter::Outcome::Abandon) {
+                break;
+            case desktop::KeyRouter::Outcome::Abandon:
                 abandon = true;
+                break;
+            case desktop::KeyRouter::Outcome::Screenshot:
+                if (!shotNoted) {
+                    std::fputs("intro: no screenshots in the Windows build (it has no PNG "
+                               "writer); intro-capture makes the same frames\n",
+                               stderr);
+                    shotNoted = true;
+                }
+                break;
+            case desktop::KeyRouter::Outcome::Continue:
+                break;
             }
         }
     }
     keys.service();
-    return abandon;
+    if (keys.pause().paused() != shownPaused) {
+        shownPaused = keys.pause().paused();
+        screen.showPaused(shownPaused);
+    }
 }
 
 } // namespace win32

@@ -40,27 +40,41 @@ bool keypadTypes(uint64_t vk) {
     return vk >= 0x60 && vk <= 0x6F;
 }
 
-InputAction keyDown(uint64_t vk, uint64_t lParam, bool typesCharacter) {
+InputAction pressed(InputAction action) {
+    action.press = true;
+    return action;
+}
+
+InputAction keyDown(uint64_t vk, uint64_t lParam, KeyContext context) {
     const bool alt = (lParam & KEY_ALT_BIT) != 0;
     const bool repeat = (lParam & KEY_REPEAT_BIT) != 0;
+    // The window's comforts; none reaches the show.
+    InputAction comfort;
     if (vk == KEY_F11 || (alt && vk == KEY_RETURN)) {
-        InputAction action;
-        // A held key repeats; the toggle fires once per press.
-        if (!repeat) {
-            action.kind = InputAction::Kind::ToggleFullscreen;
-        }
-        return action;
+        comfort.kind = InputAction::Kind::ToggleFullscreen;
+    } else if (vk == KEY_PAUSE) {
+        comfort.kind = InputAction::Kind::Pause;
+    } else if (vk == KEY_F12 || (context.ctrl && vk == KEY_F5)) {
+        comfort.kind = InputAction::Kind::Screenshot;
+    } else if (vk == KEY_F10) {
+        return InputAction::of(InputAction::Kind::Step);
+    }
+    if (comfort.kind != InputAction::Kind::None) {
+        return repeat ? InputAction{} : comfort;
     }
     if (alt && vk == KEY_F4) {
         return {}; // the system turns it into a close request
     }
     if (vk == KEY_DELETE) {
-        return InputAction::key(ASCII_DELETE);
+        return pressed(InputAction::key(ASCII_DELETE));
     }
-    if (isModifier(vk) || typesCharacter || keypadTypes(vk)) {
-        return {};
+    if (isModifier(vk)) {
+        return {}; // not a press: a modifier alone does not end a pause
     }
-    return InputAction::key(ASCII_NONE);
+    if (context.typesCharacter || keypadTypes(vk)) {
+        return pressed({}); // the press; its character follows as WM_CHAR
+    }
+    return pressed(InputAction::key(ASCII_NONE));
 }
 
 InputAction character(uint64_t unit) {
@@ -83,11 +97,11 @@ InputAction character(uint64_t unit) {
 
 } // namespace
 
-InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam, bool typesCharacter) {
+InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam, KeyContext context) {
     switch (message) {
     case MSG_KEYDOWN:
     case MSG_SYSKEYDOWN:
-        return keyDown(wParam, lParam, typesCharacter);
+        return keyDown(wParam, lParam, context);
     case MSG_CHAR:
         return character(wParam);
     case MSG_SYSCHAR:

@@ -4,20 +4,42 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/desktop/options.h"
 #include "platform/desktop/stats.h"
 #include "platform/win32/front_end.h"
+#include "platform/win32/record.h"
 #include "platform/win32/window.h"
-#ifdef INTRO_WIN32_SCRIPT
-#include <cstring>
-#include <vector>
-
-#include "platform/win32/script.h"
-#endif
 
 namespace {
+
+constexpr const char* HELP =
+    "The QEX intro in a window.\n"
+    "\n"
+    "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
+    "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
+    "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
+    "  --speed RATE|max    loop frames per second at detail levels 0 and 1 (keys 1 and 2),\n"
+    "                      where the show does not wait for the retrace; default the\n"
+    "                      rates of a fast 386; max: as fast as this machine allows\n"
+    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
+    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
+    "  --record FILE       write every key the show received as a key script when it\n"
+    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
+    "  --stats             print presents per second, their spread and CPU time at the end\n"
+    "  --help              this text\n"
+    "  --version           the version\n"
+    "\n"
+    "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
+    "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
+    "(a second close at once).\n"
+    "The window's own keys, which never reach the show: Pause holds the show until the\n"
+    "next key press (which is swallowed); F10 while paused: one frame forward; F11 or\n"
+    "Alt+Enter: fullscreen. (Screenshots are not in this build: intro-capture makes\n"
+    "the same frames.)\n";
 
 bool validHandle(DWORD which) {
     const HANDLE h = GetStdHandle(which);
@@ -54,33 +76,22 @@ double cpuSeconds() {
     return seconds(kernel) + seconds(user);
 }
 
-#ifdef INTRO_WIN32_SCRIPT
-// The test build's own options, taken out before the common ones are read:
-// --keys SCRIPT and --freeze R.
-bool takeScriptOptions(std::vector<char*>& args, std::vector<vga::KeyPress>& keys, uint64_t& freeze,
-                       std::string& error) {
-    for (size_t i = 1; i < args.size();) {
-        const bool isKeys = std::strcmp(args[i], "--keys") == 0;
-        const bool isFreeze = std::strcmp(args[i], "--freeze") == 0;
-        if (!isKeys && !isFreeze) {
-            ++i;
+#ifdef INTRO_WIN32_FREEZE
+// The test build's own option, taken out before the common ones are read:
+// --freeze R, the frame to stand still at.
+bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (std::strcmp(args[i], "--freeze") != 0) {
             continue;
         }
-        if (i + 1 >= args.size()) {
-            error = std::string(args[i]) + " needs a value";
-            return false;
-        }
-        const std::string value = args[i + 1];
-        if (isKeys && !vga::readKeysArgument(value, keys, error)) {
-            error = "--keys: " + error;
-            return false;
-        }
-        if (isFreeze && (!vga::parseDecimal(value, UINT64_MAX, freeze) || freeze == 0)) {
+        const std::string value = i + 1 < args.size() ? args[i + 1] : "";
+        if (!vga::parseDecimal(value, UINT64_MAX, freeze) || freeze == 0) {
             error = "--freeze needs a frame number from 1, not '" + value + "'";
             return false;
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
                    args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
     }
     return true;
 }
@@ -93,40 +104,57 @@ int main(int argc, char** argv) {
     // The show's text carries its own CR LF line ends, byte for byte as DOS
     // prints it.
     _setmode(_fileno(stdout), _O_BINARY);
-#ifdef INTRO_WIN32_SCRIPT
     std::vector<char*> args(argv, argv + argc);
-    std::vector<vga::KeyPress> script;
     uint64_t freeze = 0;
-    std::string scriptError;
-    if (!takeScriptOptions(args, script, freeze, scriptError)) {
-        std::fprintf(stderr, "intro: %s\n", scriptError.c_str());
+#ifdef INTRO_WIN32_FREEZE
+    std::string freezeError;
+    if (!takeFreeze(args, freeze, freezeError)) {
+        std::fprintf(stderr, "intro: %s\n", freezeError.c_str());
         return 2;
     }
-    argc = static_cast<int>(args.size());
-    argv = args.data();
 #endif
     desktop::Options options;
-    if (const int code = desktop::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
+    if (const int code = desktop::readCommandLine(static_cast<int>(args.size()), args.data(),
+                                                  options, HELP, INTRO_VERSION);
+        code >= 0) {
         return code;
     }
-    win32::Window window;
     std::string error;
+    if (options.shots != ".") {
+        std::fprintf(stderr, "intro: --shots: the Windows build writes no screenshots\n");
+        return 2;
+    }
+    if (!options.record.empty() && !win32::canWrite(options.record, error)) {
+        std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+        return 1;
+    }
+    win32::Window window;
     if (!window.open(options.display, error)) {
         std::fprintf(stderr, "intro: %s.\n", error.c_str());
         return 1;
     }
-    win32::FrontEnd frontEnd(window, options.stats);
-    const int64_t start = desktop::now_ns();
+    win32::FrontEndOptions frontEnd;
+    frontEnd.speed = options.speed;
+    frontEnd.stats = options.stats;
+    frontEnd.play = options.play;
+    frontEnd.script = options.keys;
+    frontEnd.freezeFrame = freeze;
+    win32::FrontEnd show(window, frontEnd);
+    const int64_t start = win32::now_ns();
     const double cpuStart = cpuSeconds();
-#ifdef INTRO_WIN32_SCRIPT
-    win32::ScriptedShow scripted(frontEnd, window, script, freeze);
-    const int code = scripted.runShow();
-#else
-    const int code = frontEnd.run();
-#endif
+    int code = show.run();
     if (options.stats) {
-        desktop::printStats(frontEnd.stats(), static_cast<double>(desktop::now_ns() - start) / 1e9,
+        desktop::printStats(show.stats(), static_cast<double>(win32::now_ns() - start) / 1e9,
                             cpuSeconds() - cpuStart);
+    }
+    if (!options.record.empty()) {
+        if (win32::writeRecord(options.record, show.keyLog().script(), error)) {
+            std::fprintf(stderr, "intro: %zu keys recorded in %s\n", show.keyLog().entries().size(),
+                         options.record.c_str());
+        } else {
+            std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+            code = code == 0 ? 1 : code;
+        }
     }
     std::fflush(stdout);
     std::fflush(stderr);

@@ -10,8 +10,9 @@ namespace win32 {
 
 static_assert(MSG_CLOSE == WM_CLOSE && MSG_KEYDOWN == WM_KEYDOWN && MSG_CHAR == WM_CHAR &&
               MSG_SYSKEYDOWN == WM_SYSKEYDOWN && MSG_SYSCHAR == WM_SYSCHAR);
-static_assert(KEY_RETURN == VK_RETURN && KEY_DELETE == VK_DELETE && KEY_F4 == VK_F4 &&
-              KEY_F11 == VK_F11);
+static_assert(KEY_RETURN == VK_RETURN && KEY_PAUSE == VK_PAUSE && KEY_DELETE == VK_DELETE &&
+              KEY_F4 == VK_F4 && KEY_F5 == VK_F5 && KEY_F10 == VK_F10 && KEY_F11 == VK_F11 &&
+              KEY_F12 == VK_F12);
 
 namespace {
 
@@ -90,7 +91,8 @@ LRESULT CALLBACK Window::procedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 void Window::queue(const desktop::InputAction& action) {
-    if (action.kind != desktop::InputAction::Kind::None && actionCount < MAX_ACTIONS) {
+    const bool nothing = action.kind == desktop::InputAction::Kind::None && !action.press;
+    if (!nothing && actionCount < MAX_ACTIONS) {
         actions[actionCount++] = action;
     }
 }
@@ -99,8 +101,10 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
-        const bool types = MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) != 0;
-        queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam), types));
+        KeyContext context;
+        context.typesCharacter = MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) != 0;
+        context.ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam), context));
         if (message == WM_SYSKEYDOWN && wParam == VK_F4) {
             break; // Alt+F4: the system sends WM_CLOSE
         }
@@ -109,7 +113,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
     case WM_SYSCHAR:
     case WM_CLOSE:
-        queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam), false));
+        queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam)));
         return 0;
     case WM_SYSKEYUP:
         return 0; // Alt alone would open the window menu, which stops the show
@@ -251,6 +255,10 @@ void Window::toggleFullscreen() {
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
     }
     fullscreen = !fullscreen;
+}
+
+void Window::showPaused(bool paused) {
+    SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
 }
 
 RECT Window::clientOnScreen() const {

@@ -36,6 +36,8 @@ class Window {
     int takeActions(desktop::InputAction* actions, int max);
 
     void toggleFullscreen();
+    // The title says whether the show is paused.
+    void showPaused(bool paused);
 
     // The client area on the screen (where its top-left pixel is) and its size.
     RECT clientOnScreen() const;

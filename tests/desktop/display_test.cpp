@@ -23,8 +23,8 @@ class DisplayTest : public ::testing::Test {
         display.reset();
         SDL_Quit();
     }
-    void open(desktop::DisplayOptions options) {
-        display = std::make_unique<desktop::Display>();
+    void open(sdl::DisplayOptions options) {
+        display = std::make_unique<sdl::Display>();
         std::string error;
         bool noDisplay = true;
         ASSERT_TRUE(display->open(options, error, noDisplay)) << error;
@@ -43,7 +43,7 @@ class DisplayTest : public ::testing::Test {
         }
         return pixels;
     }
-    std::unique_ptr<desktop::Display> display;
+    std::unique_ptr<sdl::Display> display;
 };
 
 uint32_t dacColour(const vga::State& s, uint8_t index) {
@@ -58,7 +58,7 @@ vga::State state;
 
 // (Resizing is checked under Xvfb: the offscreen driver keeps its first size.)
 TEST_F(DisplayTest, Mode13hThroughTheDacNearestNeighbour) {
-    desktop::DisplayOptions options;
+    sdl::DisplayOptions options;
     options.scale = 2; // 640 x 480
     open(options);
     state = vga::State{};
@@ -92,7 +92,7 @@ TEST_F(DisplayTest, Mode13hThroughTheDacNearestNeighbour) {
 }
 
 TEST_F(DisplayTest, TextScreenIs720By400ThroughTheDac) {
-    desktop::DisplayOptions options;
+    sdl::DisplayOptions options;
     options.scale = 3; // 960 x 720: 720 x 400 becomes 960 x 720
     open(options);
     state = vga::State{};
@@ -120,7 +120,7 @@ TEST_F(DisplayTest, TextScreenIs720By400ThroughTheDac) {
 }
 
 TEST_F(DisplayTest, FullscreenTogglesOnAndOff) {
-    open(desktop::DisplayOptions{});
+    open(sdl::DisplayOptions{});
     const auto full = [&] {
         return (SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN) != 0;
     };
@@ -132,7 +132,7 @@ TEST_F(DisplayTest, FullscreenTogglesOnAndOff) {
 }
 
 TEST_F(DisplayTest, StartsFullscreenWhenAsked) {
-    desktop::DisplayOptions options;
+    sdl::DisplayOptions options;
     options.fullscreen = true;
     open(options);
     EXPECT_NE(SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN, 0u);

@@ -2,8 +2,8 @@
 # intro.exe itself under Wine, with keys typed by xdotool into its window:
 #  1. the hint reaches standard output byte for byte; F11 and Alt+Enter make
 #     the window fill the screen and give it back; "1" reaches the show (detail
-#     level 0: the loop runs unpaced, many more frames than presents); Escape
-#     ends it with exit code 0;
+#     level 0: the loop's frames no longer wait for the retrace) and Escape
+#     ends it with exit code 0; --record keeps both keys;
 #  2. one close request (Alt+F4) types Escape: the show runs through its fades
 #     and ends with 0;
 #  3. a second close request ends it at once, also with 0.
@@ -18,7 +18,7 @@ source "$here/../dos/dosbox-common.sh" # hint_text
 wine_session "$prefix"
 
 start_intro() {
-  wine "$program" --scale 2 --stats > "$work/out.txt" 2> "$work/err.txt" &
+  (cd "$work" && exec wine "$program" --scale 2 --stats "$@" > out.txt 2> err.txt) &
   program_pid=$!
   wait_for_window '^QEX intro$' || { cat "$work/err.txt"; echo "FAIL: no window"; exit 1; }
 }
@@ -31,7 +31,7 @@ expect_exit_zero_within() {
 geometry() { xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p'; }
 
 # 1. Keys, fullscreen and Escape.
-start_intro
+start_intro --record keys.txt
 windowed=$(geometry)
 [[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
 xdotool key F11
@@ -47,11 +47,12 @@ sleep 1
 xdotool key Escape
 expect_exit_zero_within 20 "Escape"
 cmp -s "$work/out.txt" <(hint_text) || { od -c "$work/out.txt" | head; echo "FAIL: hint on stdout"; exit 1; }
-frames=$(stat "show frames")
-presents=$(stat presents)
-((frames > 4 * presents)) ||
-  { cat "$work/err.txt"; echo "FAIL: '1' did not reach the show ($frames frames, $presents presents)"; exit 1; }
-echo "ok: hint, F11, Alt+Enter, '1' ($frames frames in $presents presents), Escape: exit 0"
+loop=$(stat "unpaced loop frames")
+[[ -n "$loop" ]] && ((loop > 0)) ||
+  { cat "$work/err.txt"; echo "FAIL: '1' did not reach the show (no unpaced loop frames)"; exit 1; }
+grep -q ':49$' "$work/keys.txt" && [[ $(tail -1 "$work/keys.txt") == *:27 ]] ||
+  { cat "$work/keys.txt"; echo "FAIL: the record lacks '1' or the closing Escape"; exit 1; }
+echo "ok: hint, F11, Alt+Enter, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
 
 # 2. One close: the closing Escape, through the exit fade.
 start_intro
