@@ -37,11 +37,15 @@ struct Options {
 // False with a message in error for an unknown option or a bad value.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
-// The command line as a front end's main takes it: prints `help` after the
-// usage line, or the version, to standard output, or a bad option with the
-// usage to standard error. Returns the exit code to end with (0 after help or
-// version, 2 after a bad option), or -1 when the show is to run.
-int readCommandLine(int argc, const char* const* argv, Options& options, const char* help,
+// What --help prints after the usage line. Without screenshots (a build
+// with no PNG writer) it leaves out --shots and the screenshot keys.
+std::string helpText(bool screenshots);
+
+// The command line as a front end's main takes it: prints the help or the
+// version to standard output, or a bad option with the usage to standard
+// error. Returns the exit code to end with (0 after help or version, 2 after
+// a bad option), or -1 when the show is to run.
+int readCommandLine(int argc, const char* const* argv, Options& options, bool screenshots,
                     const char* version);
 
 } // namespace desktop

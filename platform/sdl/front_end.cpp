@@ -3,11 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <utility>
 
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
-#include "shell/show.h"
 
 namespace sdl {
 
@@ -26,104 +24,16 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
-FrontEnd::FrontEnd(Display& display, FrontEndOptions frontEndOptions)
-    : screen(display), options(std::move(frontEndOptions)), pacing(options.speed, 0) {}
-
-int FrontEnd::run() {
-    runStats = RunStats{};
-    keys = desktop::KeyRouter{};
-    if (options.play) {
-        keys.play(options.script);
-    }
-    pacing = desktop::Pacing(options.speed, sdl::now_ns());
-    frameNumber = 0;
-    lastPresent_ns = sdl::now_ns();
-    abandon = false;
-    vga::attach(this);
-    vga::reset();
-    keys.afterFrame(0); // a script's keys for before the show
-    const int code = vga::run();
-    vga::attach(nullptr);
-    runStats.resyncs = pacing.resyncs();
-    // A second close request abandons the show: the person asked twice to end.
-    return code == vga::EXIT_STOPPED ? 0 : code;
-}
-
-void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    current = &state;
-    ++frameNumber;
-    ++runStats.showFrames;
-    if (kind == vga::FrameKind::KeyCheck) {
-        const int64_t now = sdl::now_ns();
-        if (runStats.loopFrames++ == 0) {
-            runStats.firstLoopFrame_ns = now;
-        }
-        runStats.lastLoopFrame_ns = now;
-    }
-    // Keys typed from here on (by the keyboard or a script) are typed after
-    // this frame, as intro-capture types them.
-    keys.afterFrame(frameNumber);
-    if (keys.pause().frameArrived()) {
-        pacing.stepped(*this);
-    } else {
-        pacing.frame(*this, kind, DetailLevel);
-    }
-    pacing.hold(*this, keys.pause());
-    if (abandon) {
-        vga::stop();
-    }
-}
-
-void FrontEnd::print(const char* bytes, size_t count) {
-    std::fwrite(bytes, 1, count, stdout);
-    std::fflush(stdout);
-}
-
-void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
-    sdl::sleepUntil_ns(deadline_ns);
-    if (options.stats) {
-        runStats.wakeLate.add(sdl::now_ns() - deadline_ns);
-    }
-}
-
-void FrontEnd::present() {
-    screen.present(*current);
-    ++runStats.presents;
-    const int64_t now = sdl::now_ns();
-    if (options.stats && runStats.presents > 1) {
-        runStats.presentGaps.add(now - lastPresent_ns);
-    }
-    lastPresent_ns = now;
-    pumpEvents();
-}
-
-void FrontEnd::pumpEvents() {
+void FrontEnd::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (keys.act(mapEvent(event))) {
-        case desktop::KeyRouter::Outcome::ToggleFullscreen:
-            screen.toggleFullscreen();
-            break;
-        case desktop::KeyRouter::Outcome::Abandon:
-            abandon = true;
-            break;
-        case desktop::KeyRouter::Outcome::Screenshot:
-            screenshot();
-            break;
-        case desktop::KeyRouter::Outcome::Continue:
-            break;
-        }
-    }
-    keys.service();
-    if (keys.pause().paused() != shownPaused) {
-        shownPaused = keys.pause().paused();
-        screen.showPaused(shownPaused);
+        route(mapEvent(event));
     }
 }
 
-void FrontEnd::screenshot() {
+void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
     std::string error;
-    if (!shotsFolderReady && !headless::prepareFolder(options.shots, error)) {
+    if (!shotsFolderReady && !headless::prepareFolder(shots, error)) {
         std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
         return;
     }
@@ -131,8 +41,8 @@ void FrontEnd::screenshot() {
     char name[40];
     std::snprintf(name, sizeof name, "intro-%06llu.png",
                   static_cast<unsigned long long>(frameNumber));
-    const std::string path = options.shots + "/" + name;
-    if (headless::writeFramePng(path, *current, textPixels, error)) {
+    const std::string path = shots + "/" + name;
+    if (headless::writeFramePng(path, state, textPixels, error)) {
         std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());

@@ -1,18 +1,14 @@
-// The show on the software VGA machine, shown in a Display and paced by the
-// desktop core's pacing; the window's events become BIOS keys or window
-// comforts (fullscreen, Pause and step, screenshots).
+// The show on the software VGA machine, shown in a Display: the desktop
+// core's windowed show (pacing, keys, Pause and step) with SDL's clock, events
+// and screenshots.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
-#include "platform/desktop/key_router.h"
-#include "platform/desktop/pacing.h"
-#include "platform/desktop/stats.h"
+#include "platform/desktop/windowed_show.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
-#include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 
 namespace sdl {
@@ -23,46 +19,26 @@ void sleepUntil_ns(int64_t deadline_ns);
 
 using desktop::RunStats;
 
-struct FrontEndOptions {
-    desktop::LoopSpeed speed;
-    bool stats = false;      // fill RunStats' summaries
+struct FrontEndOptions : desktop::ShowOptions {
     std::string shots = "."; // the screenshots' folder
-    bool play = false;       // type `script` instead of the keyboard's keys
-    std::vector<vga::KeyPress> script;
 };
 
-class FrontEnd : public vga::Listener, private desktop::FrameHost {
+class FrontEnd : public desktop::WindowedShow {
   public:
-    FrontEnd(Display& display, FrontEndOptions frontEndOptions);
-
-    // Runs the show once; returns its exit code (0 also when a second close
-    // request abandoned it).
-    int run();
-    const RunStats& stats() const { return runStats; }
-    // Every key the show received, after which frame.
-    const desktop::KeyLog& keyLog() const { return keys.log(); }
+    FrontEnd(Display& display, const FrontEndOptions& frontEndOptions)
+        : WindowedShow(frontEndOptions), screen(display), shots(frontEndOptions.shots) {}
 
   private:
-    void frame(const vga::State& state, vga::FrameKind kind) override;
-    void print(const char* bytes, size_t count) override;
-
-    int64_t now_ns() override { return sdl::now_ns(); }
-    void sleepUntil_ns(int64_t deadline_ns) override;
-    void present() override;
-
-    void pumpEvents();
-    void screenshot();
+    int64_t clock_ns() override { return sdl::now_ns(); }
+    void sleepTo_ns(int64_t deadline_ns) override { sdl::sleepUntil_ns(deadline_ns); }
+    void draw(const vga::State& state) override { screen.present(state); }
+    void pollEvents() override;
+    void toggleFullscreen() override { screen.toggleFullscreen(); }
+    void screenshot(const vga::State& state, uint64_t frameNumber) override;
+    void showPaused(bool paused) override { screen.showPaused(paused); }
 
     Display& screen;
-    FrontEndOptions options;
-    desktop::Pacing pacing;
-    desktop::KeyRouter keys;
-    RunStats runStats;
-    const vga::State* current = nullptr; // the frame being shown
-    uint64_t frameNumber = 0;
-    int64_t lastPresent_ns = 0;
-    bool shownPaused = false;
-    bool abandon = false;
+    std::string shots;
     bool shotsFolderReady = false;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };

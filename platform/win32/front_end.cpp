@@ -1,9 +1,6 @@
 #include "platform/win32/front_end.h"
 
 #include <cstdio>
-#include <utility>
-
-#include "shell/show.h"
 
 namespace win32 {
 namespace {
@@ -59,62 +56,11 @@ void sleepUntil_ns(int64_t deadline_ns) {
     WaitForSingleObject(timer, INFINITE);
 }
 
-FrontEnd::FrontEnd(Window& window, FrontEndOptions frontEndOptions)
-    : screen(window), options(std::move(frontEndOptions)), pacing(options.speed, 0) {}
-
-int FrontEnd::run() {
-    runStats = desktop::RunStats{};
-    keys = desktop::KeyRouter{};
-    if (options.play) {
-        keys.play(options.script);
+void FrontEnd::frameTaken(const vga::State& state, uint64_t frameNumber) {
+    if (frameNumber != freezeFrame) {
+        return;
     }
-    pacing = desktop::Pacing(options.speed, win32::now_ns());
-    frameNumber = 0;
-    lastPresent_ns = win32::now_ns();
-    abandon = false;
-    closeSeen = false;
-    vga::attach(this);
-    vga::reset();
-    keys.afterFrame(0); // a script's keys for before the show
-    const int code = vga::run();
-    vga::attach(nullptr);
-    runStats.resyncs = pacing.resyncs();
-    // A second close request abandons the show: the person asked twice to end.
-    return code == vga::EXIT_STOPPED ? 0 : code;
-}
-
-void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    current = &state;
-    ++frameNumber;
-    ++runStats.showFrames;
-    if (kind == vga::FrameKind::KeyCheck) {
-        const int64_t now = win32::now_ns();
-        if (runStats.loopFrames++ == 0) {
-            runStats.firstLoopFrame_ns = now;
-        }
-        runStats.lastLoopFrame_ns = now;
-    }
-    if (frameNumber == options.freezeFrame) {
-        standStill();
-    }
-    // Keys typed from here on (by the keyboard or a script) are typed after
-    // this frame, as intro-capture types them.
-    keys.afterFrame(frameNumber);
-    if (keys.pause().frameArrived()) {
-        pacing.stepped(*this);
-    } else {
-        pacing.frame(*this, kind, DetailLevel);
-    }
-    pacing.hold(*this, keys.pause());
-    // Outside the window procedure: the stop must not unwind the system's
-    // frames.
-    if (abandon) {
-        vga::stop();
-    }
-}
-
-void FrontEnd::standStill() {
-    screen.present(*current);
+    screen.present(state);
     const RECT client = screen.clientOnScreen();
     std::printf("frozen at frame %llu, client area %ld %ld %ld %ld\n",
                 static_cast<unsigned long long>(frameNumber), client.left, client.top,
@@ -123,64 +69,30 @@ void FrontEnd::standStill() {
     // The frame stays (repainted when uncovered) until the window is closed.
     while (!closeSeen) {
         WaitMessage();
-        pumpEvents();
+        pollEvents();
     }
     vga::stop();
 }
 
-void FrontEnd::print(const char* bytes, size_t count) {
-    std::fwrite(bytes, 1, count, stdout);
-    std::fflush(stdout);
-}
-
-void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
-    win32::sleepUntil_ns(deadline_ns);
-    if (options.stats) {
-        runStats.wakeLate.add(win32::now_ns() - deadline_ns);
-    }
-}
-
-void FrontEnd::present() {
-    screen.present(*current);
-    ++runStats.presents;
-    const int64_t now = win32::now_ns();
-    if (options.stats && runStats.presents > 1) {
-        runStats.presentGaps.add(now - lastPresent_ns);
-    }
-    lastPresent_ns = now;
-    pumpEvents();
-}
-
-void FrontEnd::pumpEvents() {
+void FrontEnd::pollEvents() {
     screen.pump();
     desktop::InputAction actions[16];
     for (int n = screen.takeActions(actions, 16); n > 0; n = screen.takeActions(actions, 16)) {
         for (int i = 0; i < n; ++i) {
             closeSeen = closeSeen || actions[i].kind == desktop::InputAction::Kind::Close;
-            switch (keys.act(actions[i])) {
-            case desktop::KeyRouter::Outcome::ToggleFullscreen:
-                screen.toggleFullscreen();
-                break;
-            case desktop::KeyRouter::Outcome::Abandon:
-                abandon = true;
-                break;
-            case desktop::KeyRouter::Outcome::Screenshot:
-                if (!shotNoted) {
-                    std::fputs("intro: no screenshots in the Windows build (it has no PNG "
-                               "writer); intro-capture makes the same frames\n",
-                               stderr);
-                    shotNoted = true;
-                }
-                break;
-            case desktop::KeyRouter::Outcome::Continue:
-                break;
-            }
+            route(actions[i]);
         }
     }
-    keys.service();
-    if (keys.pause().paused() != shownPaused) {
-        shownPaused = keys.pause().paused();
-        screen.showPaused(shownPaused);
+}
+
+void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
+    (void)state;
+    (void)frameNumber;
+    if (!shotNoted) {
+        std::fputs("intro: this build writes no screenshots (there is no PNG writer for "
+                   "Windows here); intro-capture makes the same frames\n",
+                   stderr);
+        shotNoted = true;
     }
 }
 

@@ -16,31 +16,6 @@
 
 namespace {
 
-constexpr const char* HELP =
-    "The QEX intro in a window.\n"
-    "\n"
-    "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
-    "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
-    "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
-    "  --speed RATE|max    loop frames per second at detail levels 0 and 1 (keys 1 and 2),\n"
-    "                      where the show does not wait for the retrace; default the\n"
-    "                      rates of a fast 386; max: as fast as this machine allows\n"
-    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
-    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
-    "  --record FILE       write every key the show received as a key script when it\n"
-    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
-    "  --stats             print presents per second, their spread and CPU time at the end\n"
-    "  --help              this text\n"
-    "  --version           the version\n"
-    "\n"
-    "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
-    "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
-    "(a second close at once).\n"
-    "The window's own keys, which never reach the show: Pause holds the show until the\n"
-    "next key press (which is swallowed); F10 while paused: one frame forward; F11 or\n"
-    "Alt+Enter: fullscreen. (Screenshots are not in this build: intro-capture makes\n"
-    "the same frames.)\n";
-
 bool validHandle(DWORD which) {
     const HANDLE h = GetStdHandle(which);
     return h != nullptr && h != INVALID_HANDLE_VALUE;
@@ -115,7 +90,7 @@ int main(int argc, char** argv) {
 #endif
     desktop::Options options;
     if (const int code = desktop::readCommandLine(static_cast<int>(args.size()), args.data(),
-                                                  options, HELP, INTRO_VERSION);
+                                                  options, false, INTRO_VERSION);
         code >= 0) {
         return code;
     }
