@@ -2,7 +2,7 @@
 # Installs what is missing, builds with warnings as errors and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" "$root/scripts/packages-run.txt" "$root/scripts/packages.txt"
 cmake --preset ci -S "$root" >/dev/null
 cmake --build --preset ci
 ctest --preset ci

@@ -97,42 +97,25 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 }
 
 std::string helpText(bool screenshots) {
-    std::string text =
-        "The QEX intro in a window.\n"
-        "\n"
-        "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
-        "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
-        "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
-        "  --speed RATE|max    loop frames per second at detail levels 0 and 1 (keys 1 and 2),\n"
-        "                      where the show does not wait for the retrace; default the\n"
-        "                      rates of a fast 386; max: as fast as this machine allows\n"
-        "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
-        "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
-        "  --record FILE       write every key the show received as a key script when it\n"
-        "                      ends: intro-capture --keys @FILE replays the run frame for frame\n";
+    std::string text = HELP;
     if (screenshots) {
-        text +=
-            "  --shots DIR         the folder for screenshots (created if missing); default .\n";
+        return text;
     }
-    text +=
-        "  --stats             print presents per second, their spread and CPU time at the end\n"
-        "  --help              this text\n"
-        "  --version           the version\n"
-        "\n"
-        "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
-        "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
-        "(a second close at once).\n"
-        "The window's own keys, which never reach the show: Pause holds the show until the\n"
-        "next key press (which is swallowed); F10 while paused: one frame forward; ";
-    text += screenshots ? "F12 or\nCtrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as "
-                          "intro-capture writes\nit; F11 or Alt+Enter: fullscreen.\n"
-                        : "F11 or\nAlt+Enter: fullscreen. (This build writes no screenshots: "
-                          "intro-capture makes\nthe same frames.)\n";
+    const size_t shots = text.find("  --shots DIR");
+    if (shots != std::string::npos) {
+        text.erase(shots, text.find('\n', shots) + 1 - shots);
+    }
+    const size_t keys = text.find("F12 or");
+    if (keys != std::string::npos) {
+        text.erase(keys);
+        text += "F11 or\nAlt+Enter: fullscreen. (This build writes no screenshots: intro-capture "
+                "makes\nthe same frames.)\n";
+    }
     return text;
 }
 
-int readCommandLine(int argc, const char* const* argv, Options& options, bool screenshots,
-                    const char* version) {
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version,
+                    bool screenshots) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), USAGE);

@@ -43,7 +43,13 @@ struct LoopSpeed {
 // for both levels. False for anything else.
 bool parseSpeed(const std::string& text, LoopSpeed& speed);
 
-// What a front end does for the pacing: its clock, its sleep, its present.
+// The platform's monotonic clock in nanoseconds, and a sleep until an
+// absolute time on it: each front end defines them.
+int64_t now_ns();
+void sleepUntil_ns(int64_t deadline_ns);
+
+// What a front end does for the pacing: its clock, its sleep (those above,
+// or a simulated clock in a test), its present.
 class FrameHost {
   public:
     virtual int64_t now_ns() = 0;

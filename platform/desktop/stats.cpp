@@ -4,6 +4,23 @@
 
 namespace desktop {
 
+void RunStats::frame(vga::FrameKind kind, int64_t now) {
+    ++showFrames;
+    if (kind == vga::FrameKind::KeyCheck) {
+        if (loopFrames++ == 0) {
+            firstLoopFrame_ns = now;
+        }
+        lastLoopFrame_ns = now;
+    }
+}
+
+void RunStats::presented(int64_t now) {
+    if (presents++ != 0) {
+        presentGaps.add(now - lastPresent_ns);
+    }
+    lastPresent_ns = now;
+}
+
 void printStats(const RunStats& stats, double seconds, double cpuSeconds) {
     std::fprintf(stderr, "show frames: %llu (%.0f per second)\n",
                  static_cast<unsigned long long>(stats.showFrames),
@@ -21,15 +38,13 @@ void printStats(const RunStats& stats, double seconds, double cpuSeconds) {
                  static_cast<unsigned long long>(stats.resyncs));
     const IntervalStats& gaps = stats.presentGaps;
     if (gaps.count() > 1) {
-        const auto ms = [](double ns) { return ns / 1e6; };
+        const auto ms = [](int64_t ns) { return static_cast<double>(ns) / 1e6; };
         std::fprintf(stderr,
                      "present interval ms: mean %.3f sd %.3f min %.3f p1 %.3f p50 %.3f p99 %.3f "
                      "max %.3f\n",
-                     ms(gaps.mean_ns()), ms(gaps.sd_ns()), ms(static_cast<double>(gaps.min_ns())),
-                     ms(static_cast<double>(gaps.quantile_ns(0.01))),
-                     ms(static_cast<double>(gaps.quantile_ns(0.5))),
-                     ms(static_cast<double>(gaps.quantile_ns(0.99))),
-                     ms(static_cast<double>(gaps.max_ns())));
+                     gaps.mean_ns() / 1e6, gaps.sd_ns() / 1e6, ms(gaps.min_ns()),
+                     ms(gaps.quantile_ns(0.01)), ms(gaps.quantile_ns(0.5)),
+                     ms(gaps.quantile_ns(0.99)), ms(gaps.max_ns()));
     }
     const IntervalStats& late = stats.wakeLate;
     if (late.count() != 0) {

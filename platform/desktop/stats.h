@@ -1,9 +1,11 @@
-// Pacing figures of one run of a windowed front end, for --stats.
+// Pacing figures of one run of a windowed front end, for --stats: counts and
+// fixed-size summaries, so that a run of any length costs the same.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/desktop/interval_stats.h"
+#include "platform/vga/machine.h"
 
 namespace desktop {
 
@@ -18,10 +20,17 @@ struct RunStats {
     uint64_t loopFrames = 0;
     int64_t firstLoopFrame_ns = 0;
     int64_t lastLoopFrame_ns = 0;
+    int64_t lastPresent_ns = 0;
+
+    // The machine reported a frame of `kind` at now.
+    void frame(vga::FrameKind kind, int64_t now);
+    // A present returned at now.
+    void presented(int64_t now);
 };
 
-// Prints frames, loop frames and presents per second, the spread of the
-// present intervals, the wake-up lateness and the CPU share to standard error.
+// Prints frames and presents per second, the rate of the unpaced loop, the
+// spread of the present intervals, the wake-up lateness and the CPU share to
+// standard error.
 void printStats(const RunStats& stats, double seconds, double cpuSeconds);
 
 } // namespace desktop

@@ -6,18 +6,17 @@
 
 namespace desktop {
 
-WindowedShow::WindowedShow(const ShowOptions& showOptions)
-    : options(showOptions), pacing(options.speed, 0) {}
+WindowedShow::WindowedShow(const Options& commandLine)
+    : options(commandLine), pacing(options.speed, 0) {}
 
 int WindowedShow::run() {
     runStats = RunStats{};
     keys = KeyRouter{};
     if (options.play) {
-        keys.play(options.script);
+        keys.play(options.keys);
     }
-    pacing = Pacing(options.speed, clock_ns());
+    pacing = Pacing(options.speed, desktop::now_ns());
     frameNumber = 0;
-    lastPresent_ns = clock_ns();
     abandon = false;
     vga::attach(this);
     vga::reset();
@@ -32,14 +31,7 @@ int WindowedShow::run() {
 void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
     current = &state;
     ++frameNumber;
-    ++runStats.showFrames;
-    if (kind == vga::FrameKind::KeyCheck) {
-        const int64_t now = clock_ns();
-        if (runStats.loopFrames++ == 0) {
-            runStats.firstLoopFrame_ns = now;
-        }
-        runStats.lastLoopFrame_ns = now;
-    }
+    runStats.frame(kind, desktop::now_ns());
     frameTaken(state, frameNumber);
     // Keys typed from here on (by the keyboard or a script) are typed after
     // this frame, as intro-capture types them.
@@ -63,21 +55,21 @@ void WindowedShow::print(const char* bytes, size_t count) {
 }
 
 void WindowedShow::sleepUntil_ns(int64_t deadline_ns) {
-    sleepTo_ns(deadline_ns);
+    desktop::sleepUntil_ns(deadline_ns);
     if (options.stats) {
-        runStats.wakeLate.add(clock_ns() - deadline_ns);
+        runStats.wakeLate.add(desktop::now_ns() - deadline_ns);
     }
 }
 
 void WindowedShow::present() {
     draw(*current);
-    ++runStats.presents;
-    const int64_t now = clock_ns();
-    if (options.stats && runStats.presents > 1) {
-        runStats.presentGaps.add(now - lastPresent_ns);
+    runStats.presented(desktop::now_ns());
+    pollEvents();
+    keys.service();
+    if (keys.pause().paused() != shownPaused) {
+        shownPaused = keys.pause().paused();
+        showPaused(shownPaused);
     }
-    lastPresent_ns = now;
-    handleEvents();
 }
 
 void WindowedShow::route(const InputAction& action) {
@@ -93,15 +85,6 @@ void WindowedShow::route(const InputAction& action) {
         break;
     case KeyRouter::Outcome::Continue:
         break;
-    }
-}
-
-void WindowedShow::handleEvents() {
-    pollEvents();
-    keys.service();
-    if (keys.pause().paused() != shownPaused) {
-        shownPaused = keys.pause().paused();
-        showPaused(shownPaused);
     }
 }
 

@@ -1,31 +1,25 @@
 // The show on the software VGA machine in a window of any toolkit: numbers
-// its frames, paces them (Pacing), routes the window's input (KeyRouter: keys,
-// Pause and step, close requests, a key script to play) and keeps the --stats
-// figures. A front end supplies the clock, the sleep, the drawing and the
-// window's events (the SDL window, intro.exe).
+// its frames, paces them (Pacing, on the platform's now_ns and sleepUntil_ns),
+// routes the window's input (KeyRouter: keys, Pause and step, close requests,
+// a key script to play) and keeps the --stats figures. A front end supplies
+// the drawing and the window's events (the SDL window, intro.exe).
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/desktop/key_router.h"
+#include "platform/desktop/options.h"
 #include "platform/desktop/pacing.h"
 #include "platform/desktop/stats.h"
-#include "platform/vga/key_script.h"
 #include "platform/vga/machine.h"
 
 namespace desktop {
 
-struct ShowOptions {
-    LoopSpeed speed;
-    bool stats = false; // fill RunStats' summaries
-    bool play = false;  // type `script` instead of the keyboard's keys
-    std::vector<vga::KeyPress> script;
-};
-
 class WindowedShow : public vga::Listener, private FrameHost {
   public:
-    explicit WindowedShow(const ShowOptions& showOptions);
+    // As the windowed front ends' command line says (speed, stats, a key
+    // script to play).
+    explicit WindowedShow(const Options& commandLine);
 
     // Runs the show once; returns its exit code (0 also when a second close
     // request abandoned it).
@@ -35,10 +29,7 @@ class WindowedShow : public vga::Listener, private FrameHost {
     const KeyLog& keyLog() const { return keys.log(); }
 
   protected:
-    // The front end's part. Monotonic nanoseconds; a sleep to a time on them.
-    virtual int64_t clock_ns() = 0;
-    virtual void sleepTo_ns(int64_t deadline_ns) = 0;
-    // Shows the frame in the window.
+    // The front end's part. Shows the frame in the window.
     virtual void draw(const vga::State& state) = 0;
     // Hands every waiting window event to route().
     virtual void pollEvents() = 0;
@@ -53,24 +44,22 @@ class WindowedShow : public vga::Listener, private FrameHost {
 
     // What one window event means, acted on.
     void route(const InputAction& action);
-    // Polls the window's events and acts on them.
-    void handleEvents();
+
+    const Options options;
 
   private:
     void frame(const vga::State& state, vga::FrameKind kind) final;
     void print(const char* bytes, size_t count) override;
 
-    int64_t now_ns() final { return clock_ns(); }
+    int64_t now_ns() final { return desktop::now_ns(); }
     void sleepUntil_ns(int64_t deadline_ns) final;
     void present() final;
 
-    ShowOptions options;
     Pacing pacing;
     KeyRouter keys;
     RunStats runStats;
     const vga::State* current = nullptr; // the frame being shown
     uint64_t frameNumber = 0;
-    int64_t lastPresent_ns = 0;
     bool shownPaused = false;
     bool abandon = false;
 };

@@ -1,12 +1,13 @@
 // The work buffers of the DOS program: the linker script lays them out after
 // the program and its stack (dos.ld), where DOS has given the program memory
 // that the start-up code has checked.
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 extern "C" {
 extern uint8_t dosVirtualScreen[];
 extern uint8_t dosSavedBackground[];
 extern uint8_t dosPageBuffer[];
+extern uint8_t dosPageBufferNext[];
 extern uint8_t dosWindowStrip[];
 }
 
@@ -15,4 +16,5 @@ extern uint8_t dosWindowStrip[];
 constinit uint8_t* virtualScreen = dosVirtualScreen;
 constinit uint8_t* savedBackground = dosSavedBackground;
 constinit uint8_t* pageBuffer = dosPageBuffer;
+constinit uint8_t* pageBufferNext = dosPageBufferNext;
 constinit uint8_t* windowStrip = dosWindowStrip;

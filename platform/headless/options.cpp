@@ -1,11 +1,19 @@
 #include "platform/headless/options.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "platform/headless/pass.h"
 #include "platform/headless/video.h"
 
 namespace headless {
 namespace {
+
+// Seconds at the VGA's 70.086 frames per second (125875/1796), one decimal.
+std::string passDuration(uint32_t frames) {
+    const uint64_t tenths = (uint64_t{frames} * 1796 * 10 + 125875 / 2) / 125875;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
+}
 
 std::string inQuotes(std::string_view text) {
     return "'" + std::string(text) + "'";
@@ -77,6 +85,17 @@ bool applyHelp(CaptureOptions& o, const char*, std::string&) {
     return true;
 }
 
+bool applyVersion(CaptureOptions& o, const char*, std::string&) {
+    o.version = true;
+    return true;
+}
+
+bool applyPass(CaptureOptions& o, const char*, std::string&) {
+    o.pass = true;
+    o.keys.push_back({wholePass().keyAfterFrame, PASS_KEY});
+    return true;
+}
+
 struct OptionRow {
     const char* name;
     const char* valueName; // nullptr: the option takes no value
@@ -96,6 +115,10 @@ constexpr OptionRow OPTIONS[] = {
      "where spaces and line breaks may also separate the keys",
      applyKeys},
     {"--frames", "N", "stop after N recorded frames if the show has not ended", applyFrames},
+    {"--pass", nullptr,
+     "end the show after one whole pass: type Escape once every message page has had its rest "
+     "and the whole scroll text has gone by (see below)",
+     applyPass},
     {"--trace", "FILE", "write one line per machine service call, prefixed by the frames so far",
      applyTrace},
     {"--export-resources", "DIR",
@@ -108,6 +131,7 @@ constexpr OptionRow OPTIONS[] = {
     {"--video-size", "WxH", "the video's size, default 1280x960 (a 4:3 picture, centred)",
      applyVideoSize},
     {"--help", nullptr, "show this text and exit", applyHelp},
+    {"--version", nullptr, "show the version and exit", applyVersion},
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 
@@ -192,7 +216,8 @@ std::string usageText() {
                        "Runs the show headless on the software VGA machine, deterministically,\n"
                        "and records a frame at every retrace (at detail levels 0 and 1, where the\n"
                        "loop never waits, at every key check). The hint goes to standard output.\n"
-                       "Without an ending key or --frames the show runs until it is stopped.\n\n"
+                       "--out and --video need an ending: --pass, --frames N or a key outside\n"
+                       "the command set (space, Enter, '+', '-', '1' to '4').\n\n"
                        "Options:\n";
     for (const OptionRow& row : OPTIONS) {
         std::string head = std::string("  ") + row.name;
@@ -201,8 +226,38 @@ std::string usageText() {
         }
         text += head + "\n      " + row.help + "\n";
     }
+    const ShowPass pass = wholePass();
+    char passText[600];
+    std::snprintf(passText, sizeof passText,
+                  "\nOne whole pass, with no other key: the thirty message pages have had their\n"
+                  "rests when the next transition would start, in loop frame %u; the whole scroll\n"
+                  "text has gone by in loop frame %u. --pass types Escape after recorded frame\n"
+                  "%u (the 128 frames of the two fades, then %u loop frames): %u frames with\n"
+                  "the exit fade, %s at 70.086 frames per second.\n",
+                  pass.windowLoopFrames, pass.scrollLoopFrames, pass.keyAfterFrame, pass.loopFrames,
+                  pass.frames, passDuration(pass.frames).c_str());
+    text += passText;
     text += "\nExample: intro-capture --out frames --keys \"200:27\"\n";
     return text;
+}
+
+bool checkEnding(const CaptureOptions& options, std::string& error) {
+    if ((options.outDir.empty() && options.videoFile.empty()) || options.frameLimit != 0) {
+        return true;
+    }
+    for (const KeyPress& key : options.keys) {
+        if (endsTheShow(key.ascii)) {
+            return true;
+        }
+    }
+    const ShowPass pass = wholePass();
+    error = std::string(options.outDir.empty() ? "--video" : "--out") +
+            ": the show never ends without a key outside its command set, so this run would "
+            "never stop; add --pass (one whole pass, " +
+            std::to_string(pass.frames) +
+            " frames), --frames N, or an ending key such as --keys \"" +
+            std::to_string(pass.keyAfterFrame) + ":27\" (Escape)";
+    return false;
 }
 
 } // namespace headless

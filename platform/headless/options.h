@@ -19,6 +19,8 @@ struct CaptureOptions {
     std::string traceFile;      // --trace; empty: no trace
     std::string exportDir;      // --export-resources; non-empty: export and exit
     bool help = false;          // --help
+    bool version = false;       // --version
+    bool pass = false;          // --pass: its ending key is in `keys`
     std::string videoFile;      // --video: the frames as a video; empty: none
     int videoWidth = 1280;      // --video-size
     int videoHeight = 960;
@@ -31,6 +33,11 @@ using vga::parseKeyScript;
 // (an unknown option, a missing or bad value, an option given twice, a stray
 // argument) returns false with a message naming the option in `error`.
 bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, std::string& error);
+
+// Refuses a run that writes frames or a video (--out, --video) and would
+// never end: no --frames and no key in the script outside the command set.
+// The message says how to end it.
+bool checkEnding(const CaptureOptions& options, std::string& error);
 
 // The text --help prints.
 std::string usageText();

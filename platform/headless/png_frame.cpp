@@ -6,7 +6,7 @@
 #include "platform/headless/files.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 namespace headless {
 namespace {
@@ -85,28 +85,22 @@ bool writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const
 
 bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
                      const uint8_t* pixels, const uint8_t dac[768], std::string& error) {
+    const vga::DacColours colours = vga::expandDac(dac);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
-        palette[i].red = vga::expand6to8(dac[i * 3]);
-        palette[i].green = vga::expand6to8(dac[i * 3 + 1]);
-        palette[i].blue = vga::expand6to8(dac[i * 3 + 2]);
+        palette[i] = {colours[i][0], colours[i][1], colours[i][2]};
     }
     return writeRows(path, width, height, pixels, width, palette, error);
 }
 
-bool writeFramePng(const std::string& path, const vga::State& state, uint8_t* textPixels,
-                   std::string& error) {
+bool writeFramePng(const std::string& path, const vga::State& state, std::string& error) {
     if (state.mode == MODE_13H) {
         return writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, state.vram, state.dac, error);
     }
-    vga::renderTextScreen(state, textPixels);
-    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, textPixels,
-                           state.dac, error);
-}
-
-bool writeFramePng(const std::string& path, const vga::State& state, std::string& error) {
     std::vector<uint8_t> pixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
-    return writeFramePng(path, state, pixels.data(), error);
+    vga::renderTextScreen(state, pixels.data());
+    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, pixels.data(),
+                           state.dac, error);
 }
 
 } // namespace headless

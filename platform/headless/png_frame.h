@@ -20,10 +20,6 @@ bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
 // Writes the frame the machine shows as intro-capture stores it: the mode-13h
 // screen (320 x 200), or the text screen drawn as 720 x 400 pixels.
 bool writeFramePng(const std::string& path, const vga::State& state, std::string& error);
-// The same with the caller's buffer for the text screen's pixels
-// (vga::TEXT_PIXEL_WIDTH x vga::TEXT_PIXEL_HEIGHT bytes): no allocation.
-bool writeFramePng(const std::string& path, const vga::State& state, uint8_t* textPixels,
-                   std::string& error);
 
 // Writes `rgb` (width x height x 3 bytes, row-major) as an 8-bit RGB PNG,
 // atomically, for pictures made for people (sheets, scaled frames).

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/desktop/layout.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 namespace sdl {
 namespace {
@@ -36,7 +36,7 @@ Display::~Display() {
     }
 }
 
-bool Display::open(const DisplayOptions& options, std::string& error, bool& noDisplay) {
+bool Display::open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay) {
     noDisplay = false;
     integerScaling = options.integerScaling;
     // 70 Hz is paced by the retrace grid; vsync would tie the show to the
@@ -101,12 +101,11 @@ bool Display::open(const DisplayOptions& options, std::string& error, bool& noDi
 
 void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
                      const vga::State& state) {
-    // The DAC as 32-bit colours, each 6-bit component expanded to 8 bits.
+    // The DAC as 32-bit colours.
+    const vga::DacColours dac = vga::expandDac(state.dac);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | uint32_t{vga::expand6to8(state.dac[i * 3])} << 16 |
-                     uint32_t{vga::expand6to8(state.dac[i * 3 + 1])} << 8 |
-                     vga::expand6to8(state.dac[i * 3 + 2]);
+        colours[i] = 0xFF000000u | uint32_t{dac[i][0]} << 16 | uint32_t{dac[i][1]} << 8 | dac[i][2];
     }
     void* pixels = nullptr;
     int pitch = 0;

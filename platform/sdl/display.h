@@ -32,7 +32,7 @@ class Display {
 
     // Opens the window. On failure returns false with a message in error;
     // noDisplay is set when the reason is that there is no display to use.
-    bool open(const DisplayOptions& options, std::string& error, bool& noDisplay);
+    bool open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);

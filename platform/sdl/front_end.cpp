@@ -7,7 +7,7 @@
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
 
-namespace sdl {
+namespace desktop {
 
 int64_t now_ns() {
     timespec t{};
@@ -24,6 +24,10 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
+} // namespace desktop
+
+namespace sdl {
+
 void FrontEnd::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -33,7 +37,7 @@ void FrontEnd::pollEvents() {
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
     std::string error;
-    if (!shotsFolderReady && !headless::prepareFolder(shots, error)) {
+    if (!shotsFolderReady && !headless::prepareFolder(options.shots, error)) {
         std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
         return;
     }
@@ -41,8 +45,8 @@ void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
     char name[40];
     std::snprintf(name, sizeof name, "intro-%06llu.png",
                   static_cast<unsigned long long>(frameNumber));
-    const std::string path = shots + "/" + name;
-    if (headless::writeFramePng(path, state, textPixels, error)) {
+    const std::string path = options.shots + "/" + name;
+    if (headless::writeFramePng(path, state, error)) {
         std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());

@@ -1,36 +1,25 @@
 // The show on the software VGA machine, shown in a Display: the desktop
-// core's windowed show (pacing, keys, Pause and step) with SDL's clock, events
-// and screenshots.
+// core's windowed show (pacing, keys, Pause and step) with SDL's events and
+// screenshots.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
+#include "platform/desktop/options.h"
 #include "platform/desktop/windowed_show.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
-#include "platform/vga/textscreen.h"
 
 namespace sdl {
 
-// Monotonic clock in nanoseconds; sleeps until an absolute time on it.
-int64_t now_ns();
-void sleepUntil_ns(int64_t deadline_ns);
-
-using desktop::RunStats;
-
-struct FrontEndOptions : desktop::ShowOptions {
-    std::string shots = "."; // the screenshots' folder
-};
-
 class FrontEnd : public desktop::WindowedShow {
   public:
-    FrontEnd(Display& display, const FrontEndOptions& frontEndOptions)
-        : WindowedShow(frontEndOptions), screen(display), shots(frontEndOptions.shots) {}
+    // As the windowed front ends' command line says (speed, stats, shots,
+    // a key script to play).
+    FrontEnd(Display& display, const desktop::Options& commandLine)
+        : WindowedShow(commandLine), screen(display) {}
 
   private:
-    int64_t clock_ns() override { return sdl::now_ns(); }
-    void sleepTo_ns(int64_t deadline_ns) override { sdl::sleepUntil_ns(deadline_ns); }
     void draw(const vga::State& state) override { screen.present(state); }
     void pollEvents() override;
     void toggleFullscreen() override { screen.toggleFullscreen(); }
@@ -38,9 +27,7 @@ class FrontEnd : public desktop::WindowedShow {
     void showPaused(bool paused) override { screen.showPaused(paused); }
 
     Display& screen;
-    std::string shots;
     bool shotsFolderReady = false;
-    uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 
 } // namespace sdl

@@ -19,22 +19,21 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
-    sdl::Options options;
-    if (const int code = desktop::readCommandLine(argc, argv, options, true, INTRO_VERSION);
-        code >= 0) {
+    desktop::Options options;
+    if (const int code = desktop::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
         return code;
     }
     std::string error;
-    // The record's file is tried first, so that a run is never played for
+    // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
-    // SIGTERM into close requests, so the show ends and the file is written.)
+    // SIGTERM into close requests: the show ends and the file is written.)
     if (!options.record.empty()) {
-        files::OutputFile probe;
-        if (!probe.open(options.record, error)) {
+        files::Target target;
+        if (!files::resolveOutput(options.record, target, error) ||
+            !files::checkWritable(target, options.record, error)) {
             std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
             return 1;
         }
-        probe.discard();
     }
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "intro: cannot start SDL: %s\n", SDL_GetError());
@@ -51,19 +50,13 @@ int main(int argc, char** argv) {
             }
             code = noDisplay ? 3 : 1;
         } else {
-            sdl::FrontEndOptions frontEnd;
-            frontEnd.speed = options.speed;
-            frontEnd.stats = options.stats;
-            frontEnd.shots = options.shots;
-            frontEnd.play = options.play;
-            frontEnd.script = options.keys;
-            sdl::FrontEnd window(display, frontEnd);
-            const int64_t start = sdl::now_ns();
+            sdl::FrontEnd window(display, options);
+            const int64_t start = desktop::now_ns();
             const double cpuStart = cpuSeconds();
             code = window.run();
             if (options.stats) {
                 desktop::printStats(window.stats(),
-                                    static_cast<double>(sdl::now_ns() - start) / 1e9,
+                                    static_cast<double>(desktop::now_ns() - start) / 1e9,
                                     cpuSeconds() - cpuStart);
             }
             if (!options.record.empty()) {

@@ -2,11 +2,3 @@
 #pragma once
 
 #include "platform/desktop/options.h"
-
-namespace sdl {
-
-using desktop::Options;
-using desktop::parseOptions;
-using desktop::USAGE;
-
-} // namespace sdl

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-namespace win32 {
 namespace {
 
 int64_t countsPerSecond() {
@@ -33,6 +32,8 @@ HANDLE pacingTimer() {
 
 } // namespace
 
+namespace desktop {
+
 int64_t now_ns() {
     static const int64_t frequency = countsPerSecond();
     LARGE_INTEGER count;
@@ -56,8 +57,12 @@ void sleepUntil_ns(int64_t deadline_ns) {
     WaitForSingleObject(timer, INFINITE);
 }
 
+} // namespace desktop
+
+namespace win32 {
+
 void FrontEnd::frameTaken(const vga::State& state, uint64_t frameNumber) {
-    if (frameNumber != freezeFrame) {
+    if (frameNumber != freeze) {
         return;
     }
     screen.present(state);

@@ -1,35 +1,27 @@
 // The show on the software VGA machine in a Win32 window: the desktop core's
-// windowed show (pacing, keys, Pause and step) with the performance counter,
-// a high-resolution waitable timer and the window's messages.
+// windowed show (pacing, keys, Pause and step) with the window's messages;
+// the clock is the performance counter, the sleep a high-resolution waitable
+// timer (desktop::now_ns and desktop::sleepUntil_ns, defined here).
 #pragma once
 
 #include <cstdint>
 
+#include "platform/desktop/options.h"
 #include "platform/desktop/windowed_show.h"
 #include "platform/win32/window.h"
 
 namespace win32 {
 
-// Monotonic clock in nanoseconds (the performance counter); sleeps until an
-// absolute time on it.
-int64_t now_ns();
-void sleepUntil_ns(int64_t deadline_ns);
-
-struct FrontEndOptions : desktop::ShowOptions {
-    // Test builds (intro-test.exe): the frame at which the show stands
-    // still; that frame stays on screen, and one line on standard output
-    // says where the client area is, until the window is closed. 0: never.
-    uint64_t freezeFrame = 0;
-};
-
 class FrontEnd : public desktop::WindowedShow {
   public:
-    FrontEnd(Window& window, const FrontEndOptions& frontEndOptions)
-        : WindowedShow(frontEndOptions), screen(window), freezeFrame(frontEndOptions.freezeFrame) {}
+    // As the windowed front ends' command line says. freezeFrame, in test
+    // builds (intro-test.exe): the frame at which the show stands still; that
+    // frame stays on screen, and one line on standard output says where the
+    // client area is, until the window is closed. 0: never.
+    FrontEnd(Window& window, const desktop::Options& commandLine, uint64_t freezeFrame = 0)
+        : WindowedShow(commandLine), screen(window), freeze(freezeFrame) {}
 
   private:
-    int64_t clock_ns() override { return win32::now_ns(); }
-    void sleepTo_ns(int64_t deadline_ns) override { win32::sleepUntil_ns(deadline_ns); }
     void draw(const vga::State& state) override { screen.present(state); }
     void pollEvents() override;
     void toggleFullscreen() override { screen.toggleFullscreen(); }
@@ -38,7 +30,7 @@ class FrontEnd : public desktop::WindowedShow {
     void frameTaken(const vga::State& state, uint64_t frameNumber) override;
 
     Window& screen;
-    uint64_t freezeFrame;
+    uint64_t freeze;
     bool closeSeen = false;
     bool shotNoted = false;
 };

@@ -20,13 +20,15 @@ else()
     endif()
   endif()
 endif()
-file(READ ${INTRO_HOST_BUILD_DIR}/intro-generated-data.txt INTRO_GENERATED_DATA)
-string(STRIP "${INTRO_GENERATED_DATA}" INTRO_GENERATED_DATA)
+file(READ ${INTRO_HOST_BUILD_DIR}/intro-generated-data.txt host_data)
+string(STRIP "${host_data}" host_data)
+set_property(GLOBAL PROPERTY INTRO_GENERATED_DATA ${host_data})
 if(intro_own_host_build)
   # Cheap when nothing changed; the host build knows what the data depends on.
   add_custom_target(intro_host_data
     COMMAND ${CMAKE_COMMAND} --build ${INTRO_HOST_BUILD_DIR} --target intro_engine
-    BYPRODUCTS ${INTRO_GENERATED_DATA}
+    BYPRODUCTS ${host_data}
     COMMENT "Packing the resources with the host build"
     VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY INTRO_GENERATED_TARGETS intro_host_data)
 endif()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/options.h"
+#include "platform/desktop/pacing.h"
 #include "platform/desktop/stats.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/record.h"
@@ -37,6 +38,18 @@ void joinConsole() {
     if (!validHandle(STD_ERROR_HANDLE)) {
         std::freopen("CONOUT$", "w", stderr);
     }
+}
+
+// Ctrl+C and Ctrl+Break in the console the program was started from: a close
+// request, as the Linux window takes SIGINT (the show fades out; a second one
+// ends it at once). Called on a thread of its own, hence the posted message.
+HWND closingWindow = nullptr;
+BOOL WINAPI closeOnCtrlC(DWORD event) {
+    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && closingWindow != nullptr) {
+        PostMessageW(closingWindow, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 double cpuSeconds() {
@@ -90,7 +103,7 @@ int main(int argc, char** argv) {
 #endif
     desktop::Options options;
     if (const int code = desktop::readCommandLine(static_cast<int>(args.size()), args.data(),
-                                                  options, false, INTRO_VERSION);
+                                                  options, INTRO_VERSION, false);
         code >= 0) {
         return code;
     }
@@ -108,18 +121,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "intro: %s.\n", error.c_str());
         return 1;
     }
-    win32::FrontEndOptions frontEnd;
-    frontEnd.speed = options.speed;
-    frontEnd.stats = options.stats;
-    frontEnd.play = options.play;
-    frontEnd.script = options.keys;
-    frontEnd.freezeFrame = freeze;
-    win32::FrontEnd show(window, frontEnd);
-    const int64_t start = win32::now_ns();
+    closingWindow = window.handle();
+    SetConsoleCtrlHandler(closeOnCtrlC, TRUE);
+    win32::FrontEnd show(window, options, freeze);
+    const int64_t start = desktop::now_ns();
     const double cpuStart = cpuSeconds();
     int code = show.run();
     if (options.stats) {
-        desktop::printStats(show.stats(), static_cast<double>(win32::now_ns() - start) / 1e9,
+        desktop::printStats(show.stats(), static_cast<double>(desktop::now_ns() - start) / 1e9,
                             cpuSeconds() - cpuStart);
     }
     if (!options.record.empty()) {

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "platform/desktop/layout.h"
+#include "platform/vga/dac.h"
 #include "platform/win32/keys.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 namespace win32 {
 
@@ -185,11 +186,10 @@ void Window::compose(const uint8_t* indices, int width, int height, const vga::S
         columnSource[r.w] = width; // which source width the map is for
     }
     // The DAC as 32-bit colours, each 6-bit component expanded to 8 bits.
+    const vga::DacColours dac = vga::expandDac(state.dac);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        colours[i] = uint32_t{vga::expand6to8(state.dac[i * 3])} << 16 |
-                     uint32_t{vga::expand6to8(state.dac[i * 3 + 1])} << 8 |
-                     vga::expand6to8(state.dac[i * 3 + 2]);
+        colours[i] = uint32_t{dac[i][0]} << 16 | uint32_t{dac[i][1]} << 8 | dac[i][2];
     }
     int previousSource = -1;
     for (int y = 0; y < r.h; ++y) {

@@ -39,6 +39,7 @@ class Window {
     // The title says whether the show is paused.
     void showPaused(bool paused);
 
+    HWND handle() const { return hwnd; }
     // The client area on the screen (where its top-left pixel is) and its size.
     RECT clientOnScreen() const;
 

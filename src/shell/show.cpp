@@ -6,8 +6,8 @@
 #include "resources/picture.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "window/pages.h"
 #include "window/transitions.h"
 
@@ -60,6 +60,11 @@ bool applyKey(uint8_t ascii) {
         return false;
     }
     return true;
+}
+
+bool isCommandKey(uint8_t ascii) {
+    return ascii == KEY_SPACE || ascii == KEY_ENTER || ascii == KEY_PLUS || ascii == KEY_MINUS ||
+           (ascii >= KEY_LEVEL_0 && ascii <= KEY_LEVEL_3);
 }
 
 void resetShow() {

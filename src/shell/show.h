@@ -2,15 +2,11 @@
 // with its key commands, exit fade, text mode, exit code 0.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/detail_level.h"
+#include "shared/types.h"
 
 // Frames of every fade.
 constexpr uint8_t FADE_STEPS = 64;
-
-// 0-3, 3 at start; set by the keys "1" to "4". Level 0: no reflection, no
-// colour cycle; 1: plain reflection; 2: plus the colour cycle; 3: the
-// reflection tinted one colour index up.
-extern uint8_t DetailLevel;
 
 // Seven lines of 34 characters, each followed by CR LF, ended by the '$' that
 // printText needs.
@@ -20,6 +16,9 @@ constexpr uint16_t HINT_TEXT_BYTES = 7 * 36; // without the '$'
 // Acts on one key of the frame loop by its ASCII code. Returns false for a
 // key outside the command set, which ends the loop.
 bool applyKey(uint8_t ascii);
+
+// Whether applyKey acts on the key (true) or the key ends the loop (false).
+bool isCommandKey(uint8_t ascii);
 
 // Puts every piece of the show's state back to its value at program start, so
 // that a host process can run the show more than once. The DOS program starts

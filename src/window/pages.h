@@ -2,7 +2,7 @@
 // line at a column of its own, drawn into pageBuffer.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 // MessagePage: byte 0 is the column x of the first glyph's left edge, then a
 // text line (colour codes, glyph codes, 0 at the end) drawn from row 0.
@@ -20,5 +20,14 @@ extern uint8_t messageIndex; // the entry renderPage draws next
 // next entry (after 29, entry 0).
 void renderPage();
 
-// Back to the start value (entry 0 next).
+// renderPage spread over frames. preparePage draws a little more of entry
+// messageIndex into pageBufferNext (two glyphs a call; glyphs before the
+// page's first colour code wait, as their colour is the one in force when the
+// page is shown). showPreparedPage draws what is left, then pageBuffer and
+// pageBufferNext swap: pageBuffer, messageIndex and colourOffset are then as
+// renderPage would have left them at that moment.
+void preparePage();
+void showPreparedPage();
+
+// Back to the start values (entry 0 next, nothing drawn ahead).
 void resetPages();

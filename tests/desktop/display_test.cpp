@@ -23,7 +23,7 @@ class DisplayTest : public ::testing::Test {
         display.reset();
         SDL_Quit();
     }
-    void open(sdl::DisplayOptions options) {
+    void open(desktop::DisplayOptions options) {
         display = std::make_unique<sdl::Display>();
         std::string error;
         bool noDisplay = true;
@@ -58,7 +58,7 @@ vga::State state;
 
 // (Resizing is checked under Xvfb: the offscreen driver keeps its first size.)
 TEST_F(DisplayTest, Mode13hThroughTheDacNearestNeighbour) {
-    sdl::DisplayOptions options;
+    desktop::DisplayOptions options;
     options.scale = 2; // 640 x 480
     open(options);
     state = vga::State{};
@@ -92,7 +92,7 @@ TEST_F(DisplayTest, Mode13hThroughTheDacNearestNeighbour) {
 }
 
 TEST_F(DisplayTest, TextScreenIs720By400ThroughTheDac) {
-    sdl::DisplayOptions options;
+    desktop::DisplayOptions options;
     options.scale = 3; // 960 x 720: 720 x 400 becomes 960 x 720
     open(options);
     state = vga::State{};
@@ -120,7 +120,7 @@ TEST_F(DisplayTest, TextScreenIs720By400ThroughTheDac) {
 }
 
 TEST_F(DisplayTest, FullscreenTogglesOnAndOff) {
-    open(sdl::DisplayOptions{});
+    open(desktop::DisplayOptions{});
     const auto full = [&] {
         return (SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN) != 0;
     };
@@ -132,7 +132,7 @@ TEST_F(DisplayTest, FullscreenTogglesOnAndOff) {
 }
 
 TEST_F(DisplayTest, StartsFullscreenWhenAsked) {
-    sdl::DisplayOptions options;
+    desktop::DisplayOptions options;
     options.fullscreen = true;
     open(options);
     EXPECT_NE(SDL_GetWindowFlags(display->window()) & SDL_WINDOW_FULLSCREEN, 0u);

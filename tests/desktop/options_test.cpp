@@ -9,13 +9,13 @@
 namespace {
 struct Parsed {
     bool ok;
-    sdl::Options options;
+    desktop::Options options;
     std::string error;
 };
 Parsed parse(std::vector<const char*> args) {
     args.insert(args.begin(), "intro");
     Parsed p;
-    p.ok = sdl::parseOptions(static_cast<int>(args.size()), args.data(), p.options, p.error);
+    p.ok = desktop::parseOptions(static_cast<int>(args.size()), args.data(), p.options, p.error);
     return p;
 }
 } // namespace

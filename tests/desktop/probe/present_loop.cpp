@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     sdl::Display display;
     std::string error;
     bool noDisplay = false;
-    if (SDL_Init(0) != 0 || !display.open(sdl::DisplayOptions{}, error, noDisplay)) {
+    if (SDL_Init(0) != 0 || !display.open(desktop::DisplayOptions{}, error, noDisplay)) {
         std::fprintf(stderr, "desktop-present-loop: %s\n", error.c_str());
         return 1;
     }
@@ -38,18 +38,18 @@ int main(int argc, char** argv) {
         screen.dac[i] = static_cast<uint8_t>(i % 64);
     }
     const double cpuStart = cpuSeconds();
-    const int64_t start = sdl::now_ns();
+    const int64_t start = desktop::now_ns();
     desktop::RetraceGrid grid(start);
     uint64_t presents = 0;
-    while (sdl::now_ns() - start < static_cast<int64_t>(seconds * 1e9)) {
-        sdl::sleepUntil_ns(grid.retrace(sdl::now_ns()));
+    while (desktop::now_ns() - start < static_cast<int64_t>(seconds * 1e9)) {
+        desktop::sleepUntil_ns(grid.retrace(desktop::now_ns()));
         display.present(screen);
         ++presents;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
     }
-    const double elapsed = static_cast<double>(sdl::now_ns() - start) / 1e9;
+    const double elapsed = static_cast<double>(desktop::now_ns() - start) / 1e9;
     const double cpu = cpuSeconds() - cpuStart;
     std::fprintf(stderr, "presents: %llu (%.3f per second)\ncpu: %.2f s in %.2f s (%.1f %%)\n",
                  static_cast<unsigned long long>(presents), static_cast<double>(presents) / elapsed,
