@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # intro.exe itself under Wine, with keys typed by xdotool into its window:
 #  1. the hint reaches standard output byte for byte; F11 and Alt+Enter make
-#     the window fill the screen and give it back; "1" reaches the show (detail
+#     the window fill the screen and give it back; Pause holds the show (the
+#     title says so) and lets it go on; "1" reaches the show (detail
 #     level 0: the loop's frames no longer wait for the retrace) and Escape
 #     ends it with exit code 0; --record keeps both keys;
 #  2. one close request (Alt+F4) types Escape: the show runs through its fades
@@ -40,6 +41,10 @@ sleep 0.5
 xdotool key alt+Return
 sleep 0.5
 [[ $(geometry) == "$windowed" ]] || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
+xdotool key Pause
+wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
+xdotool key Pause
+wait_for_window '^QEX intro$' || { echo "FAIL: a second Pause did not let it go on"; exit 1; }
 # The loop starts after the text-screen fade and the fade-in (~3.5 s).
 sleep 5
 xdotool key 1
@@ -52,7 +57,7 @@ loop=$(stat "unpaced loop frames")
   { cat "$work/err.txt"; echo "FAIL: '1' did not reach the show (no unpaced loop frames)"; exit 1; }
 grep -q ':49$' "$work/keys.txt" && [[ $(tail -1 "$work/keys.txt") == *:27 ]] ||
   { cat "$work/keys.txt"; echo "FAIL: the record lacks '1' or the closing Escape"; exit 1; }
-echo "ok: hint, F11, Alt+Enter, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
+echo "ok: hint, F11, Alt+Enter, Pause, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
 
 # 2. One close: the closing Escape, through the exit fade.
 start_intro
