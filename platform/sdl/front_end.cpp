@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/desktop/screenshot.h"
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
 
@@ -42,10 +43,7 @@ void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
         return;
     }
     shotsFolderReady = true;
-    char name[40];
-    std::snprintf(name, sizeof name, "intro-%06llu.png",
-                  static_cast<unsigned long long>(frameNumber));
-    const std::string path = options.shots + "/" + name;
+    const std::string path = options.shots + "/" + desktop::screenshotName(frameNumber);
     if (headless::writeFramePng(path, state, error)) {
         std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
     } else {

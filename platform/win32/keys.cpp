@@ -45,6 +45,13 @@ InputAction pressed(InputAction action) {
     return action;
 }
 
+// A character of WM_CHAR: the key-down before it started the press.
+InputAction typed(uint8_t code) {
+    InputAction action = InputAction::key(code);
+    action.press = false;
+    return action;
+}
+
 InputAction keyDown(uint64_t vk, uint64_t lParam, KeyContext context) {
     const bool alt = (lParam & KEY_ALT_BIT) != 0;
     const bool repeat = (lParam & KEY_REPEAT_BIT) != 0;
@@ -81,18 +88,18 @@ InputAction character(uint64_t unit) {
     // Ctrl+Enter types a line feed and Ctrl+Backspace a delete; the BIOS
     // gives Enter and Backspace whatever the modifiers, as the Linux window.
     if (unit == 10) {
-        return InputAction::key(ASCII_ENTER);
+        return typed(ASCII_ENTER);
     }
     if (unit == ASCII_DELETE) {
-        return InputAction::key(ASCII_BACKSPACE);
+        return typed(ASCII_BACKSPACE);
     }
     if (unit < 0x80) {
-        return InputAction::key(static_cast<uint8_t>(unit));
+        return typed(static_cast<uint8_t>(unit));
     }
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
         return {}; // the second half of a character outside the BMP
     }
-    return InputAction::key(ASCII_NONE); // a character outside ASCII: a key with no ASCII code
+    return typed(ASCII_NONE); // a character outside ASCII: a key with no ASCII code
 }
 
 } // namespace

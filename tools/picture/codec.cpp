@@ -260,18 +260,19 @@ RunStatistics measureRuns(const std::vector<uint8_t>& runData, int width, int he
 }
 
 std::vector<uint8_t> packResource(const Palette& palette, const std::vector<uint8_t>& runData) {
-    const uint8_t header[HEADER_BYTES] = {'Q',
-                                          'E',
-                                          'X',
-                                          RUN_ESCAPE,
-                                          PICTURE_WIDTH & 0xFF,
-                                          PICTURE_WIDTH >> 8,
-                                          PICTURE_HEIGHT & 0xFF,
-                                          PICTURE_HEIGHT >> 8};
-    std::vector<uint8_t> resource(HEADER_BYTES + PALETTE_BYTES + runData.size());
-    std::copy(header, header + HEADER_BYTES, resource.begin());
-    std::copy(palette.begin(), palette.end(), resource.begin() + HEADER_BYTES);
-    std::copy(runData.begin(), runData.end(), resource.begin() + HEADER_BYTES + PALETTE_BYTES);
+    const uint8_t header[PICTURE_PALETTE_OFFSET] = {'Q',
+                                                    'E',
+                                                    'X',
+                                                    RUN_ESCAPE,
+                                                    PICTURE_WIDTH & 0xFF,
+                                                    PICTURE_WIDTH >> 8,
+                                                    PICTURE_HEIGHT & 0xFF,
+                                                    PICTURE_HEIGHT >> 8};
+    std::vector<uint8_t> resource(PICTURE_PALETTE_OFFSET + PICTURE_PALETTE_BYTES + runData.size());
+    std::copy(header, header + PICTURE_PALETTE_OFFSET, resource.begin());
+    std::copy(palette.begin(), palette.end(), resource.begin() + PICTURE_PALETTE_OFFSET);
+    std::copy(runData.begin(), runData.end(),
+              resource.begin() + PICTURE_PALETTE_OFFSET + PICTURE_PALETTE_BYTES);
     return resource;
 }
 
@@ -287,7 +288,7 @@ std::string resourceSource(const std::vector<uint8_t>& resource, const std::stri
         }
     }
     out << "};\n"
-        << "constinit const uint16_t PictureResourceBytes = sizeof(PictureResource);\n";
+        << "constinit const uint16_t PICTURE_RESOURCE_BYTES = sizeof(PictureResource);\n";
     return out.str();
 }
 
