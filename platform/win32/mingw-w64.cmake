@@ -1,7 +1,7 @@
 # Toolchain for intro.exe: Debian's MinGW-w64 for 64-bit Windows, the posix
 # thread model (its C++ library has std::thread and std::mutex; the win32 one
 # does not). Used by the `windows` preset:
-#   cmake --preset windows && cmake --build --preset windows
+#   cmake --workflow --preset windows
 #   -> build/windows/platform/win32/intro.exe
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
