@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
     joinConsole();
     // The show's text carries its own CR LF line ends, byte for byte as DOS
     // prints it.
-    _setmode(_fileno(stdout), _O_BINARY);
+    if (_fileno(stdout) >= 0) { // no descriptor when there is no output at all
+        _setmode(_fileno(stdout), _O_BINARY);
+    }
     std::vector<char*> args(argv, argv + argc);
     uint64_t freeze = 0;
 #ifdef INTRO_WIN32_FREEZE
