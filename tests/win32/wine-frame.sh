@@ -3,8 +3,9 @@
 # the same key script, every pixel through the capture's palette (its PLTE).
 # The test build stands still at recorded frame FREEZE and says where its
 # client area is; at --scale 5 the client area is 1600 x 1200 and every
-# screen pixel is a block of 5 x 6, so ImageMagick's -sample of the capture
-# gives the picture the window must show.
+# mode-13h pixel is a block of 5 x 6, so ImageMagick's -sample of the capture
+# gives the picture the window must show (for the text screen's 720 x 400 too:
+# -sample takes the source pixel under each pixel's centre, as intro.exe does).
 # Usage: wine-frame.sh PROGRAM KEYS FREEZE INTRO_CAPTURE PREFIX KEEP_DIR
 # KEYS: a key script as intro-capture takes it ("160:27"), or "".
 # KEEP_DIR receives both pictures when they differ.
