@@ -2,9 +2,10 @@
 # intro.exe itself under Wine, with keys typed by xdotool into its window:
 #  1. the hint reaches standard output byte for byte; F11 and Alt+Enter make
 #     the window fill the screen and give it back; Pause holds the show (the
-#     title says so) and lets it go on; "1" reaches the show (detail
-#     level 0: the loop's frames no longer wait for the retrace) and Escape
-#     ends it with exit code 0; --record keeps both keys;
+#     title says so) until a key press, which the show never sees; "1"
+#     reaches the show (detail level 0: the loop's frames no longer wait for
+#     the retrace) and Escape ends it with exit code 0; --record keeps both
+#     keys;
 #  2. one close request (Alt+F4) types Escape: the show runs through its fades
 #     and ends with 0;
 #  3. a second close request ends it at once, also with 0.
@@ -43,8 +44,9 @@ sleep 0.5
 [[ $(geometry) == "$windowed" ]] || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
 xdotool key Pause
 wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
-xdotool key Pause
-wait_for_window '^QEX intro$' || { echo "FAIL: a second Pause did not let it go on"; exit 1; }
+# The press that ends a pause is swallowed: "x" would end the show.
+xdotool key x
+wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause"; exit 1; }
 # The loop starts after the text-screen fade and the fade-in (~3.5 s).
 sleep 5
 xdotool key 1
@@ -57,6 +59,8 @@ loop=$(stat "unpaced loop frames")
   { cat "$work/err.txt"; echo "FAIL: '1' did not reach the show (no unpaced loop frames)"; exit 1; }
 grep -q ':49$' "$work/keys.txt" && [[ $(tail -1 "$work/keys.txt") == *:27 ]] ||
   { cat "$work/keys.txt"; echo "FAIL: the record lacks '1' or the closing Escape"; exit 1; }
+! grep -q ':120$' "$work/keys.txt" ||
+  { cat "$work/keys.txt"; echo "FAIL: the 'x' that ended the pause reached the show"; exit 1; }
 echo "ok: hint, F11, Alt+Enter, Pause, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
 
 # 2. One close: the closing Escape, through the exit fade.
