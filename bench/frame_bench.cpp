@@ -76,9 +76,9 @@ inline void loopFrame() {
 // frames of the rest draw it.
 inline void holdTransition() {
     if (windowStep == 0) {
-        windowIdle = WINDOW_REST;
+        windowIdle = WINDOW_REST_FRAMES;
         windowStep = TransitionTable[transitionIndex][RECORD_STEPS];
-        for (int n = 0; n < WINDOW_REST; ++n) {
+        for (int n = 0; n < WINDOW_REST_FRAMES; ++n) {
             preparePage();
         }
     }
@@ -87,7 +87,7 @@ inline void holdTransition() {
 // Keeps the window resting.
 inline void holdRest() {
     if (windowIdle < 2) {
-        windowIdle = WINDOW_REST;
+        windowIdle = WINDOW_REST_FRAMES;
     }
 }
 

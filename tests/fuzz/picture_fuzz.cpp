@@ -22,13 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image = picture_tool::decodeIndexedPng(data, size, "input.png");
     } catch (const picture_tool::Error& e) {
         const std::string message = e.what();
-        if (message.rfind("input.png: ", 0) != 0 || message.size() <= 11) {
+        if (message.find("'input.png'") == std::string::npos) {
             broken("the message does not name the file", message);
         }
         return 0;
     }
-    if (image.width != picture_tool::PICTURE_WIDTH ||
-        image.height != picture_tool::PICTURE_HEIGHT ||
+    if (image.width != PICTURE_WIDTH || image.height != PICTURE_HEIGHT ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
         broken("an accepted picture is not 250 x 105",
                std::to_string(image.width) + " x " + std::to_string(image.height));

@@ -139,11 +139,12 @@ const Row ROWS[] = {
     {"PackPictureWithAHugeHeader", false,
      "printf '" HUGE_PNG "' >huge.png && "
      "$PACK_PICTURE $DATA/palette.txt huge.png out.cpp",
-     1, "huge.png: the picture is 1000000 x 1000000, expected 250 x 105", "test ! -e out.cpp"},
+     1, "'huge.png' as a PNG: the picture is 1000000 x 1000000, expected 250 x 105",
+     "test ! -e out.cpp"},
     {"PackPictureOfAnRgbPicture", false,
      "printf '" RGB_PNG "' >rgb.png && "
      "$PACK_PICTURE $DATA/palette.txt rgb.png out.cpp",
-     1, "rgb.png: not an indexed (palette) PNG (colour type 2)", "test ! -e out.cpp"},
+     1, "'rgb.png' as a PNG: not an indexed (palette) PNG (colour type 2)", "test ! -e out.cpp"},
     {"PackPictureOntoAFullDevice", true, "$PACK_PICTURE $DATA/palette.txt $DATA/picture.png full",
      1, "cannot write 'full': No space left on device", "test -c full"},
     {"PackPictureIntoAMissingFolder", false,
