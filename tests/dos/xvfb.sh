@@ -28,7 +28,10 @@ for _ in $(seq 10); do
     xvfb_answers ":$xvfb_number" && break
     sleep 0.1
   done
-  if kill -0 "$xvfb_pid" 2>/dev/null && xvfb_answers ":$xvfb_number"; then
+  # The server that answers must be ours: one started at the same moment by
+  # another test on the same number holds the lock file, with its own pid.
+  if kill -0 "$xvfb_pid" 2>/dev/null && xvfb_answers ":$xvfb_number" &&
+     [[ "$(tr -d ' \n' < "/tmp/.X$xvfb_number-lock" 2>/dev/null)" == "$xvfb_pid" ]]; then
     export DISPLAY=":$xvfb_number"
     break
   fi

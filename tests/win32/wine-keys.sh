@@ -31,17 +31,23 @@ expect_exit_zero_within() {
   [[ "$program_rc" == 0 ]] || { cat "$work/err.txt"; echo "FAIL: $2: exit code $program_rc"; exit 1; }
 }
 geometry() { xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p'; }
+# wait_for_geometry WxH: the window takes that size within 10 s.
+wait_for_geometry() {
+  for _ in $(seq 100); do
+    [[ $(geometry) == "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 # 1. Keys, fullscreen and Escape.
 start_intro --record keys.txt
 windowed=$(geometry)
 [[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
 xdotool key F11
-sleep 0.5
-[[ $(geometry) == 1024x768 ]] || { echo "FAIL: F11 gave $(geometry), not the screen"; exit 1; }
+wait_for_geometry 1024x768 || { echo "FAIL: F11 gave $(geometry), not the screen"; exit 1; }
 xdotool key alt+Return
-sleep 0.5
-[[ $(geometry) == "$windowed" ]] || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
+wait_for_geometry "$windowed" || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
 xdotool key Pause
 wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
 # The press that ends a pause is swallowed: "x" would end the show.
@@ -77,9 +83,7 @@ echo "ok: one close ends the show through its fades ($presents presents): exit 0
 # 3. Two closes: the show is abandoned at once.
 start_intro
 sleep 0.5
-xdotool key alt+F4
-sleep 0.1
-xdotool key alt+F4
+xdotool key alt+F4 alt+F4
 expect_exit_zero_within 20 "two closes"
 presents=$(stat presents)
 ((presents < 64 + 64)) ||
