@@ -40,15 +40,34 @@ inline Word tint(Word w) {
     return (low + (nonZero >> 7)) ^ (w & HIGH_BIT);
 }
 
-void tintRow(uint8_t* dst, const uint8_t* src) {
-#pragma GCC unroll 2
-    for (size_t i = 0; i < SPAN; i += sizeof(Word)) {
-        Word w;
-        __builtin_memcpy(&w, src + i, sizeof w);
-        if (w != 0) {
-            w = tint(w); // a word of ground stays 0
+// With byte lanes, a span moves 16 bytes at a time (in the tint, b + 1 +
+// (b == 0 ? 0xFF : 0)); the last lane starts at 264 and so moves bytes 264-271
+// a second time, from the same source bytes. Without them a plain copy is the
+// C library's and the tint goes a machine word at a time.
+constexpr size_t LAST_LANE = SPAN - sizeof(ByteLanes);
+template <bool TINT> inline void moveLanes(uint8_t* dst, const uint8_t* src, size_t i) {
+    const ByteLanes b = loadLanes(src + i);
+    storeLanes(dst + i, TINT ? b + 1 + reinterpret_cast<ByteLanes>(b == 0) : b);
+}
+
+template <bool TINT> void moveRow(uint8_t* dst, const uint8_t* src) {
+    if constexpr (HAS_BYTE_LANES) {
+        for (size_t i = 0; i < LAST_LANE; i += sizeof(ByteLanes)) {
+            moveLanes<TINT>(dst, src, i);
         }
-        __builtin_memcpy(dst + i, &w, sizeof w);
+        moveLanes<TINT>(dst, src, LAST_LANE);
+    } else if constexpr (!TINT) {
+        copyBytes(dst, src, SPAN);
+    } else {
+#pragma GCC unroll 2
+        for (size_t i = 0; i < SPAN; i += sizeof(Word)) {
+            Word w;
+            __builtin_memcpy(&w, src + i, sizeof w);
+            if (w != 0) {
+                w = tint(w); // a word of ground stays 0
+            }
+            __builtin_memcpy(dst + i, &w, sizeof w);
+        }
     }
 }
 } // namespace
@@ -56,7 +75,7 @@ void tintRow(uint8_t* dst, const uint8_t* src) {
 void presentBand() {
     uint8_t* screen = videoMemory();
     for (uint8_t k = 0; k < BAND_ROWS; ++k) {
-        copyBytes(screen + at(BAND_SCREEN_ROW + k), virtualScreen + at(BAND_SOURCE_ROW + k), SPAN);
+        moveRow<false>(screen + at(BAND_SCREEN_ROW + k), virtualScreen + at(BAND_SOURCE_ROW + k));
     }
     fillBytes(screen + at(UPPER_LINE_ROW), UPPER_LINE_COLOUR, SPAN);
     fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
@@ -70,9 +89,9 @@ void presentBand() {
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));
         if (DetailLevel == TINTED_LEVEL) {
             // One shade darker on the glyph ramps; the ground stays 0.
-            tintRow(dst, src);
+            moveRow<true>(dst, src);
         } else {
-            copyBytes(dst, src, SPAN);
+            moveRow<false>(dst, src);
         }
     }
 }

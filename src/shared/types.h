@@ -27,6 +27,26 @@ constexpr bool BRANCH_PER_PIXEL = true;
 constexpr bool BRANCH_PER_PIXEL = false;
 #endif
 
+// Sixteen bytes in one register where the machine has byte vectors (SSE2 on
+// every x86-64, NEON): the lane-wise paths of the band and the window work on
+// these; elsewhere (the 386, WebAssembly) they take a machine word at a time.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool HAS_BYTE_LANES = true;
+#else
+constexpr bool HAS_BYTE_LANES = false;
+#endif
+using ByteLanes = uint8_t __attribute__((vector_size(16)));
+
+// Lane-wise loads and stores at any alignment.
+inline ByteLanes loadLanes(const uint8_t* from) {
+    ByteLanes v;
+    __builtin_memcpy(&v, from, sizeof v);
+    return v;
+}
+inline void storeLanes(uint8_t* to, ByteLanes v) {
+    __builtin_memcpy(to, &v, sizeof v);
+}
+
 // Byte copies and fills. The host build maps them onto the C library; the DOS
 // build supplies memcpy and memset of its own (32-bit addressing, rep movsd).
 inline void copyBytes(uint8_t* dest, const uint8_t* src, uint16_t count) {
