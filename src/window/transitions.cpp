@@ -17,8 +17,18 @@ constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
 constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
 static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
-// The non-zero bytes of `from` over `to`.
+// The non-zero bytes of `from` over `to`. With byte lanes, 16 at a time and
+// without a test: where the page byte is 0 the strip byte stays.
 void overlayRow(uint8_t* to, const uint8_t* from) {
+    if constexpr (HAS_BYTE_LANES) {
+        static_assert(PAGE_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
+        for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
+            const ByteLanes page = loadLanes(from + c);
+            const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
+            storeLanes(to + c, (loadLanes(to + c) & keep) | page);
+        }
+        return;
+    }
 #pragma GCC unroll 2
     for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
         Word page;
