@@ -63,6 +63,27 @@ void cyclePrepare() {
 }
 
 void cycleTick() {
+    if constexpr (HAS_BYTE_LANES) {
+        // 16 components at a time and without a branch: the carry out of the
+        // accumulator is where the sum came out below the old accumulator;
+        // -1 in a lane is a step, up where the value is below its target,
+        // down where it is above.
+        static_assert(CYCLE_COMPONENTS % sizeof(ByteLanes) == 0, "whole lanes");
+        for (uint16_t j = 0; j < CYCLE_COMPONENTS; j += sizeof(ByteLanes)) {
+            const ByteLanes accum = loadLanes(cycleAccum + j);
+            const ByteLanes sum = accum + loadLanes(cycleRate + j);
+            storeLanes(cycleAccum + j, sum);
+            const ByteLanes carry = reinterpret_cast<ByteLanes>(sum < accum);
+            uint8_t* const values = currentPalette.rgb + CYCLED_FIRST + j;
+            const ByteLanes value = loadLanes(values);
+            const ByteLanes target = loadLanes(cycleTarget + j);
+            const ByteLanes up = reinterpret_cast<ByteLanes>(value < target) & carry;
+            const ByteLanes down = reinterpret_cast<ByteLanes>(value > target) & carry;
+            storeLanes(values, value - up + down);
+        }
+        uploadPalette(CYCLE_UPLOAD_COLOURS);
+        return;
+    }
     for (uint16_t j = 0; j < CYCLE_COMPONENTS; ++j) {
         const uint16_t sum = static_cast<uint16_t>(cycleAccum[j] + cycleRate[j]);
         cycleAccum[j] = static_cast<uint8_t>(sum);

@@ -1,5 +1,6 @@
 // The paths that move several bytes at a time (the tinted reflection, the
-// window composition, the scaled glyphs with their column table) against the
+// window composition, the colour cycle's tick, the scaled glyphs with their
+// column table) against the
 // plain byte rules they stand for, on data that reach every byte value, every
 // position inside a machine word and glyph rows too wide for the table.
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "palette/cycle.h"
+#include "palette/fader.h"
 #include "resources/font.h"
 #include "scroller/band.h"
 #include "scroller/scroller.h"
@@ -96,6 +99,40 @@ TEST(Wordwise, ComposedWindowLaysEveryNonZeroPageByteOverTheGround) {
                     << "zero share " << int(zeroShare) << ", window row " << i << ", column " << c;
                 ASSERT_EQ(screen[i * ROW + c], want);
             }
+        }
+    }
+}
+
+TEST(Wordwise, CycleTickStepsEveryComponentWhoseAccumulatorCarries) {
+    resetShow();
+    Bytes bytes(4242);
+    // Every byte value in accumulators, rates, values and targets (not only
+    // the 6-bit ones the show holds), values equal to their targets too.
+    for (int round = 0; round < 64; ++round) {
+        fill(cycleAccum, CYCLE_COMPONENTS, bytes, 16);
+        fill(cycleRate, CYCLE_COMPONENTS, bytes, 16);
+        fill(cycleTarget, CYCLE_COMPONENTS, bytes, 16);
+        uint8_t* values = currentPalette.rgb + 384;
+        fill(values, CYCLE_COMPONENTS, bytes, 16);
+        for (int j = 0; j < CYCLE_COMPONENTS; j += 7) {
+            values[j] = cycleTarget[j];
+        }
+        uint8_t wantAccum[CYCLE_COMPONENTS];
+        uint8_t wantValue[CYCLE_COMPONENTS];
+        for (int j = 0; j < CYCLE_COMPONENTS; ++j) {
+            const int sum = cycleAccum[j] + cycleRate[j];
+            wantAccum[j] = static_cast<uint8_t>(sum);
+            wantValue[j] = values[j];
+            if (sum >= 256 && values[j] < cycleTarget[j]) {
+                ++wantValue[j];
+            } else if (sum >= 256 && values[j] > cycleTarget[j]) {
+                --wantValue[j];
+            }
+        }
+        cycleTick();
+        for (int j = 0; j < CYCLE_COMPONENTS; ++j) {
+            ASSERT_EQ(cycleAccum[j], wantAccum[j]) << "round " << round << ", component " << j;
+            ASSERT_EQ(values[j], wantValue[j]) << "round " << round << ", component " << j;
         }
     }
 }
