@@ -220,8 +220,17 @@ void waitRetrace() {
 
 void writeDac(const uint8_t* rgb, uint16_t colours) {
     vga::trace("dac upload %u", colours);
-    for (int i = 0; i < colours * 3; ++i) {
-        machineState.dac[i] = rgb[i] & 0x3F; // the DAC keeps six bits
+    // The DAC keeps six bits; 16 components at a time where the machine has
+    // byte lanes (the colour cycle uploads 208 colours every frame).
+    const int components = colours * 3;
+    int i = 0;
+    if constexpr (HAS_BYTE_LANES) {
+        for (; i + 16 <= components; i += 16) {
+            storeLanes(machineState.dac + i, loadLanes(rgb + i) & 0x3F);
+        }
+    }
+    for (; i < components; ++i) {
+        machineState.dac[i] = rgb[i] & 0x3F;
     }
     machineState.frameRule.dacUploaded();
 }

@@ -129,10 +129,18 @@ TEST(Wordwise, CycleTickStepsEveryComponentWhoseAccumulatorCarries) {
                 --wantValue[j];
             }
         }
+        fill(currentPalette.rgb, 384, bytes, 16);
         cycleTick();
         for (int j = 0; j < CYCLE_COMPONENTS; ++j) {
             ASSERT_EQ(cycleAccum[j], wantAccum[j]) << "round " << round << ", component " << j;
             ASSERT_EQ(values[j], wantValue[j]) << "round " << round << ", component " << j;
+        }
+        // The upload of colours 0-207: the DAC keeps the low six bits.
+        Palette dac;
+        readDacBlock(dac);
+        for (int i = 0; i < 208 * 3; ++i) {
+            ASSERT_EQ(dac.rgb[i], currentPalette.rgb[i] & 0x3F)
+                << "round " << round << ", DAC " << i;
         }
     }
 }
