@@ -17,18 +17,8 @@ constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
 constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
 static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
-// The non-zero bytes of `from` over `to`. With byte lanes, 16 at a time and
-// without a test: where the page byte is 0 the strip byte stays.
+// The non-zero bytes of `from` over `to`.
 void overlayRow(uint8_t* to, const uint8_t* from) {
-    if constexpr (HAS_BYTE_LANES) {
-        static_assert(PAGE_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
-        for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
-            const ByteLanes page = loadLanes(from + c);
-            const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
-            storeLanes(to + c, (loadLanes(to + c) & keep) | page);
-        }
-        return;
-    }
 #pragma GCC unroll 2
     for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
         Word page;
@@ -78,6 +68,30 @@ void windowFrame() {
 }
 
 void composeWindow(const uint8_t* map) {
+    if constexpr (HAS_BYTE_LANES) {
+        // Row by row: a page row is laid over the ground as it goes into the
+        // strip, so the strip is written once.
+        for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
+            uint8_t* const to = windowStrip + i * PAGE_WIDTH;
+            const uint8_t* const ground = savedBackground + i * PAGE_WIDTH;
+            const uint8_t v = map[i];
+            static_assert(PAGE_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
+            if (v == 0) {
+                for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
+                    storeLanes(to + c, loadLanes(ground + c));
+                }
+                continue;
+            }
+            const uint8_t* const from = pageBuffer + v * PAGE_WIDTH;
+            for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
+                const ByteLanes page = loadLanes(from + c);
+                const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
+                storeLanes(to + c, (loadLanes(ground + c) & keep) | page);
+            }
+        }
+        copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
+        return;
+    }
     copyBytes(windowStrip, savedBackground, WINDOW_BYTES);
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
