@@ -304,6 +304,77 @@ void drawTableRows(const uint8_t* glyphPixels, const uint16_t* ink, const DepthT
 constinit DepthTables depthTables[CACHED_DEPTHS] = {};
 } // namespace
 
+// With byte lanes, a whole destination row of up to 16 pixels at once: the
+// source row (15 columns, the lanes beyond glyphWidth cleared) is turned into
+// the row of pixels by one move per pixel k whose column does not follow the
+// one before by one: where columns[k] = columns[k - 1] + 2 the lanes from k on
+// take the lane above them, where it repeats it they take the lane below.
+// Applied from the lowest k up, pixel k ends up holding source column
+// columns[k]. Then the ink lanes go over the row (in behind mode only where
+// the row holds 0), the others keep their bytes.
+constexpr uint8_t LANES = sizeof(ByteLanes);
+constexpr ByteLanes LANE_INDEX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+inline ByteLanes lanesBelow(uint8_t k) {
+    return reinterpret_cast<ByteLanes>(LANE_INDEX < k);
+}
+
+// Returns false when the lanes cannot draw the glyph: rows wider than 16, a
+// source row longer than 16, columns stepping by more than 2, or loads or
+// stores that would leave the font or virtualScreen.
+template <bool BEHIND>
+bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const DepthTables& t,
+                  uint8_t rows, uint16_t dest, uint8_t offset) {
+    const uint8_t sourceWidth = glyphWidth;
+    const uint8_t width = t.width;
+    if (width > LANES || sourceWidth > LANES ||
+        glyphPixels + (glyphHeight - 1) * sourceWidth + LANES >
+            FontResource + FONT_RESOURCE_BYTES ||
+        dest + (rows - 1) * ROW_STRIDE + LANES > VIRTUAL_SCREEN_BYTES) {
+        return false;
+    }
+    ByteLanes from[LANES];
+    bool skips[LANES];
+    uint8_t moves = 0;
+    for (uint8_t k = 1; k < width; ++k) {
+        const uint8_t step = static_cast<uint8_t>(t.columns[k] - t.columns[k - 1]);
+        if (step == 1) {
+            continue;
+        }
+        if (step > 2) {
+            return false;
+        }
+        from[moves] = lanesBelow(k);
+        skips[moves++] = step == 2;
+    }
+    const ByteLanes sourceLanes = lanesBelow(sourceWidth);
+    const ByteLanes pixelLanes = lanesBelow(width);
+    const ByteLanes zero = {};
+    uint8_t* to = virtualScreen + dest;
+    for (uint8_t j = 0; j < rows; ++j, to += ROW_STRIDE) {
+        const uint8_t r = t.sourceRows[j];
+        if (ink[r] == 0) {
+            continue;
+        }
+        ByteLanes v = loadLanes(glyphPixels + r * sourceWidth) & sourceLanes;
+        for (uint8_t m = 0; m < moves; ++m) {
+            const ByteLanes moved =
+                skips[m] ? __builtin_shufflevector(v, zero, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                                   13, 14, 15, 16)
+                         : __builtin_shufflevector(zero, v, 0, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                                                   25, 26, 27, 28, 29, 30);
+            v = (v & from[m]) | (moved & ~from[m]);
+        }
+        const ByteLanes old = loadLanes(to);
+        ByteLanes drawn = reinterpret_cast<ByteLanes>(v != 0) & pixelLanes;
+        if constexpr (BEHIND) {
+            drawn &= reinterpret_cast<ByteLanes>(old == 0);
+        }
+        storeLanes(to, (old & ~drawn) | ((v + offset) & drawn));
+    }
+    return true;
+}
+
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
     const uint16_t* ink = glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight
@@ -335,6 +406,13 @@ void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
             }
         }
         if (dest + (rows - 1) * ROW_STRIDE + cached.width <= 0x10000) {
+            if constexpr (HAS_BYTE_LANES) {
+                if (behindMode == 0
+                        ? drawLaneRows<false>(sourceRow, ink, cached, rows, dest, colourOffset)
+                        : drawLaneRows<true>(sourceRow, ink, cached, rows, dest, colourOffset)) {
+                    return;
+                }
+            }
             uint8_t* const to = virtualScreen + dest;
             if (behindMode == 0) {
                 drawTableRows<false>(sourceRow, ink, cached, rows, to, colourOffset);
