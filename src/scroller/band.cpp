@@ -33,8 +33,9 @@ constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
 constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
 static_assert(SPAN % sizeof(Word) == 0, "the span is whole words");
 
-// b == 0 ? 0 : b + 1 (mod 256) in every byte of w, with no carry between bytes.
-inline Word tint(Word w) {
+// b == 0 ? 0 : b + 1 (mod 256) in every byte of w, with no carry between bytes
+// (called only where there are no byte lanes).
+[[maybe_unused]] inline Word tint(Word w) {
     const Word low = w & LOW_SEVEN;
     const Word nonZero = ((low + LOW_SEVEN) | w) & HIGH_BIT; // 0x80 where the byte is not 0
     return (low + (nonZero >> 7)) ^ (w & HIGH_BIT);

@@ -17,8 +17,9 @@ constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
 constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
 static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
-// The non-zero bytes of `from` over `to`.
-void overlayRow(uint8_t* to, const uint8_t* from) {
+// The non-zero bytes of `from` over `to` (called only where there are no byte
+// lanes).
+[[maybe_unused]] void overlayRow(uint8_t* to, const uint8_t* from) {
 #pragma GCC unroll 2
     for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
         Word page;
