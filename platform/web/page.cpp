@@ -1,0 +1,52 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+// The bodies are JavaScript, run inside intro.js beside page.js.
+
+EM_JS(void, pagePresent, (const uint8_t* rgba, int width, int height, uint32_t frame),
+      { pagePresentFrame(rgba, width, height, frame >>> 0); });
+
+EM_JS(void, pageFreeze, (uint32_t frame), {
+    pageDraw();
+    pageSetState('frame', frame >>> 0);
+    pageSetState('frozen', 1);
+    Asyncify.handleSleep(function(wake){});
+});
+
+EM_JS(void, pageYield, (), {
+    Asyncify.handleSleep(function(wake) {
+        page.yieldWake = wake;
+        page.yieldChannel.port2.postMessage(0);
+    });
+});
+
+EM_JS(void, pageEnded, (int code, uint32_t frames), {
+    pageDraw();
+    pageSetState('frame', frames >>> 0);
+    pageSetState('exit', code);
+    document.getElementById('ended-text').textContent =
+        'The show has ended (exit code ' + code + ').';
+    document.getElementById('ended').hidden = false;
+    document.getElementById('again').focus();
+});
+
+EM_JS(void, pageWaitForPlayAgain, (),
+      { Asyncify.handleSleep(function(wake) { page.playAgain = wake; }); });
+
+EM_JS(void, pageRefuse, (const char* message), {
+    var text = UTF8ToString(message);
+    var box = document.getElementById('refused');
+    box.textContent = 'This address cannot be used: ' + text + '.';
+    box.hidden = false;
+    pageSetState('refused', 1);
+});
+
+EM_JS(int, pageQuery, (char* buffer, int size), {
+    var query = location.search;
+    if (lengthBytesUTF8(query) + 1 > size) {
+        return -1;
+    }
+    stringToUTF8(query, buffer, size);
+    return 0;
+});

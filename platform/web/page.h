@@ -1,0 +1,23 @@
+// The calls the show makes to the page around it (page.js). pageYield,
+// pageFreeze and pageWaitForPlayAgain give control back to the browser
+// (Asyncify): the first two until the browser has had its turn or for good,
+// the last until "play again" is pressed.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// The newest frame: width x height RGBA pixels, drawn at the next animation frame.
+void pagePresent(const uint8_t* rgba, int width, int height, uint32_t frame);
+// Draws the newest frame now, marks the page frozen and never returns.
+void pageFreeze(uint32_t frame);
+// Lets the browser run its queued tasks (input, drawing), then comes back.
+void pageYield();
+// The show ended with `code` after `frames` recorded frames.
+void pageEnded(int code, uint32_t frames);
+void pageWaitForPlayAgain();
+// A refused address: the message goes on the page and the show never starts.
+void pageRefuse(const char* message);
+// The address's query (location.search) into buffer; -1 if it does not fit.
+int pageQuery(char* buffer, int size);
+}

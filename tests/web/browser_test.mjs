@@ -1,0 +1,230 @@
+// The web page in headless Chromium: frozen frames pixel for pixel against
+// intro-capture, keys from the keyboard, the end and "play again", refused
+// addresses, and a page that loads nothing from elsewhere and logs no error.
+//
+//   node tests/web/browser_test.mjs PAGE_FOLDER INTRO_CAPTURE WORK_FOLDER
+//
+// PAGE_FOLDER holds intro.html, intro.js and intro.wasm; on a mismatch the
+// expected and actual pictures are written to WORK_FOLDER.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import {launch, readPng, serve, writePng} from './harness.mjs';
+
+const [pageFolder, capture, work] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!pageFolder || !capture || !work) {
+  console.error('usage: browser_test.mjs PAGE_FOLDER INTRO_CAPTURE WORK_FOLDER');
+  process.exit(2);
+}
+fs.mkdirSync(work, {recursive: true});
+
+// Key scripts and the frame to freeze at: each a moment where a fault shows.
+const FROZEN_FRAMES = [
+  {name: 'hint-fade', keys: '', frame: 40},          // the text screen, half faded
+  {name: 'fade-in', keys: '', frame: 100},           // the picture fading in, the scroller moving
+  {name: 'transition-in-glide', keys: "0:'4'", frame: 160}, // level 3, a transition, mid-glide
+  {name: 'level-0-after-change', keys: "150:'1'", frame: 420}, // unpaced frames at level 0
+  {name: 'exit-fade', keys: '200:27', frame: 240},   // fading out from the cycled colours
+];
+
+const failures = [];
+function check(name, fn) {
+  return fn().then(
+    () => console.log(`ok   ${name}`),
+    (error) => {
+      console.log(`FAIL ${name}: ${error.message}`);
+      failures.push(name);
+    });
+}
+
+// Watches a page: console errors, uncaught exceptions and requests that leave
+// the served folder.
+function watch(page, origin) {
+  const problems = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith(origin + '/') && !url.startsWith('data:')) {
+      problems.push(`request outside the served folder: ${url}`);
+    }
+  });
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+  });
+  return problems;
+}
+
+function expectedFrame(keys, frame, folder) {
+  fs.rmSync(folder, {recursive: true, force: true});
+  const args = ['--frames', String(frame), '--out', folder];
+  if (keys) args.push('--keys', keys);
+  execFileSync(capture, args, {stdio: ['ignore', 'ignore', 'inherit']});
+  return readPng(path.join(folder, `frame-${String(frame).padStart(6, '0')}.png`));
+}
+
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    return {width: data.width, height: data.height, rgba: Array.from(data.data)};
+  });
+}
+
+function firstDifference(expected, actual) {
+  if (expected.width !== actual.width || expected.height !== actual.height) {
+    return `the canvas is ${actual.width} x ${actual.height}, the frame ${expected.width} x ${expected.height}`;
+  }
+  for (let i = 0; i < expected.rgba.length; i += 4) {
+    for (let k = 0; k < 4; ++k) {
+      if (expected.rgba[i + k] !== actual.rgba[i + k]) {
+        const x = (i / 4) % expected.width, y = Math.floor(i / 4 / expected.width);
+        const show = (p) => `(${p.rgba[i]}, ${p.rgba[i + 1]}, ${p.rgba[i + 2]}, ${p.rgba[i + 3]})`;
+        return `first differing pixel x ${x}, y ${y}: expected ${show(expected)}, canvas ${show(actual)}`;
+      }
+    }
+  }
+  return null;
+}
+
+async function frozenFrame(browser, server, {name, keys, frame}) {
+  const page = await browser.newPage();
+  const problems = watch(page, server.origin);
+  await page.goto(`${server.origin}/intro.html?keys=${keys}&freeze=${frame}&pace=0`);
+  await page.waitForSelector('body[data-frozen="1"]', {timeout: 60000});
+  assert.equal(await page.getAttribute('body', 'data-frame'), String(frame));
+  const actual = await canvasPixels(page);
+  await page.close();
+  const expected = expectedFrame(keys, frame, path.join(work, `capture-${name}`));
+  const difference = firstDifference(expected, actual);
+  if (difference) {
+    writePng(path.join(work, `${name}-expected.png`), expected);
+    writePng(path.join(work, `${name}-actual.png`),
+      {width: actual.width, height: actual.height, rgba: Uint8Array.from(actual.rgba)});
+    throw new Error(`frame ${frame}: ${difference} (pictures in ${work}/${name}-*.png)`);
+  }
+  assert.deepEqual(problems, []);
+}
+
+// A digest of the picture's rows above and below the window, which only the
+// DAC changes once the picture is drawn.
+async function pictureDigest(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const context = canvas.getContext('2d');
+    let sum = 0;
+    for (const [top, rows] of [[40, 24], [83, 62]]) {
+      const data = context.getImageData(35, top, 250, rows).data;
+      for (let i = 0; i < data.length; ++i) sum = (sum * 31 + data[i]) >>> 0;
+    }
+    return `${canvas.width}x${canvas.height}:${sum}`;
+  });
+}
+
+async function frameNow(page) {
+  return Number(await page.getAttribute('body', 'data-frame'));
+}
+
+async function waitForFrame(page, frame) {
+  await page.waitForFunction((n) => Number(document.body.dataset.frame) >= n, frame, {timeout: 60000});
+}
+
+async function keysAndPlayAgain(browser, server) {
+  const page = await browser.newPage();
+  const problems = watch(page, server.origin);
+  await page.goto(`${server.origin}/intro.html`);
+  await page.waitForFunction(() => document.body.dataset.frame !== undefined);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
+    'the canvas has the focus when the page opens');
+  // The frame loop has begun (64 frames of hint fade, 64 of fade-in) and the
+  // colour cycle glides: the picture's colours change.
+  await waitForFrame(page, 140);
+  const before = await pictureDigest(page);
+  await waitForFrame(page, (await frameNow(page)) + 10);
+  assert.notEqual(await pictureDigest(page), before, 'the colour cycle moves the colours');
+  // Space, Enter, + and - reach the show; none scrolls or moves the focus
+  // (Tab, which ends the show, comes last).
+  for (const key of ['Space', 'Enter', '+', '-']) {
+    await page.keyboard.press(key);
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  assert.equal(await page.getAttribute('body', 'data-exit'), null, 'none of them ends the show');
+  // "1": detail level 0, the colour cycle stops.
+  await page.keyboard.press('1');
+  await page.waitForTimeout(300);
+  const stopped = await pictureDigest(page);
+  await page.waitForTimeout(300);
+  assert.equal(await pictureDigest(page), stopped, '"1" stops the colour cycle');
+  // "4" resumes it.
+  await page.keyboard.press('4');
+  await waitForFrame(page, (await frameNow(page)) + 10);
+  assert.notEqual(await pictureDigest(page), stopped, '"4" resumes the colour cycle');
+  // Escape ends the show after its fade; the page says so.
+  await page.keyboard.press('Escape');
+  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
+  assert.match(await page.textContent('#ended'), /exit code 0/);
+  // "play again": the hint screen anew, from power-on.
+  await page.click('#again');
+  await page.waitForFunction(() => document.body.dataset.exit === undefined);
+  await page.waitForFunction(() => Number(document.body.dataset.frame) < 60);
+  const canvas = await page.evaluate(() => [document.getElementById('screen').width,
+    document.getElementById('screen').height, document.activeElement.id]);
+  assert.deepEqual(canvas, [720, 400, 'screen'], 'the text screen again, the canvas focused');
+  // Tab (code 9) keeps the focus on the canvas and, outside the show's
+  // commands, ends this second run.
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab moves no focus');
+  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
+  await page.close();
+  assert.deepEqual(problems, []);
+}
+
+// Bad values are refused with a message on the page and the show never starts.
+async function refusedAddresses(browser, server) {
+  const cases = [
+    ['freeze=abc', /freeze 'abc'/],
+    ['freeze=0', /freeze '0'/],
+    ['keys=10:300', /keys '10:300'/],
+    ['keys=10:49&freeze=x', /freeze 'x'/],
+    ['pace=2', /pace '2'/],
+    ['speed=1', /unknown parameter 'speed'/],
+    ['freeze=5&freeze=6', /freeze is given twice/],
+  ];
+  const page = await browser.newPage();
+  for (const [query, message] of cases) {
+    await page.goto(`${server.origin}/intro.html?${query}`);
+    await page.waitForSelector('body[data-refused="1"]');
+    assert.match(await page.textContent('#refused'), message, query);
+    await page.waitForTimeout(100);
+    assert.equal(await page.getAttribute('body', 'data-frame'), null, `${query}: no frame shown`);
+  }
+  await page.close();
+}
+
+const server = await serve(pageFolder);
+const browser = await launch();
+try {
+  for (const c of FROZEN_FRAMES) {
+    await check(`frozen frame: ${c.name} (keys '${c.keys}', frame ${c.frame})`,
+      () => frozenFrame(browser, server, c));
+  }
+  await check('keys reach the show, Escape ends it, play again starts anew',
+    () => keysAndPlayAgain(browser, server));
+  await check('bad addresses are refused on the page', () => refusedAddresses(browser, server));
+  await check('only the served folder was asked for', async () => {
+    const outside = server.requests.filter((p) => !['/intro.html', '/intro.js', '/intro.wasm'].includes(p));
+    assert.deepEqual([...new Set(outside)], []);
+  });
+} finally {
+  await browser.close();
+  await server.close();
+}
+if (failures.length) {
+  console.log(`${failures.length} failed`);
+  process.exit(1);
+}
