@@ -23,7 +23,7 @@ fs.mkdirSync(work, {recursive: true});
 const FROZEN_FRAMES = [
   {name: 'hint-fade', keys: '', frame: 40},          // the text screen, half faded
   {name: 'fade-in', keys: '', frame: 100},           // the picture fading in, the scroller moving
-  {name: 'transition-in-glide', keys: "0:'4'", frame: 160}, // level 3, a transition, mid-glide
+  {name: 'transition-in-glide', keys: "0:'4'", frame: 154}, // level 3: a transition runs in frames 149-158, the cycle glides
   {name: 'level-0-after-change', keys: "150:'1'", frame: 420}, // unpaced frames at level 0
   {name: 'exit-fade', keys: '200:27', frame: 240},   // fading out from the cycled colours
 ];

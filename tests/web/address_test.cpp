@@ -1,0 +1,70 @@
+#include "platform/web/address.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using headless::KeyPress;
+
+struct Accepted {
+    const char* query;
+    bool scripted;
+    std::vector<KeyPress> keys;
+    uint32_t freeze;
+    bool paced;
+};
+
+TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
+    const Accepted cases[] = {
+        {"", false, {}, 0, true},
+        {"?", false, {}, 0, true},
+        {"?keys=", true, {}, 0, true},
+        {"?keys=150:'1',400:27&freeze=300&pace=0", true, {{150, '1'}, {400, 27}}, 300, false},
+        {"?pace=1&freeze=4294967295", false, {}, 4294967295u, true},
+        // Browsers send a quote as %27; '+' is the key itself, never a space.
+        {"?keys=10:%27%2B%27,20:'+'", true, {{10, '+'}, {20, '+'}}, 0, true},
+        {"freeze=7&&", false, {}, 7, true},
+    };
+    for (const Accepted& c : cases) {
+        web::PageOptions options;
+        std::string error;
+        ASSERT_TRUE(web::parseAddress(c.query, options, error)) << c.query << ": " << error;
+        EXPECT_EQ(options.scripted, c.scripted) << c.query;
+        EXPECT_EQ(options.keys, c.keys) << c.query;
+        EXPECT_EQ(options.freezeFrame, c.freeze) << c.query;
+        EXPECT_EQ(options.paced, c.paced) << c.query;
+    }
+}
+
+TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"?freeze=abc", "freeze 'abc'"},
+        {"?freeze=0", "freeze '0'"},
+        {"?freeze=4294967296", "freeze '4294967296'"},
+        {"?freeze=-1", "freeze '-1'"},
+        {"?freeze", "'freeze' needs a value"},
+        {"?pace=2", "pace '2'"},
+        {"?pace=", "pace ''"},
+        {"?keys=10:300", "keys '10:300'"},
+        {"?keys=10", "keys '10'"},
+        {"?keys=1:49&keys=2:50", "keys is given twice"},
+        {"?speed=3", "unknown parameter 'speed'"},
+        {"?keys=10:%2", "broken %-escape"},
+        {"?keys=10:%zz", "broken %-escape"},
+        // A good value beside a bad one is not used either.
+        {"?keys=10:49&freeze=x", "freeze 'x'"},
+    };
+    for (const auto& [query, message] : cases) {
+        web::PageOptions options;
+        options.freezeFrame = 99;
+        options.keys = {{1, 'a'}};
+        std::string error;
+        EXPECT_FALSE(web::parseAddress(query, options, error)) << query;
+        EXPECT_NE(error.find(message), std::string::npos) << query << ": " << error;
+        EXPECT_EQ(options.freezeFrame, 99u) << query;
+        EXPECT_EQ(options.keys, (std::vector<KeyPress>{{1, 'a'}})) << query;
+        EXPECT_FALSE(options.scripted) << query;
+    }
+}
+
+} // namespace
