@@ -133,6 +133,11 @@ async function waitForFrame(page, frame) {
   await page.waitForFunction((n) => Number(document.body.dataset.frame) >= n, frame, {timeout: 60000});
 }
 
+// Waits until the canvas shows a frame `count` frames after the one it shows now.
+async function advance(page, count) {
+  await waitForFrame(page, (await frameNow(page)) + count);
+}
+
 async function keysAndPlayAgain(browser, server) {
   const page = await browser.newPage();
   const problems = watch(page, server.origin);
@@ -144,7 +149,7 @@ async function keysAndPlayAgain(browser, server) {
   // colour cycle glides: the picture's colours change.
   await waitForFrame(page, 140);
   const before = await pictureDigest(page);
-  await waitForFrame(page, (await frameNow(page)) + 10);
+  await advance(page, 10);
   assert.notEqual(await pictureDigest(page), before, 'the colour cycle moves the colours');
   // Space, Enter, + and - reach the show; none scrolls or moves the focus
   // (Tab, which ends the show, comes last).
@@ -156,13 +161,13 @@ async function keysAndPlayAgain(browser, server) {
   assert.equal(await page.getAttribute('body', 'data-exit'), null, 'none of them ends the show');
   // "1": detail level 0, the colour cycle stops.
   await page.keyboard.press('1');
-  await page.waitForTimeout(300);
+  await advance(page, 20);
   const stopped = await pictureDigest(page);
-  await page.waitForTimeout(300);
+  await advance(page, 200);
   assert.equal(await pictureDigest(page), stopped, '"1" stops the colour cycle');
   // "4" resumes it.
   await page.keyboard.press('4');
-  await waitForFrame(page, (await frameNow(page)) + 10);
+  await advance(page, 10);
   assert.notEqual(await pictureDigest(page), stopped, '"4" resumes the colour cycle');
   // Escape ends the show after its fade; the page says so.
   await page.keyboard.press('Escape');
@@ -182,6 +187,43 @@ async function keysAndPlayAgain(browser, server) {
   await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
   await page.close();
   assert.deepEqual(problems, []);
+}
+
+// A touch device: the on-screen keys show and type the show's codes without
+// taking the focus; the fullscreen button and a double-click toggle fullscreen.
+async function touchKeysAndFullscreen(browser, server) {
+  const context = await browser.newContext({viewport: {width: 400, height: 700}, hasTouch: true, isMobile: true});
+  const page = await context.newPage();
+  const problems = watch(page, server.origin);
+  await page.goto(`${server.origin}/intro.html`);
+  assert.ok(await page.isVisible('#keys'), 'the on-screen keys show on a touch device');
+  await waitForFrame(page, 140);
+  await page.tap('#keys button[data-code="49"]'); // "1"
+  await advance(page, 20);
+  const stopped = await pictureDigest(page);
+  await advance(page, 200);
+  assert.equal(await pictureDigest(page), stopped, 'the on-screen "1" stops the colour cycle');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  await page.tap('#keys button[data-code="27"]'); // "end"
+  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
+  await page.close();
+  await context.close();
+  assert.deepEqual(problems, []);
+
+  const desk = await browser.newPage();
+  await desk.goto(`${server.origin}/intro.html`);
+  assert.ok(!(await desk.isVisible('#keys')), 'no on-screen keys with a mouse');
+  const fullscreen = () => desk.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+  await desk.dblclick('#screen');
+  await desk.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullscreen(), 'stage', 'a double-click enters fullscreen');
+  await desk.dblclick('#screen');
+  await desk.waitForFunction(() => document.fullscreenElement === null);
+  await desk.click('#fullscreen');
+  await desk.waitForFunction(() => document.fullscreenElement !== null);
+  assert.equal(await fullscreen(), 'stage', 'the button enters fullscreen');
+  assert.equal(await desk.evaluate(() => document.activeElement.id), 'screen', 'the canvas keeps the focus');
+  await desk.close();
 }
 
 // Bad values are refused with a message on the page and the show never starts.
@@ -215,6 +257,7 @@ try {
   }
   await check('keys reach the show, Escape ends it, play again starts anew',
     () => keysAndPlayAgain(browser, server));
+  await check('on-screen keys on a touch device, fullscreen', () => touchKeysAndFullscreen(browser, server));
   await check('bad addresses are refused on the page', () => refusedAddresses(browser, server));
   await check('only the served folder was asked for', async () => {
     const outside = server.requests.filter((p) => !['/intro.html', '/intro.js', '/intro.wasm'].includes(p));
