@@ -27,7 +27,8 @@ SECTIONS
   dosStackTop = .;
   dosVirtualScreen = .;   . = . + 64000;
   dosSavedBackground = .; . = . + 19200;
-  dosPageBuffer = .;      . = . + 19200;
+  dosPageBuffer = .;      . = . + 6400;
+  dosPageBufferNext = .;  . = . + 12800;
   dosWindowStrip = .;     . = . + 6080;
   dosWorkEnd = .;
   dosMemoryParagraphs = (dosWorkEnd + 15) / 16;

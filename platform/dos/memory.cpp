@@ -7,6 +7,7 @@ extern "C" {
 extern uint8_t dosVirtualScreen[];
 extern uint8_t dosSavedBackground[];
 extern uint8_t dosPageBuffer[];
+extern uint8_t dosPageBufferNext[];
 extern uint8_t dosWindowStrip[];
 }
 
@@ -15,4 +16,5 @@ extern uint8_t dosWindowStrip[];
 constinit uint8_t* virtualScreen = dosVirtualScreen;
 constinit uint8_t* savedBackground = dosSavedBackground;
 constinit uint8_t* pageBuffer = dosPageBuffer;
+constinit uint8_t* pageBufferNext = dosPageBufferNext;
 constinit uint8_t* windowStrip = dosWindowStrip;

@@ -2,6 +2,8 @@
 
 #include "platform/dos/dos.h"
 #include "shell/services.h"
+#include "window/pages.h"
+#include "window/transitions.h"
 
 namespace {
 
@@ -20,17 +22,39 @@ uint32_t frames;
 bool retraceUnderWay;
 bool retraceSinceKeyCheck;
 
-bool benchRunning;
-bool benchDone;
-uint32_t benchStart;
-uint32_t benchFrames;
-// Work of one loop frame: from the end of one retrace wait to the start of
-// the next, timed by the PIT (1,193,182 Hz).
-uint16_t workStart;
-uint32_t workTotal;
-uint16_t workWorst;
-uint32_t workWorstFrame;
-uint32_t workFrames;
+// The benchmark: one whole pass of the message window per detail level of
+// scriptBenchLevels, the first beginning when the show's first transition
+// ends. A pass is 30 transitions (every message entry rendered once, every
+// record run at least three times) with the rest before each, and ends with
+// the last frame of its 30th transition.
+constexpr uint8_t MAX_BENCH_LEVELS = 4;
+constexpr uint8_t PASS_TRANSITIONS = MESSAGE_COUNT;
+// Frame work histogram: buckets of 32 PIT clocks (26.8 us), the last one
+// taking everything from 65,504 clocks on.
+constexpr uint8_t BUCKET_SHIFT = 5;
+constexpr uint16_t BUCKETS = 2048;
+
+struct PassResult {
+    uint32_t frames;
+    uint32_t ticks;
+    uint32_t workTotal;  // PIT clocks
+    uint32_t workMedian; // PIT clocks, bucket middle
+    uint32_t workWorst;  // PIT clocks
+    uint32_t worstLoopFrame;
+    uint32_t worstRecordedFrame;
+};
+PassResult passResults[MAX_BENCH_LEVELS];
+uint8_t passIndex; // the pass running (or done, when == scriptBenchLevelCount)
+bool passRunning;
+uint16_t lastTransition; // transitionIndex at the last key check
+uint8_t transitionsEnded;
+uint32_t passStartTicks;
+uint32_t loopFrames;
+uint16_t histogram[BUCKETS];
+// Work of one loop frame: the time from one key check to the next without the
+// retrace wait, timed by the PIT (1,193,182 Hz) in pieces of under 54 ms.
+uint16_t lastMark;
+uint32_t frameWork;
 
 // PIT channel 2 (the speaker's, which nothing else here uses), counting down
 // by 1 from 65536 at 1,193,182 Hz: the difference of two readings is the
@@ -108,6 +132,78 @@ char* appendText(char* text, const char* more) {
     return text;
 }
 
+// Microseconds from PIT clocks: x 1000 / 1193.
+uint32_t microseconds(uint32_t clocks) {
+    return clocks * 1000 / 1193;
+}
+
+void startPass() {
+    typeKey(static_cast<uint8_t>('1' + scriptBenchLevels[passIndex]));
+    fillBytes(reinterpret_cast<uint8_t*>(histogram), 0, sizeof histogram);
+    transitionsEnded = 0;
+    // Start on a tick edge so the count covers whole ticks.
+    const uint32_t now = biosTicks();
+    while (biosTicks() == now) {
+    }
+    passStartTicks = biosTicks();
+    passRunning = true;
+    frameWork = 0;
+    lastMark = readPit();
+}
+
+void endPass() {
+    PassResult& r = passResults[passIndex];
+    r.ticks = biosTicks() - passStartTicks;
+    uint32_t below = 0;
+    uint16_t b = 0;
+    while (b < BUCKETS - 1 && 2 * (below + histogram[b]) < r.frames) {
+        below += histogram[b];
+        ++b;
+    }
+    r.workMedian = (static_cast<uint32_t>(b) << BUCKET_SHIFT) + (1u << BUCKET_SHIFT) / 2;
+    passRunning = false;
+    ++passIndex;
+}
+
+// The end of one loop frame.
+void benchKeyCheck() {
+    ++loopFrames;
+    if (passRunning) {
+        const uint16_t now = readPit();
+        const uint32_t work = frameWork + static_cast<uint16_t>(lastMark - now);
+        frameWork = 0;
+        lastMark = now;
+        PassResult& r = passResults[passIndex];
+        ++r.frames;
+        r.workTotal += work;
+        if (work > r.workWorst) {
+            r.workWorst = work;
+            r.worstLoopFrame = loopFrames;
+            r.worstRecordedFrame = frames;
+        }
+        const uint32_t bucket = work >> BUCKET_SHIFT;
+        ++histogram[bucket < BUCKETS ? bucket : BUCKETS - 1];
+    }
+    if (loopFrames == 1) {
+        lastTransition = transitionIndex;
+        startPit();
+        return;
+    }
+    if (transitionIndex == lastTransition) {
+        return;
+    }
+    lastTransition = transitionIndex; // a transition ended with this frame
+    if (passRunning && ++transitionsEnded == PASS_TRANSITIONS) {
+        endPass();
+    }
+    if (!passRunning) {
+        if (passIndex < scriptBenchLevelCount) {
+            startPass();
+        } else {
+            typeKey(KEY_ESCAPE);
+        }
+    }
+}
 } // namespace
 
 void scriptStart() {
@@ -133,20 +229,16 @@ void scriptStart() {
 }
 
 void scriptBeforeRetraceWait() {
-    if (benchRunning && !benchDone) {
-        const uint16_t work = static_cast<uint16_t>(workStart - readPit());
-        workTotal += work;
-        ++workFrames;
-        if (work > workWorst) {
-            workWorst = work;
-            workWorstFrame = frames;
-        }
+    if (passRunning) {
+        const uint16_t now = readPit();
+        frameWork += static_cast<uint16_t>(lastMark - now);
+        lastMark = now;
     }
 }
 
 void scriptRetraceWait() {
-    if (benchRunning) {
-        workStart = readPit();
+    if (passRunning) {
+        lastMark = readPit();
     }
     if (retraceUnderWay) {
         return; // the retrace that is under way was already a frame
@@ -165,21 +257,8 @@ bool scriptKeyWaiting() {
         frameTaken(); // an unpaced frame
     }
     retraceSinceKeyCheck = false;
-    if (scriptBenchTicks != 0 && !benchDone) {
-        if (!benchRunning) {
-            // Start on a tick edge so the count covers whole ticks.
-            const uint32_t now = biosTicks();
-            while (biosTicks() == now) {
-            }
-            benchStart = biosTicks();
-            benchRunning = true;
-            startPit();
-        } else if (biosTicks() - benchStart >= scriptBenchTicks) {
-            benchDone = true;
-            typeKey(KEY_ESCAPE);
-        } else {
-            ++benchFrames;
-        }
+    if (scriptBenchLevelCount != 0) {
+        benchKeyCheck();
     }
     return queued != 0;
 }
@@ -194,7 +273,7 @@ uint8_t scriptReadKey() {
 }
 
 void scriptReport() {
-    if (scriptBenchTicks != 0) {
+    if (scriptBenchLevelCount != 0) {
         stopPit();
     }
     if (!scriptReportAtExit) {
@@ -204,25 +283,32 @@ void scriptReport() {
     while (p < dosStackTop && *p == STACK_FILL) {
         ++p;
     }
-    char line[160]; // the longest report is about 110 characters
+    char line[160]; // the longest report line is about 130 characters
     char* end = appendText(line, "stack ");
     end = appendNumber(end, static_cast<uint32_t>(dosStackTop - p));
     end = appendText(end, " of ");
     end = appendNumber(end, static_cast<uint32_t>(dosStackTop - dosStackBottom));
-    if (scriptBenchTicks != 0) {
-        end = appendText(end, ", loop frames ");
-        end = appendNumber(end, benchFrames);
-        end = appendText(end, " in ticks ");
-        end = appendNumber(end, scriptBenchTicks);
-        // Microseconds from PIT clocks: x 1000 / 1193.
-        end = appendText(end, ", worst frame ");
-        end = appendNumber(end, static_cast<uint32_t>(workWorst) * 1000 / 1193);
-        end = appendText(end, " us at recorded frame ");
-        end = appendNumber(end, workWorstFrame);
-        end = appendText(end, ", mean ");
-        end = appendNumber(end, workFrames == 0 ? 0 : workTotal / workFrames * 1000 / 1193);
-        end = appendText(end, " us");
-    }
     end = appendText(end, "\r\n$");
     printText(line);
+    for (uint8_t i = 0; i < passIndex && i < scriptBenchLevelCount; ++i) {
+        const PassResult& r = passResults[i];
+        end = appendText(line, "level ");
+        end = appendNumber(end, scriptBenchLevels[i]);
+        end = appendText(end, ": loop frames ");
+        end = appendNumber(end, r.frames);
+        end = appendText(end, " in ticks ");
+        end = appendNumber(end, r.ticks);
+        end = appendText(end, ", work us median ");
+        end = appendNumber(end, microseconds(r.workMedian));
+        end = appendText(end, " mean ");
+        end = appendNumber(end, microseconds(r.frames == 0 ? 0 : r.workTotal / r.frames));
+        end = appendText(end, " worst ");
+        end = appendNumber(end, microseconds(r.workWorst));
+        end = appendText(end, " at loop frame ");
+        end = appendNumber(end, r.worstLoopFrame);
+        end = appendText(end, " (recorded frame ");
+        end = appendNumber(end, r.worstRecordedFrame);
+        end = appendText(end, ")\r\n$");
+        printText(line);
+    }
 }

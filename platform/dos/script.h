@@ -19,10 +19,13 @@ extern const uint16_t scriptKeyCount;
 extern const uint32_t scriptFreezeFrame;
 // Print the deepest stack use (and the benchmark's count) before the exit.
 extern const bool scriptReportAtExit;
-// Benchmark: count loop frames for this many BIOS ticks (18.2 a second) from
-// the first loop frame on, then end the show as a key outside the command
-// set would; 0: no benchmark.
-extern const uint16_t scriptBenchTicks;
+// Benchmark: one whole pass of the message window (30 transitions and their
+// rests, from the end of the show's first transition on) at each of these
+// detail levels in turn, each pass timed against the BIOS tick (18.2 a
+// second) and every loop frame's work by the PIT; then the show ends as a key
+// outside the command set would. Count 0: no benchmark.
+extern const uint8_t scriptBenchLevels[];
+extern const uint8_t scriptBenchLevelCount;
 
 // Called by the start-up before the show and by the services.
 void scriptStart();

@@ -1,16 +1,14 @@
 #include "platform/headless/capture.h"
 
+#include <cinttypes>
 #include <cstdio>
-#include <memory>
 
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/video.h"
-#include "platform/vga/textscreen.h"
 #include "resources/font.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
-#include "shell/types.h"
 
 namespace headless {
 namespace {
@@ -19,23 +17,30 @@ class CaptureRecorder : public Recorder {
   public:
     CaptureRecorder(const CaptureOptions& o, std::FILE* traceStream, VideoEncoder* videoOut)
         : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream), video(videoOut) {
-        if (!outDir.empty()) {
-            textPixels =
-                std::make_unique<uint8_t[]>(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
-        }
     }
 
     void trace(const char* line) override {
-        if (traceOut != nullptr) {
-            std::fprintf(traceOut, "%u %s\n", frames(), line);
+        if (traceOut != nullptr && std::fprintf(traceOut, "%" PRIu64 " %s\n", frames(), line) < 0 &&
+            !traceFailed) {
+            // A streamed trace (a pipe, a device) that stopped taking lines:
+            // the show stops, and the trace's commit reports why.
+            traceFailed = true;
+            requestStop();
         }
     }
-    void print(const char* bytes, size_t count) override { std::fwrite(bytes, 1, count, stdout); }
+    void print(const char* bytes, size_t count) override {
+        if (std::fwrite(bytes, 1, count, stdout) != count && error.empty()) {
+            std::string why;
+            files::flushStandardOutput(why);
+            error = "the hint: " + why;
+            requestStop();
+        }
+    }
 
     const std::string& fault() const { return error; }
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind) override {
         if (video != nullptr && !video->frame(s, error)) {
             requestStop();
             return;
@@ -43,16 +48,7 @@ class CaptureRecorder : public Recorder {
         if (outDir.empty()) {
             return;
         }
-        const std::string path = outDir + "/" + frameFileName(number);
-        bool written;
-        if (s.mode == MODE_13H) {
-            written = writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, s.vram, s.dac, error);
-        } else {
-            vga::renderTextScreen(s, textPixels.get());
-            written = writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT,
-                                      textPixels.get(), s.dac, error);
-        }
-        if (!written) {
+        if (!writeFramePng(outDir + "/" + frameFileName(number), s, error)) {
             requestStop();
         }
     }
@@ -61,19 +57,71 @@ class CaptureRecorder : public Recorder {
     std::string outDir;
     std::FILE* traceOut;
     VideoEncoder* video;
-    std::unique_ptr<uint8_t[]> textPixels;
     std::string error;
+    bool traceFailed = false;
 };
 
 void complain(const std::string& message) {
     std::fprintf(stderr, "intro-capture: %s\n", message.c_str());
 }
 
+// Refuses two outputs that would write the same file, and a trace that
+// would land on a frame file of --out; and an --out folder that already
+// holds frames (a shorter run would leave an earlier run's frames beside its
+// own). False with a message.
+bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
+    struct Named {
+        const char* option;
+        const std::string& path;
+        files::Target target;
+    };
+    Named named[] = {{"--trace", options.traceFile, {}}, {"--video", options.videoFile, {}}};
+    for (Named& n : named) {
+        std::string unused; // a path that cannot be examined is reported when opened
+        if (!n.path.empty() && !files::resolveOutput(n.path, n.target, unused)) {
+            n.target.path = n.path;
+        }
+    }
+    if (!options.traceFile.empty() && !options.videoFile.empty() &&
+        files::sameOutput(named[0].target, named[1].target)) {
+        error = "--trace and --video name the same file '" + options.traceFile +
+                "': give each output a name of its own";
+        return false;
+    }
+    if (options.outDir.empty()) {
+        return true;
+    }
+    for (const Named& n : named) {
+        if (n.path.empty()) {
+            continue;
+        }
+        const size_t slash = n.target.path.rfind('/');
+        const std::string name =
+            slash == std::string::npos ? n.target.path : n.target.path.substr(slash + 1);
+        files::Target frame;
+        std::string unused;
+        if (isFrameFileName(name) &&
+            files::resolveOutput(options.outDir + "/" + name, frame, unused) &&
+            files::sameOutput(n.target, frame)) {
+            error = std::string(n.option) + " '" + n.path + "' would be a frame file of --out '" +
+                    options.outDir + "': give it another name";
+            return false;
+        }
+    }
+    const std::string stale = firstFrameFileIn(options.outDir);
+    if (!stale.empty()) {
+        error = "--out '" + options.outDir + "' already holds frames (" + stale +
+                "): remove them or name another folder";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-std::string frameFileName(uint32_t number) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06u.png", number);
+std::string frameFileName(uint64_t number) {
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%06" PRIu64 ".png", number);
     return name;
 }
 
@@ -87,7 +135,7 @@ bool exportResources(const std::string& folder, std::string& error) {
 }
 
 int runCapture(const CaptureOptions& options) {
-    removeTemporaryFilesOnSignal();
+    files::removePartialsOnSignal();
     std::string error;
     if (!options.exportDir.empty()) {
         if (!exportResources(options.exportDir, error)) {
@@ -97,11 +145,15 @@ int runCapture(const CaptureOptions& options) {
         std::fprintf(stderr, "intro-capture: resources written to %s\n", options.exportDir.c_str());
         return CAPTURE_OK;
     }
+    if (!checkOutputsApart(options, error)) {
+        complain(error);
+        return CAPTURE_USAGE;
+    }
     if (!options.outDir.empty() && !prepareFolder(options.outDir, error)) {
         complain("--out: " + error);
         return CAPTURE_FILE_FAULT;
     }
-    AtomicFile traceFile;
+    OutputFile traceFile;
     if (!options.traceFile.empty() && !traceFile.open(options.traceFile, error)) {
         complain("--trace: " + error);
         return CAPTURE_FILE_FAULT;
@@ -117,16 +169,18 @@ int runCapture(const CaptureOptions& options) {
     CaptureRecorder recorder(options, traceFile.stream(),
                              options.videoFile.empty() ? nullptr : &video);
     const int code = recorder.run();
-    std::fflush(stdout);
 
     int status = CAPTURE_OK;
     if (!recorder.fault().empty()) {
         complain(recorder.fault());
         status = CAPTURE_FILE_FAULT;
+    } else if (!files::flushStandardOutput(error)) {
+        complain("the hint: " + error);
+        status = CAPTURE_FILE_FAULT;
     }
     if (!options.videoFile.empty()) {
         if (status == CAPTURE_OK && video.finish(error)) {
-            std::fprintf(stderr, "intro-capture: video written to %s (%u frames, %dx%d)\n",
+            std::fprintf(stderr, "intro-capture: video written to %s (%" PRIu64 " frames, %dx%d)\n",
                          options.videoFile.c_str(), video.frames(), options.videoWidth,
                          options.videoHeight);
         } else {
@@ -142,16 +196,19 @@ int runCapture(const CaptureOptions& options) {
         status = CAPTURE_FILE_FAULT;
     }
     if (recorder.droppedKeys() != 0) {
-        std::fprintf(stderr, "intro-capture: %u keys dropped: typed into a full key queue\n",
+        std::fprintf(stderr,
+                     "intro-capture: %" PRIu64 " keys dropped: typed into a full key queue\n",
                      recorder.droppedKeys());
     }
     if (status == CAPTURE_OK) {
         if (code == vga::EXIT_STOPPED) {
-            std::fprintf(stderr, "intro-capture: %u frames recorded; stopped by --frames\n",
+            std::fprintf(stderr,
+                         "intro-capture: %" PRIu64 " frames recorded; stopped by --frames\n",
                          recorder.frames());
         } else {
-            std::fprintf(stderr, "intro-capture: %u frames recorded; the show ended with code %d\n",
-                         recorder.frames(), code);
+            std::fprintf(
+                stderr, "intro-capture: %" PRIu64 " frames recorded; the show ended with code %d\n",
+                recorder.frames(), code);
             status = code;
         }
     }

@@ -21,6 +21,6 @@ int runCapture(const CaptureOptions& options);
 bool exportResources(const std::string& folder, std::string& error);
 
 // The file name of recorded frame `number` (from 1): frame-000001.png, ...
-std::string frameFileName(uint32_t number);
+std::string frameFileName(uint64_t number);
 
 } // namespace headless

@@ -15,5 +15,13 @@ int main(int argc, char** argv) {
         std::fputs(headless::usageText().c_str(), stdout);
         return headless::CAPTURE_OK;
     }
+    if (options.version) {
+        std::printf("intro-capture %s\n", INTRO_VERSION);
+        return headless::CAPTURE_OK;
+    }
+    if (!headless::checkEnding(options, error)) {
+        std::fprintf(stderr, "intro-capture: %s\n", error.c_str());
+        return headless::CAPTURE_USAGE;
+    }
     return headless::runCapture(options);
 }

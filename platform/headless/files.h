@@ -1,14 +1,18 @@
-// Output files of intro-capture. Every file is written under a temporary name
-// in its own folder and renamed into place once complete, so a reader never
-// sees a partial file; an interrupted run (SIGINT, SIGTERM) removes the
-// temporary file it was writing.
+// Output files of intro-capture: the frames' folder and the checks made
+// before the show runs. Each file itself is written by files::OutputFile
+// (platform/files/output_file.h): complete or not at all, devices and pipes
+// written through, partial files removed on a signal.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "platform/files/output_file.h"
+
 namespace headless {
+
+using files::OutputFile;
+using files::writeWholeFile;
 
 // Makes `path` a folder files can be written in: creates it (and its parents)
 // if missing, refuses a path that is not a folder, and proves it writable by
@@ -16,34 +20,11 @@ namespace headless {
 // message naming the folder.
 bool prepareFolder(const std::string& path, std::string& error);
 
-// A file being written: data goes to a temporary name in the same folder
-// until commit() renames it to its final name. Dropped uncommitted, the
-// temporary file is removed.
-class AtomicFile {
-  public:
-    AtomicFile() = default;
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-    ~AtomicFile();
+// Whether `name` is a frame file's name: "frame-" and six or more digits,
+// ".png".
+bool isFrameFileName(const std::string& name);
 
-    bool open(const std::string& path, std::string& error);
-    std::FILE* stream() { return file; }
-    // Flushes, closes and renames into place; false (with a message) if any
-    // write failed, and then the temporary file is removed.
-    bool commit(std::string& error);
-    void discard();
-
-  private:
-    std::string finalPath;
-    std::string tempPath;
-    std::FILE* file = nullptr;
-    int slot = -1;
-};
-
-// Writes `size` bytes as the file `path`, atomically.
-bool writeWholeFile(const std::string& path, const uint8_t* bytes, size_t size, std::string& error);
-
-// Installs the SIGINT/SIGTERM handler that removes unfinished temporary files.
-void removeTemporaryFilesOnSignal();
+// The first frame file in `folder` ("" when none, or no such folder).
+std::string firstFrameFileIn(const std::string& folder);
 
 } // namespace headless

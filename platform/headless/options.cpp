@@ -1,29 +1,18 @@
 #include "platform/headless/options.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "platform/headless/pass.h"
 #include "platform/headless/video.h"
 
 namespace headless {
 namespace {
 
-// A decimal number without sign or spaces, at most `max`.
-bool parseDecimal(std::string_view text, uint64_t max, uint64_t& value) {
-    if (text.empty()) {
-        return false;
-    }
-    uint64_t v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-        if (v > max) {
-            return false;
-        }
-    }
-    value = v;
-    return true;
+// Seconds at the VGA's 70.086 frames per second (125875/1796), one decimal.
+std::string passDuration(uint32_t frames) {
+    const uint64_t tenths = (uint64_t{frames} * 1796 * 10 + 125875 / 2) / 125875;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 std::string inQuotes(std::string_view text) {
@@ -41,8 +30,8 @@ bool applyOut(CaptureOptions& o, const char* value, std::string& error) {
 
 bool applyKeys(CaptureOptions& o, const char* value, std::string& error) {
     std::string why;
-    if (!parseKeyScript(value, o.keys, why)) {
-        error = "--keys " + inQuotes(value) + ": " + why;
+    if (!vga::readKeysArgument(value, o.keys, why)) {
+        error = "--keys " + why;
         return false;
     }
     return true;
@@ -50,11 +39,12 @@ bool applyKeys(CaptureOptions& o, const char* value, std::string& error) {
 
 bool applyFrames(CaptureOptions& o, const char* value, std::string& error) {
     uint64_t n = 0;
-    if (!parseDecimal(value, UINT32_MAX, n) || n == 0) {
-        error = "--frames " + inQuotes(value) + ": expected a whole number from 1 to 4294967295";
+    if (!vga::parseDecimal(value, UINT64_MAX, n) || n == 0) {
+        error = "--frames " + inQuotes(value) +
+                ": expected a whole number from 1 to 18446744073709551615";
         return false;
     }
-    o.frameLimit = static_cast<uint32_t>(n);
+    o.frameLimit = n;
     return true;
 }
 
@@ -95,6 +85,17 @@ bool applyHelp(CaptureOptions& o, const char*, std::string&) {
     return true;
 }
 
+bool applyVersion(CaptureOptions& o, const char*, std::string&) {
+    o.version = true;
+    return true;
+}
+
+bool applyPass(CaptureOptions& o, const char*, std::string&) {
+    o.pass = true;
+    o.keys.push_back({wholePass().keyAfterFrame, PASS_KEY});
+    return true;
+}
+
 struct OptionRow {
     const char* name;
     const char* valueName; // nullptr: the option takes no value
@@ -105,13 +106,19 @@ struct OptionRow {
 // One row per option; --help lists them in this order.
 constexpr OptionRow OPTIONS[] = {
     {"--out", "DIR",
-     "write every recorded frame as DIR/frame-000001.png, ... (DIR is created if missing)",
+     "write every recorded frame as DIR/frame-000001.png, ... (DIR is created if missing; "
+     "a DIR that already holds frame files is refused: remove them or name another folder)",
      applyOut},
     {"--keys", "R:K,...",
      "type the key with ASCII code K right after recorded frame R (R 0: before the show); "
-     "K is decimal or a quoted character such as '+'",
+     "K is decimal or a quoted character such as '+'; @FILE reads the script from FILE, "
+     "where spaces and line breaks may also separate the keys",
      applyKeys},
     {"--frames", "N", "stop after N recorded frames if the show has not ended", applyFrames},
+    {"--pass", nullptr,
+     "end the show after one whole pass: type Escape once every message page has had its rest "
+     "and the whole scroll text has gone by (see below)",
+     applyPass},
     {"--trace", "FILE", "write one line per machine service call, prefixed by the frames so far",
      applyTrace},
     {"--export-resources", "DIR",
@@ -124,60 +131,38 @@ constexpr OptionRow OPTIONS[] = {
     {"--video-size", "WxH", "the video's size, default 1280x960 (a 4:3 picture, centred)",
      applyVideoSize},
     {"--help", nullptr, "show this text and exit", applyHelp},
+    {"--version", nullptr, "show the version and exit", applyVersion},
 };
 constexpr size_t OPTION_COUNT = sizeof OPTIONS / sizeof OPTIONS[0];
 
-} // namespace
-
-bool parseKeyScript(std::string_view script, std::vector<KeyPress>& keys, std::string& error) {
-    std::vector<KeyPress> parsed;
-    size_t pos = 0;
-    auto fail = [&](const std::string& what) {
-        error = "at character " + std::to_string(pos + 1) + ": " + what;
+// Options that mean nothing together are refused rather than ignored.
+bool checkCombination(const bool (&seen)[OPTION_COUNT], std::string& error) {
+    auto given = [&](std::string_view name) {
+        for (size_t k = 0; k < OPTION_COUNT; ++k) {
+            if (seen[k] && name == OPTIONS[k].name) {
+                return true;
+            }
+        }
         return false;
     };
-    while (pos < script.size()) {
-        const size_t colon = script.find(':', pos);
-        const size_t frameEnd = colon == std::string_view::npos ? script.size() : colon;
-        uint64_t frame = 0;
-        if (!parseDecimal(script.substr(pos, frameEnd - pos), UINT32_MAX, frame)) {
-            return fail("expected a frame number 0-4294967295 followed by ':'");
-        }
-        if (colon == std::string_view::npos) {
-            pos = frameEnd;
-            return fail("expected ':' and a key after the frame number");
-        }
-        pos = colon + 1;
-        uint64_t code = 0;
-        if (pos < script.size() && script[pos] == '\'') {
-            if (pos + 2 >= script.size() || script[pos + 2] != '\'') {
-                return fail("expected one character between single quotes, such as '+'");
+    if (given("--export-resources")) {
+        for (const char* other : {"--out", "--keys", "--trace", "--video", "--video-size"}) {
+            if (given(other)) {
+                error = std::string("--export-resources only exports and exits: it cannot be "
+                                    "combined with ") +
+                        other;
+                return false;
             }
-            code = static_cast<uint8_t>(script[pos + 1]);
-            pos += 3;
-        } else {
-            const size_t comma = script.find(',', pos);
-            const size_t keyEnd = comma == std::string_view::npos ? script.size() : comma;
-            if (!parseDecimal(script.substr(pos, keyEnd - pos), 255, code)) {
-                return fail("expected a key code 0-255 or a quoted character such as '+'");
-            }
-            pos = keyEnd;
-        }
-        parsed.push_back({static_cast<uint32_t>(frame), static_cast<uint8_t>(code)});
-        if (pos == script.size()) {
-            break;
-        }
-        if (script[pos] != ',') {
-            return fail("expected ',' between two keys");
-        }
-        ++pos;
-        if (pos == script.size()) {
-            return fail("expected another key after ','");
         }
     }
-    keys.insert(keys.end(), parsed.begin(), parsed.end());
+    if (given("--video-size") && !given("--video")) {
+        error = "--video-size needs --video (the size of which video?)";
+        return false;
+    }
     return true;
 }
+
+} // namespace
 
 bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, std::string& error) {
     bool seen[OPTION_COUNT] = {};
@@ -223,7 +208,7 @@ bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, st
             return false;
         }
     }
-    return true;
+    return checkCombination(seen, error);
 }
 
 std::string usageText() {
@@ -231,7 +216,8 @@ std::string usageText() {
                        "Runs the show headless on the software VGA machine, deterministically,\n"
                        "and records a frame at every retrace (at detail levels 0 and 1, where the\n"
                        "loop never waits, at every key check). The hint goes to standard output.\n"
-                       "Without an ending key or --frames the show runs until it is stopped.\n\n"
+                       "--out and --video need an ending: --pass, --frames N or a key outside\n"
+                       "the command set (space, Enter, '+', '-', '1' to '4').\n\n"
                        "Options:\n";
     for (const OptionRow& row : OPTIONS) {
         std::string head = std::string("  ") + row.name;
@@ -240,8 +226,38 @@ std::string usageText() {
         }
         text += head + "\n      " + row.help + "\n";
     }
+    const ShowPass pass = wholePass();
+    char passText[600];
+    std::snprintf(passText, sizeof passText,
+                  "\nOne whole pass, with no other key: the thirty message pages have had their\n"
+                  "rests when the next transition would start, in loop frame %u; the whole scroll\n"
+                  "text has gone by in loop frame %u. --pass types Escape after recorded frame\n"
+                  "%u (the 128 frames of the two fades, then %u loop frames): %u frames with\n"
+                  "the exit fade, %s at 70.086 frames per second.\n",
+                  pass.windowLoopFrames, pass.scrollLoopFrames, pass.keyAfterFrame, pass.loopFrames,
+                  pass.frames, passDuration(pass.frames).c_str());
+    text += passText;
     text += "\nExample: intro-capture --out frames --keys \"200:27\"\n";
     return text;
+}
+
+bool checkEnding(const CaptureOptions& options, std::string& error) {
+    if ((options.outDir.empty() && options.videoFile.empty()) || options.frameLimit != 0) {
+        return true;
+    }
+    for (const KeyPress& key : options.keys) {
+        if (endsTheShow(key.ascii)) {
+            return true;
+        }
+    }
+    const ShowPass pass = wholePass();
+    error = std::string(options.outDir.empty() ? "--video" : "--out") +
+            ": the show never ends without a key outside its command set, so this run would "
+            "never stop; add --pass (one whole pass, " +
+            std::to_string(pass.frames) +
+            " frames), --frames N, or an ending key such as --keys \"" +
+            std::to_string(pass.keyAfterFrame) + ":27\" (Escape)";
+    return false;
 }
 
 } // namespace headless

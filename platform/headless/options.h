@@ -14,29 +14,30 @@ namespace headless {
 
 struct CaptureOptions {
     std::string outDir;         // --out: frames go here; empty: none written
-    std::vector<KeyPress> keys; // --keys, in the order given
-    uint32_t frameLimit = 0;    // --frames; 0: until the show ends
+    std::vector<KeyPress> keys; // --keys (a script or @FILE), in the order given
+    uint64_t frameLimit = 0;    // --frames; 0: until the show ends
     std::string traceFile;      // --trace; empty: no trace
     std::string exportDir;      // --export-resources; non-empty: export and exit
     bool help = false;          // --help
+    bool version = false;       // --version
+    bool pass = false;          // --pass: its ending key is in `keys`
     std::string videoFile;      // --video: the frames as a video; empty: none
     int videoWidth = 1280;      // --video-size
     int videoHeight = 960;
 };
 
-// Parses a key script "R:K,R:K,...": the key with ASCII code K is typed right
-// after recorded frame R (0: before the show starts). R is a decimal number
-// below 2^32; K is a decimal code 0-255 or one character between single
-// quotes ('+', ',' and ''' included). The empty script types nothing. Appends
-// the keys to `keys` in the order given; on a fault returns false, leaves
-// `keys` as it was and puts a message naming the fault and its position in
-// `error`.
-bool parseKeyScript(std::string_view script, std::vector<KeyPress>& keys, std::string& error);
+// The key script's parser, shared with the desktop window (key_script.h).
+using vga::parseKeyScript;
 
 // Parses the arguments after the program name (argv[0] is skipped). On a fault
 // (an unknown option, a missing or bad value, an option given twice, a stray
 // argument) returns false with a message naming the option in `error`.
 bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, std::string& error);
+
+// Refuses a run that writes frames or a video (--out, --video) and would
+// never end: no --frames and no key in the script outside the command set.
+// The message says how to end it.
+bool checkEnding(const CaptureOptions& options, std::string& error);
 
 // The text --help prints.
 std::string usageText();

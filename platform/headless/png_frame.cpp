@@ -5,6 +5,8 @@
 
 #include "platform/headless/files.h"
 #include "platform/vga/machine.h"
+#include "platform/vga/textscreen.h"
+#include "shell/types.h"
 
 namespace headless {
 namespace {
@@ -62,7 +64,7 @@ bool writeRows(const std::string& path, uint32_t width, uint32_t height, const u
     for (uint32_t y = 0; y < height; ++y) {
         rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * rowBytes);
     }
-    AtomicFile out;
+    OutputFile out;
     if (!out.open(path, error)) {
         return false;
     }
@@ -90,6 +92,16 @@ bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
         palette[i].blue = vga::expand6to8(dac[i * 3 + 2]);
     }
     return writeRows(path, width, height, pixels, width, palette, error);
+}
+
+bool writeFramePng(const std::string& path, const vga::State& state, std::string& error) {
+    if (state.mode == MODE_13H) {
+        return writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, state.vram, state.dac, error);
+    }
+    std::vector<uint8_t> pixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
+    vga::renderTextScreen(state, pixels.data());
+    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, pixels.data(),
+                           state.dac, error);
 }
 
 } // namespace headless

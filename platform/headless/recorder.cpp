@@ -5,14 +5,14 @@
 
 namespace headless {
 
-Recorder::Recorder(std::vector<KeyPress> keys, uint32_t frameLimit)
+Recorder::Recorder(std::vector<KeyPress> keys, uint64_t frameLimit)
     : script(std::move(keys)), limit(frameLimit) {
     std::stable_sort(script.begin(), script.end(), [](const KeyPress& a, const KeyPress& b) {
         return a.afterFrame < b.afterFrame;
     });
 }
 
-void Recorder::typeKeysAfter(uint32_t number) {
+void Recorder::typeKeysAfter(uint64_t number) {
     while (nextKey < script.size() && script[nextKey].afterFrame <= number) {
         if (!vga::typeKey(script[nextKey].ascii)) {
             ++dropped;

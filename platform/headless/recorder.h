@@ -6,35 +6,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/vga/key_script.h"
 #include "platform/vga/machine.h"
 
 namespace headless {
 
-// The key with ASCII code `ascii` is typed right after frame `afterFrame` is
-// taken; afterFrame 0 types it before the show starts.
-struct KeyPress {
-    uint32_t afterFrame;
-    uint8_t ascii;
-    bool operator==(const KeyPress&) const = default;
-};
+using KeyPress = vga::KeyPress;
 
 class Recorder : public vga::Listener {
   public:
     // frameLimit 0: no limit; otherwise the show is stopped once that many
     // frames have been taken.
-    Recorder(std::vector<KeyPress> keys, uint32_t frameLimit);
+    Recorder(std::vector<KeyPress> keys, uint64_t frameLimit);
 
     // Resets the machine, runs the show and returns its exit code, or
     // vga::EXIT_STOPPED when the frame limit stopped it.
     int run();
 
-    uint32_t frames() const { return frameCount; }
+    uint64_t frames() const { return frameCount; }
     // Keys that could not be typed because the BIOS queue was full.
-    uint32_t droppedKeys() const { return dropped; }
+    uint64_t droppedKeys() const { return dropped; }
 
   protected:
     // One frame, numbered from 1; the screen and DAC as they stand.
-    virtual void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind kind) = 0;
+    virtual void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) = 0;
 
     // Called from takeFrame: the show stops once takeFrame has returned (and
     // run() returns vga::EXIT_STOPPED). Stopping there, outside takeFrame,
@@ -43,13 +38,13 @@ class Recorder : public vga::Listener {
 
   private:
     void frame(const vga::State& state, vga::FrameKind kind) final;
-    void typeKeysAfter(uint32_t number);
+    void typeKeysAfter(uint64_t number);
 
     std::vector<KeyPress> script;
     size_t nextKey = 0;
-    uint32_t limit;
-    uint32_t frameCount = 0;
-    uint32_t dropped = 0;
+    uint64_t limit;
+    uint64_t frameCount = 0;
+    uint64_t dropped = 0;
     bool stopRequested = false;
 };
 

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/files/output_file.h"
+#include "platform/vga/key_script.h"
 #include "platform/vga/textscreen.h"
 #include "shell/types.h"
 
@@ -15,25 +18,6 @@ extern char** environ;
 
 namespace headless {
 namespace {
-
-// The temporary file of the encode under way, for the signal handler; and
-// the handler it replaced, which runs after it (it removes the frames' own
-// temporary files and ends the process).
-char pendingVideo[4096];
-void (*previousInt)(int) = SIG_DFL;
-void (*previousTerm)(int) = SIG_DFL;
-
-extern "C" void removeVideoAndChain(int signal) {
-    if (pendingVideo[0] != 0) {
-        ::unlink(pendingVideo);
-    }
-    void (*previous)(int) = signal == SIGINT ? previousInt : previousTerm;
-    if (previous != SIG_DFL && previous != SIG_IGN && previous != SIG_ERR) {
-        previous(signal);
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
 
 std::string lower(std::string text) {
     for (char& c : text) {
@@ -54,17 +38,11 @@ std::string inQuotes(const std::string& text) {
 }
 
 bool parseDimension(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 5) {
+    uint64_t v = 0;
+    if (!vga::parseDecimal(text, 99999, v)) {
         return false;
     }
-    int v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + (c - '0');
-    }
-    value = v;
+    value = static_cast<int>(v);
     return true;
 }
 
@@ -174,13 +152,25 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
         error = "--video " + inQuotes(path) + ": the name must end in .mp4, .webm or .gif";
         return false;
     }
-    finalPath = path;
-    const size_t slash = path.rfind('/');
-    tempPath = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + "." +
-               (slash == std::string::npos ? path : path.substr(slash + 1)) + ".partial";
-    if (tempPath.size() + 1 > sizeof pendingVideo) {
-        error = "--video " + inQuotes(path) + ": the name is too long";
+    files::Target target;
+    if (!files::resolveOutput(path, target, error) || !files::checkWritable(target, path, error)) {
+        error = "--video: " + error;
         return false;
+    }
+    finalPath = target.path;
+    // A device or pipe is written through by ffmpeg itself; anything else
+    // goes to a partial file, renamed into place once the encode succeeded.
+    const bool through = target.exists && !target.regular;
+    tempPath = through ? std::string() : files::partialNameFor(finalPath);
+    replacedMode = target.exists ? (target.mode & 07777) : 0;
+    if (!through) {
+        slot = files::claimPartial(tempPath);
+        if (slot < 0) {
+            error = "--video " + inQuotes(path) + ": the name is too long";
+            tempPath.clear();
+            return false;
+        }
+        ::unlink(tempPath.c_str()); // left by an earlier run that was killed
     }
     width = w;
     height = h;
@@ -197,7 +187,7 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
     for (const std::string& a : encodeArguments(format)) {
         args.push_back(a);
     }
-    args.push_back(tempPath);
+    args.push_back(through ? finalPath : tempPath);
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -212,24 +202,40 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    // A write to an ffmpeg that has ended must fail, not kill the tool.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::memcpy(pendingVideo, tempPath.c_str(), tempPath.size() + 1);
-    const int spawned = posix_spawnp(&encoder, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    // ffmpeg starts with no signal blocked and the default handlers.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    // The handler must know ffmpeg before a signal can arrive: it ends ffmpeg
+    // and waits for it before removing the partial file, which ffmpeg may
+    // create at any time. (A write to an ffmpeg that has ended fails with
+    // EPIPE; the handler leaves that SIGPIPE to the write.)
+    files::removePartialsOnSignal();
+    files::blockCoveredSignals(true);
+    const int spawned =
+        posix_spawnp(&encoder, "ffmpeg", &actions, &attributes, argv.data(), environ);
+    if (spawned == 0) {
+        files::setPartialWriter(slot, encoder);
+    }
+    files::blockCoveredSignals(false);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[0]);
     if (spawned != 0) {
         ::close(fds[1]);
         encoder = -1;
-        pendingVideo[0] = 0;
+        files::releasePartial(slot);
+        slot = -1;
+        tempPath.clear();
         error = spawned == ENOENT ? "--video needs ffmpeg, which was not found on PATH (on Debian: "
                                     "apt-get install ffmpeg)"
                                   : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
         return false;
     }
     pipeFd = fds[1];
-    previousInt = std::signal(SIGINT, removeVideoAndChain);
-    previousTerm = std::signal(SIGTERM, removeVideoAndChain);
     return true;
 }
 
@@ -277,6 +283,7 @@ bool VideoEncoder::waitForEncoder(std::string& error) {
     int status = 0;
     while (::waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
     }
+    files::setPartialWriter(slot, 0);
     encoder = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return true;
@@ -299,13 +306,19 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        error = "cannot rename " + inQuotes(tempPath) + " to " + inQuotes(finalPath) + ": " +
-                std::strerror(errno);
-        abandon();
-        return false;
+    if (!tempPath.empty()) {
+        if (replacedMode != 0) {
+            ::chmod(tempPath.c_str(), replacedMode); // a replaced file keeps its permissions
+        }
+        if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+            error = "cannot rename " + inQuotes(tempPath) + " to " + inQuotes(finalPath) + ": " +
+                    std::strerror(errno);
+            abandon();
+            return false;
+        }
     }
-    pendingVideo[0] = 0;
+    files::releasePartial(slot);
+    slot = -1;
     tempPath.clear();
     return true;
 }
@@ -322,10 +335,11 @@ void VideoEncoder::abandon() {
         encoder = -1;
     }
     if (!tempPath.empty()) {
-        std::remove(tempPath.c_str());
+        ::unlink(tempPath.c_str());
         tempPath.clear();
     }
-    pendingVideo[0] = 0;
+    files::releasePartial(slot);
+    slot = -1;
 }
 
 } // namespace headless

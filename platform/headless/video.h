@@ -1,9 +1,11 @@
 // The show as a video file: the recorded frames, nearest-neighbour scaled into
 // a 4:3 picture, piped as raw RGB to ffmpeg (Debian's ffmpeg; no encoder of
 // our own) at the retrace rate, 70.086 frames per second. ffmpeg writes a
-// temporary file beside the final one, which is renamed into place only when
+// partial file beside the final one, which is renamed into place only when
 // the encode has succeeded: a failed or interrupted encode leaves nothing
-// under the given name.
+// under the given name (the rules of platform/files/output_file.h: a device
+// or pipe is written through, a link followed; on a signal ffmpeg is ended
+// and waited for before its partial file is removed).
 #pragma once
 
 #include <csignal>
@@ -56,7 +58,7 @@ class VideoEncoder {
     // Stops ffmpeg and removes what it wrote.
     void abandon();
 
-    uint32_t frames() const { return frameCount; }
+    uint64_t frames() const { return frameCount; }
 
   private:
     bool waitForEncoder(std::string& error);
@@ -66,8 +68,10 @@ class VideoEncoder {
     int width = 0;
     int height = 0;
     pid_t encoder = -1;
+    int slot = -1;           // the partial file's place in the signal handler's list
+    mode_t replacedMode = 0; // the permissions of a file the video replaces
     int pipeFd = -1;
-    uint32_t frameCount = 0;
+    uint64_t frameCount = 0;
     std::vector<uint8_t> rgb;
     std::vector<uint8_t> textPixels;
 };

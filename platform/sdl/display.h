@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/desktop/options.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 
 namespace desktop {
-
-struct DisplayOptions {
-    bool fullscreen = false;
-    int scale = 3; // initial window: scale x (320 x 240)
-    bool integerScaling = false;
-};
 
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =

@@ -45,20 +45,7 @@ void FrontEnd::show(const vga::State& state) {
 }
 
 void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    ++runStats.showFrames;
-    const int64_t now = now_ns();
-    if (kind == vga::FrameKind::Retrace) {
-        // Paced: the show waits for this retrace; sleep to its tick.
-        const int64_t at = grid.retrace(now);
-        if (at > now) {
-            sleepUntil_ns(at);
-            if (record) {
-                runStats.wakeLate_ns.push_back(now_ns() - at);
-            }
-        }
-        show(state);
-    } else if (grid.keyCheck(now)) {
-        // Unpaced: the show runs on; the window shows one frame per tick.
+    if (paceFrame(grid, kind, runStats, record)) {
         show(state);
     }
 }

@@ -3,27 +3,16 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/desktop/key_router.h"
+#include "platform/desktop/pacing.h"
 #include "platform/desktop/retrace_grid.h"
+#include "platform/desktop/stats.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
 #include "platform/vga/machine.h"
 
 namespace desktop {
-
-// Monotonic clock in nanoseconds; sleeps until an absolute time on it.
-int64_t now_ns();
-void sleepUntil_ns(int64_t deadline_ns);
-
-struct RunStats {
-    uint64_t showFrames = 0; // frames the machine reported
-    uint64_t presents = 0;
-    std::vector<int64_t> present_ns;  // when each present returned (when recording)
-    std::vector<int64_t> wakeLate_ns; // how late each sleep to a tick woke (when recording)
-    uint64_t resyncs = 0;
-};
 
 class FrontEnd : public vga::Listener {
   public:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/headless/options.h"
+#include "platform/vga/key_script.h"
 
 namespace web {
 namespace {
@@ -42,21 +42,12 @@ bool percentDecode(std::string_view text, std::string& out) {
     return true;
 }
 
-bool parseFrame(const std::string& text, uint32_t& frame) {
-    if (text.empty() || text.size() > 10) {
-        return false;
-    }
+bool parseFrame(const std::string& text, uint64_t& frame) {
     uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (value == 0 || value > UINT32_MAX) {
+    if (!vga::parseDecimal(text, UINT64_MAX, value) || value == 0) {
         return false;
     }
-    frame = static_cast<uint32_t>(value);
+    frame = value;
     return true;
 }
 
@@ -102,14 +93,15 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         *seen = true;
         if (name == "keys") {
             std::string why;
-            if (!headless::parseKeyScript(value, parsed.keys, why)) {
+            if (!vga::parseKeyScript(value, parsed.keys, why)) {
                 error = "keys '" + value + "': " + why;
                 return false;
             }
             parsed.scripted = true;
         } else if (name == "freeze") {
             if (!parseFrame(value, parsed.freezeFrame)) {
-                error = "freeze '" + value + "': expected a frame number from 1 to 4294967295";
+                error = "freeze '" + value +
+                        "': expected a frame number from 1 to 18446744073709551615";
                 return false;
             }
         } else if (value == "0" || value == "1") {

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/recorder.h"
+#include "platform/vga/key_script.h"
 
 namespace web {
 
 struct PageOptions {
-    bool scripted = false;                // keys= given: the keyboard is ignored
-    std::vector<headless::KeyPress> keys; // intro-capture --keys syntax and meaning
-    uint32_t freezeFrame = 0;             // freeze=R: stop for good inside frame R; 0: never
-    bool paced = true;                    // pace=0: no sleeping, as fast as the page allows
+    bool scripted = false;           // keys= given: the keyboard is ignored
+    std::vector<vga::KeyPress> keys; // intro-capture --keys syntax and meaning
+    uint64_t freezeFrame = 0;        // freeze=R: stop for good inside frame R; 0: never
+    bool paced = true;               // pace=0: no sleeping, as fast as the page allows
 };
 
 // Parses the query part of the address (what location.search holds, with or

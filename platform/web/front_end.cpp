@@ -37,7 +37,7 @@ void PageFrontEnd::typeKey(uint8_t code) {
     keys.act(action);
 }
 
-void PageFrontEnd::present(const vga::State& state, uint32_t number) {
+void PageFrontEnd::present(const vga::State& state, uint64_t number) {
     const uint8_t* indices = state.vram;
     int width = 320, height = 200;
     if (state.mode != MODE_13H) {
@@ -61,16 +61,16 @@ void PageFrontEnd::present(const vga::State& state, uint32_t number) {
         out[2] = colour[2];
         out[3] = 255;
     }
-    pagePresent(rgba, width, height, number);
+    pagePresent(rgba, width, height, static_cast<double>(number));
 }
 
-void PageFrontEnd::takeFrame(uint32_t number, const vga::State& state, vga::FrameKind kind) {
+void PageFrontEnd::takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) {
     const int64_t now = now_ns();
     if (number == options.freezeFrame) {
         // Stop for good inside the call that records this frame: the canvas
         // keeps its screen and DAC.
         present(state, number);
-        pageFreeze(number);
+        pageFreeze(static_cast<double>(number));
     }
     if (!options.paced) {
         // As fast as the page allows: one present and one yield per period.

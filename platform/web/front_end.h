@@ -27,12 +27,12 @@ class PageFrontEnd : public headless::Recorder {
     void typeKey(uint8_t code);
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind kind) override;
+    void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) override;
 
   private:
     void pollInput() override {}
     // Converts the screen through the DAC into rgba and hands it to the page.
-    void present(const vga::State& state, uint32_t number);
+    void present(const vga::State& state, uint64_t number);
 
     PageOptions options;
     desktop::RetraceGrid grid{0};

@@ -66,7 +66,7 @@ int main() {
     frontEnd = &show;
     for (;;) {
         const int code = show.play();
-        pageEnded(code, show.frames());
+        pageEnded(code, static_cast<double>(show.frames()));
         pageWaitForPlayAgain();
     }
 }

@@ -4,12 +4,12 @@
 
 // The bodies are JavaScript, run inside intro.js beside page.js.
 
-EM_JS(void, pagePresent, (const uint8_t* rgba, int width, int height, uint32_t frame),
-      { pagePresentFrame(rgba, width, height, frame >>> 0); });
+EM_JS(void, pagePresent, (const uint8_t* rgba, int width, int height, double frame),
+      { pagePresentFrame(rgba, width, height, frame); });
 
-EM_JS(void, pageFreeze, (uint32_t frame), {
+EM_JS(void, pageFreeze, (double frame), {
     pageDraw();
-    pageSetState('frame', frame >>> 0);
+    pageSetState('frame', frame);
     pageSetState('frozen', 1);
     Asyncify.handleSleep(function(wake){});
 });
@@ -21,9 +21,9 @@ EM_JS(void, pageYield, (), {
     });
 });
 
-EM_JS(void, pageEnded, (int code, uint32_t frames), {
+EM_JS(void, pageEnded, (int code, double frames), {
     pageDraw();
-    pageSetState('frame', frames >>> 0);
+    pageSetState('frame', frames);
     pageSetState('exit', code);
     document.getElementById('ended-text').textContent =
         'The show has ended (exit code ' + code + ').';

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 extern "C" {
-// The newest frame: width x height RGBA pixels, drawn at the next animation frame.
-void pagePresent(const uint8_t* rgba, int width, int height, uint32_t frame);
+// Frame numbers travel as doubles (exact to 2^53). The newest frame: width x height RGBA pixels,
+// drawn at the next animation frame.
+void pagePresent(const uint8_t* rgba, int width, int height, double frame);
 // Draws the newest frame now, marks the page frozen and never returns.
-void pageFreeze(uint32_t frame);
+void pageFreeze(double frame);
 // Lets the browser run its queued tasks (input, drawing), then comes back.
 void pageYield();
 // The show ended with `code` after `frames` recorded frames.
-void pageEnded(int code, uint32_t frames);
+void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();
 // A refused address: the message goes on the page and the show never starts.
 void pageRefuse(const char* message);

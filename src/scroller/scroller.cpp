@@ -21,6 +21,11 @@ constexpr uint8_t FOLD_FROM = 97;
 constexpr uint8_t FOLD_BY = 32;
 constexpr uint8_t HIGHLIGHT_OFFSET = 128;
 constexpr uint16_t FLOOR_OFFSET = FLOOR_ROW * ROW_STRIDE; // 21760
+// The rows of virtualScreen a frame clears: the glyphs' ink stays in rows
+// 49-68 at every place and depth the show reaches, and the band and its
+// reflection read rows 46-68. Every other byte is never inked and never read.
+constexpr uint16_t CLEAR_FIRST_ROW = 46;
+constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 
 // Signed quotient of v x 256 by z, rounded toward zero (the C++ division).
 int16_t project(int16_t v, uint16_t z) {
@@ -48,7 +53,7 @@ void resetScroller() {
 }
 
 void renderScroller() {
-    fillBytes(virtualScreen, 0, VIRTUAL_SCREEN_BYTES);
+    fillBytes(virtualScreen + CLEAR_FIRST_ROW * ROW_STRIDE, 0, CLEAR_ROWS * ROW_STRIDE);
 
     uint8_t slotsLeft = SLOT_COUNT + 1;
     uint16_t textCursor = scrollIndex;

@@ -4,10 +4,12 @@ namespace {
 alignas(4) uint8_t virtualScreenArea[VIRTUAL_SCREEN_BYTES];
 alignas(4) uint8_t savedBackgroundArea[SAVED_BACKGROUND_BYTES];
 alignas(4) uint8_t pageBufferArea[PAGE_BUFFER_BYTES];
+alignas(4) uint8_t pageBufferNextArea[PAGE_BUFFER_BYTES];
 alignas(4) uint8_t windowStripArea[WINDOW_STRIP_BYTES];
 } // namespace
 
 constinit uint8_t* virtualScreen = virtualScreenArea;
 constinit uint8_t* savedBackground = savedBackgroundArea;
 constinit uint8_t* pageBuffer = pageBufferArea;
+constinit uint8_t* pageBufferNext = pageBufferNextArea;
 constinit uint8_t* windowStrip = windowStripArea;

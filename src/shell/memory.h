@@ -1,6 +1,7 @@
-// The work memory: four buffers, each 320 bytes wide, row-major, one colour
+// The work memory: five buffers, each 320 bytes wide, row-major, one colour
 // index per byte (row r, column c at byte r x 320 + c). They live for the whole
-// run; nothing is allocated or freed. The pointers are fixed by start-up: the
+// run; nothing is allocated or freed. The pointers are set at start-up (only
+// pageBuffer and pageBufferNext trade places, at each page switch): the
 // host build points them at static arrays, the DOS build at the memory after
 // the program.
 #pragma once
@@ -12,11 +13,15 @@ constexpr uint16_t SAVED_BACKGROUND_BYTES = 320 * 19; // rows in use of 60 reser
 constexpr uint16_t PAGE_BUFFER_BYTES = 320 * 20;      // rows in use of 60 reserved
 constexpr uint16_t WINDOW_STRIP_BYTES = 320 * 19;
 
-// Off-screen frame of the scroller; cleared whole every scroller frame.
+// Off-screen frame of the scroller; a scroller frame clears the rows it inks
+// and reads (46-68).
 extern uint8_t* virtualScreen;
 // Screen rows 64-82 as the picture left them: the message window's ground.
 extern uint8_t* savedBackground;
 // The message page on show, drawn from row 0.
 extern uint8_t* pageBuffer;
+// The next message page, drawn ahead a little each frame of the rest; at the
+// switch step it and pageBuffer swap.
+extern uint8_t* pageBufferNext;
 // One frame of the message window, composed before it goes to the screen.
 extern uint8_t* windowStrip;

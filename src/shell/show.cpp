@@ -62,6 +62,11 @@ bool applyKey(uint8_t ascii) {
     return true;
 }
 
+bool isCommandKey(uint8_t ascii) {
+    return ascii == KEY_SPACE || ascii == KEY_ENTER || ascii == KEY_PLUS || ascii == KEY_MINUS ||
+           (ascii >= KEY_LEVEL_0 && ascii <= KEY_LEVEL_3);
+}
+
 void resetShow() {
     DetailLevel = DETAIL_LEVEL_AT_START;
     resetFont();

@@ -21,6 +21,9 @@ constexpr uint16_t HINT_TEXT_BYTES = 7 * 36; // without the '$'
 // key outside the command set, which ends the loop.
 bool applyKey(uint8_t ascii);
 
+// Whether applyKey acts on the key (true) or the key ends the loop (false).
+bool isCommandKey(uint8_t ascii);
+
 // Puts every piece of the show's state back to its value at program start, so
 // that a host process can run the show more than once. The DOS program starts
 // with these values and never calls it.

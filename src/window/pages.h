@@ -20,5 +20,14 @@ extern uint8_t messageIndex; // the entry renderPage draws next
 // next entry (after 29, entry 0).
 void renderPage();
 
-// Back to the start value (entry 0 next).
+// renderPage spread over frames. preparePage draws a little more of entry
+// messageIndex into pageBufferNext (two glyphs a call; glyphs before the
+// page's first colour code wait, as their colour is the one in force when the
+// page is shown). showPreparedPage draws what is left, then pageBuffer and
+// pageBufferNext swap: pageBuffer, messageIndex and colourOffset are then as
+// renderPage would have left them at that moment.
+void preparePage();
+void showPreparedPage();
+
+// Back to the start values (entry 0 next, nothing drawn ahead).
 void resetPages();

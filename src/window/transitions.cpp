@@ -50,6 +50,7 @@ void resetWindow() {
 void windowFrame() {
     const uint8_t* record = TransitionTable[transitionIndex];
     if (windowStep == 0) {
+        preparePage(); // the next page, a little in every frame of the rest
         --windowIdle;
         if (windowIdle == 0) {
             windowIdle = WINDOW_REST;
@@ -62,7 +63,7 @@ void windowFrame() {
     if (windowStep == 0) {
         transitionIndex = static_cast<uint16_t>((transitionIndex + 1) % TRANSITION_COUNT);
     } else if (windowStep == record[RECORD_SWITCH_STEP]) {
-        renderPage();
+        showPreparedPage();
     }
 }
 

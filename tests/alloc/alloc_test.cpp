@@ -129,7 +129,7 @@ class QuietRecorder : public headless::Recorder {
     using Recorder::Recorder;
 
   protected:
-    void takeFrame(uint32_t, const vga::State&, vga::FrameKind) override {}
+    void takeFrame(uint64_t, const vga::State&, vga::FrameKind) override {}
 };
 
 TEST(Allocation, NoneWhileTheRecorderRunsTheShow) {

@@ -210,7 +210,7 @@ TEST_F(Tool, FolderWithoutWritePermissionIsRefused) {
     const fs::path locked = work / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const ToolRun r = run({"--out", locked.string()});
+    const ToolRun r = run({"--out", locked.string(), "--frames", "3"});
     EXPECT_EQ(r.exitCode, headless::CAPTURE_FILE_FAULT);
     EXPECT_NE(r.err.find("cannot write in the folder '" + locked.string() + "'"), std::string::npos)
         << r.err;
@@ -338,8 +338,9 @@ TEST_F(Tool, FramesAreIndexedPngsOfTheScreenAndTheDac) {
 TEST_F(Tool, InterruptedRunLeavesOnlyWholeFrames) {
     const fs::path out = work / "f";
     const std::string outArg = out.string();
-    char* argv[] = {const_cast<char*>(INTRO_CAPTURE), const_cast<char*>("--out"),
-                    const_cast<char*>(outArg.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(INTRO_CAPTURE),  const_cast<char*>("--out"),
+                    const_cast<char*>(outArg.c_str()), const_cast<char*>("--keys"),
+                    const_cast<char*>("100000:27"),    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -347,7 +348,7 @@ TEST_F(Tool, InterruptedRunLeavesOnlyWholeFrames) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, INTRO_CAPTURE, &actions, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // The show has no ending key: it runs until it is stopped.
+    // The ending key is far away: the run is stopped long before.
     for (int waited_ms = 0; waited_ms < RUN_TIMEOUT_MS; waited_ms += 5) {
         std::error_code ec;
         if (fs::exists(out / headless::frameFileName(150), ec)) {

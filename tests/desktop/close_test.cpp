@@ -36,7 +36,7 @@ class RoutedShow : public headless::Recorder {
     bool abandoned = false;
 
   protected:
-    void takeFrame(uint32_t number, const vga::State&, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State&, vga::FrameKind) override {
         router.service();
         if (number == closeFrame) {
             router.act(closeRequest());

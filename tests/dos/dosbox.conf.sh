@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the DOSBox configuration of the tests: a VGA machine, a 386 at a fixed
 # speed, no sound, captures (Ctrl+F5) into $1/captures, window of the mode's
-# own size. Usage: dosbox.conf.sh WORKDIR [CYCLES]
+# own size (DOSBOX_ASPECT=true and DOSBOX_SCALER=normal3x for a person
+# watching). Usage: dosbox.conf.sh WORKDIR [CYCLES]
 cat <<CONF
 [sdl]
 fullscreen=false
@@ -13,8 +14,8 @@ memsize=4
 captures=$1/captures
 [render]
 frameskip=0
-aspect=false
-scaler=none
+aspect=${DOSBOX_ASPECT:-false}
+scaler=${DOSBOX_SCALER:-none}
 [cpu]
 core=normal
 cputype=386

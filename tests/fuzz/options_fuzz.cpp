@@ -1,6 +1,7 @@
 // libFuzzer target: intro-capture's command line on arbitrary arguments (the
 // input split at NUL bytes). Holds: no crash; a refused command line gives a
-// message; an accepted one leaves none.
+// message; an accepted one leaves none. Key scripts read from files (@FILE)
+// are left out.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!current.empty() && args.size() < MAX_ARGS) {
         args.push_back(current);
+    }
+    // "--keys @FILE" would read whatever file the input names (a terminal, a
+    // pipe); the file form is fuzzed in keyscript-fuzz.
+    for (const std::string& a : args) {
+        if (a.find('@') != std::string::npos) {
+            return 0;
+        }
     }
     std::vector<const char*> argv;
     for (const std::string& a : args) {

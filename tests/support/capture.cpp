@@ -19,11 +19,11 @@ class MemoryRecorder : public headless::Recorder {
     void print(const char* bytes, size_t count) override { result.printed.append(bytes, count); }
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind kind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind kind) override {
         if (!keepFrames) {
             return;
         }
-        Frame f{number, kind, s.mode, {}, {}};
+        Frame f{static_cast<uint32_t>(number), kind, s.mode, {}, {}};
         if (s.mode == 0x13) {
             f.screen.assign(s.vram, s.vram + sizeof s.vram);
         } else {
@@ -46,7 +46,7 @@ ShowRun runShowHeadless(std::vector<headless::KeyPress> keys, uint32_t frameLimi
     ShowRun run;
     MemoryRecorder recorder(std::move(keys), frameLimit, run, keepFrames, keepTrace);
     run.exitCode = recorder.run();
-    run.droppedKeys = recorder.droppedKeys();
+    run.droppedKeys = static_cast<uint32_t>(recorder.droppedKeys());
     if (!keepFrames) {
         run.frames.clear();
     }

@@ -4,13 +4,13 @@
 
 namespace {
 
-using headless::KeyPress;
+using vga::KeyPress;
 
 struct Accepted {
     const char* query;
     bool scripted;
     std::vector<KeyPress> keys;
-    uint32_t freeze;
+    uint64_t freeze;
     bool paced;
 };
 
@@ -20,7 +20,7 @@ TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
         {"?", false, {}, 0, true},
         {"?keys=", true, {}, 0, true},
         {"?keys=150:'1',400:27&freeze=300&pace=0", true, {{150, '1'}, {400, 27}}, 300, false},
-        {"?pace=1&freeze=4294967295", false, {}, 4294967295u, true},
+        {"?pace=1&freeze=18446744073709551615", false, {}, UINT64_MAX, true},
         // Browsers send a quote as %27; '+' is the key itself, never a space.
         {"?keys=10:%27%2B%27,20:'+'", true, {{10, '+'}, {20, '+'}}, 0, true},
         {"freeze=7&&", false, {}, 7, true},
@@ -40,7 +40,7 @@ TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
     const std::pair<const char*, const char*> cases[] = {
         {"?freeze=abc", "freeze 'abc'"},
         {"?freeze=0", "freeze '0'"},
-        {"?freeze=4294967296", "freeze '4294967296'"},
+        {"?freeze=18446744073709551616", "freeze '18446744073709551616'"},
         {"?freeze=-1", "freeze '-1'"},
         {"?freeze", "'freeze' needs a value"},
         {"?pace=2", "pace '2'"},

@@ -224,4 +224,52 @@ TEST_F(Pages, OnlyTheApostropheOfPageTwentyFourHasInkInRowNought) {
     }
 }
 
+// Drawn ahead over any number of frames of the rest, then shown: pageBuffer,
+// messageIndex and colourOffset as renderPage leaves them at that moment, for
+// every entry, whatever colour is in force while drawing ahead and when shown.
+TEST_F(Pages, APageDrawnAheadIsThePageRenderPageDraws) {
+    for (int e = 0; e < MESSAGE_COUNT; ++e) {
+        for (int calls : {0, 1, 2, 5, 40}) {
+            for (uint8_t shownColour : {0, 128, 77}) {
+                messageIndex = static_cast<uint8_t>(e);
+                colourOffset = shownColour;
+                renderPage();
+                const Bytes expected(pageBuffer, pageBuffer + PAGE_BYTES);
+                const uint8_t expectedColour = colourOffset;
+
+                messageIndex = static_cast<uint8_t>(e);
+                std::memset(pageBufferNext, 0x5A, PAGE_BUFFER_BYTES);
+                for (int n = 0; n < calls; ++n) {
+                    colourOffset = static_cast<uint8_t>(n % 2 == 0 ? 128 : 0);
+                    const uint8_t before = colourOffset;
+                    preparePage();
+                    ASSERT_EQ(colourOffset, before) << "preparePage changed the colour";
+                }
+                colourOffset = shownColour;
+                const uint8_t* const ahead = pageBufferNext;
+                showPreparedPage();
+                const std::string what = "entry " + std::to_string(e) + ", " +
+                                         std::to_string(calls) + " calls ahead, colour " +
+                                         std::to_string(shownColour);
+                EXPECT_EQ(pageBuffer, ahead) << what;
+                EXPECT_EQ(Bytes(pageBuffer, pageBuffer + PAGE_BYTES), expected) << what;
+                EXPECT_EQ(colourOffset, expectedColour) << what;
+                EXPECT_EQ(messageIndex, (e + 1) % MESSAGE_COUNT) << what;
+            }
+        }
+    }
+}
+
+// An entry drawn ahead for another index (messageIndex set in between) is
+// started again from the entry now due.
+TEST_F(Pages, ADrawingAheadOfAnotherEntryIsStartedAgain) {
+    messageIndex = 5;
+    for (int n = 0; n < 40; ++n) {
+        preparePage();
+    }
+    messageIndex = 9;
+    showPreparedPage();
+    EXPECT_EQ(Bytes(pageBuffer, pageBuffer + PAGE_BYTES), drawnPage(9));
+}
+
 } // namespace

@@ -1,17 +1,43 @@
 #include "font_grid.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "platform/files/output_file.h"
+
 namespace fontgrid {
+namespace {
+
+// A line of the grid as a message can show it: control bytes (a NUL would
+// cut the message short) and bytes above 126 as \xNN.
+std::string shown(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u > 126) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", u);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 bool read(const std::string& path, Font& font, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot open";
+    std::string text;
+    // A grid is about 25 KB; far more is not a grid.
+    if (!files::readWholeFile(path, 1u << 20, text, error)) {
         return false;
     }
+    return parse(text, path, font, error);
+}
+
+bool parse(const std::string& text, const std::string& path, Font& font, std::string& error) {
+    std::istringstream in(text);
     font.glyphs.clear();
     std::string line;
     int lineNumber = 0;
@@ -39,8 +65,8 @@ bool read(const std::string& path, Font& font, std::string& error) {
                 } else if (ch >= '1' && ch <= '7') {
                     v = static_cast<uint8_t>(ch - '0');
                 } else {
-                    return fail(std::string("pixel '") + ch + "' in column " + std::to_string(c) +
-                                ": only '.', '0' and '1'-'7' are allowed");
+                    return fail("pixel '" + shown(std::string(1, ch)) + "' in column " +
+                                std::to_string(c) + ": only '.', '0' and '1'-'7' are allowed");
                 }
                 font.glyphs.back()[row * WIDTH + c] = v;
             }
@@ -55,7 +81,7 @@ bool read(const std::string& path, Font& font, std::string& error) {
         int code = -1;
         words >> keyword >> code;
         if (keyword != "glyph" || code < 0) {
-            return fail("expected \"glyph <code>\", found \"" + line + "\"");
+            return fail("expected \"glyph <code>\", found \"" + shown(line) + "\"");
         }
         const int expected = FIRST_CODE + static_cast<int>(font.glyphs.size());
         if (code != expected) {
@@ -98,20 +124,7 @@ bool write(const std::string& path, const Font& font, const std::vector<std::str
             out << '\n';
         }
     }
-    // Write to a temporary file first so a failure loses nothing.
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary);
-        if (!(file << out.str()) || !file.flush()) {
-            error = temporary + ": cannot write";
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot replace";
-        return false;
-    }
-    return true;
+    return files::writeWholeFile(path, out.str(), error);
 }
 
 } // namespace fontgrid

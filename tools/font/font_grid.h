@@ -26,6 +26,8 @@ struct Font {
 // Reads a grid. On bad input returns false and puts a message naming the
 // file and line into `error`.
 bool read(const std::string& path, Font& font, std::string& error);
+// The same for a grid's text in memory; `path` names it in the messages.
+bool parse(const std::string& text, const std::string& path, Font& font, std::string& error);
 
 // Writes a grid with the given header comment lines (each without '#').
 bool write(const std::string& path, const Font& font, const std::vector<std::string>& header,

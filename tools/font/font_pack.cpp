@@ -3,12 +3,17 @@
 //
 //   font-pack <font.txt> <font_data.cpp>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "font_grid.h"
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "font-pack")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 3) {
         std::fprintf(stderr, "usage: font-pack <font.txt> <font_data.cpp>\n");
         return 2;
@@ -39,17 +44,8 @@ int main(int argc, char** argv) {
         << "static_assert(9 + " << fontgrid::COUNT << " * " << fontgrid::WIDTH << " * "
         << fontgrid::HEIGHT << " == FONT_RESOURCE_BYTES);\n";
 
-    const std::string path = argv[2];
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary);
-        if (!(file << out.str()) || !file.flush()) {
-            std::fprintf(stderr, "font-pack: %s: cannot write\n", temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "font-pack: %s: cannot replace\n", path.c_str());
+    if (!files::writeWholeFile(argv[2], out.str(), error)) {
+        std::fprintf(stderr, "font-pack: %s\n", error.c_str());
         return 1;
     }
     return 0;

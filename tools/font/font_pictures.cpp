@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "platform/vga/machine.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
 #include "shell/memory.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -133,7 +135,7 @@ class FrameGrabber : public headless::Recorder {
     vga::State grabbed{};
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& state, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind) override {
         if (number == wanted) {
             grabbed = state;
         }
@@ -176,6 +178,10 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "font-pictures")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: font-pictures <folder> [frame]\n");
         return 2;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "font_grid.h"
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -240,6 +242,10 @@ int reshade(const char* inPath, const char* outPath) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "font-raster")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc == 4 && std::strcmp(argv[1], "shapes") == 0) {
         return shapes(argv[2], argv[3]);
     }

@@ -1,20 +1,23 @@
 #include "codec.h"
 
+#include "platform/files/output_file.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
 namespace picture_tool {
 
 Palette readPaletteText(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        throw Error(path + ": cannot be opened");
+    std::string text;
+    std::string error;
+    if (!files::readWholeFile(path, INPUT_FILE_LIMIT, text, error)) {
+        throw Error(error);
     }
+    std::istringstream in(text);
     Palette palette{};
     int colour = 0;
     std::string line;
@@ -47,11 +50,6 @@ Palette readPaletteText(const std::string& path) {
 }
 
 namespace {
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 [[noreturn]] void pngError(png_structp png, png_const_charp message) {
     auto* what = static_cast<std::string*>(png_get_error_ptr(png));
     *what = message;
@@ -60,30 +58,61 @@ using File = std::unique_ptr<FILE, FileCloser>;
 void pngWarning(png_structp, png_const_charp) {}
 } // namespace
 
-IndexedImage readIndexedPng(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        throw Error(path + ": cannot be opened");
+namespace {
+// The PNG's bytes as libpng reads them.
+struct Cursor {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* cursor = static_cast<Cursor*>(png_get_io_ptr(png));
+    if (count > cursor->size - cursor->at) {
+        png_error(png, "the file ends inside a chunk");
     }
+    std::copy(cursor->data + cursor->at, cursor->data + cursor->at + count, out);
+    cursor->at += count;
+}
+} // namespace
+
+IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name) {
+    Cursor cursor{data, size, 0};
     std::string message;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
     png_infop info = png_create_info_struct(png);
     IndexedImage image;
     std::vector<png_bytep> rows;
+    // Checked before anything is allocated for the pixels.
+    std::string refusal;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        throw Error(path + ": " + message);
+        throw Error(name + ": " + (refusal.empty() ? message : refusal));
     }
-    png_init_io(png, file.get());
+    // No ancillary chunk may ask for more than a picture's worth of memory.
+    png_set_chunk_malloc_max(png, 1u << 20);
+    png_set_read_fn(png, &cursor, readFromMemory);
     png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw Error(path + ": not an indexed (palette) PNG");
+        refusal = "not an indexed (palette) PNG (colour type " +
+                  std::to_string(png_get_color_type(png, info)) + ")";
+        png_longjmp(png, 1);
+    }
+    if (width != PICTURE_WIDTH || height != PICTURE_HEIGHT) {
+        refusal = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                  ", expected " + std::to_string(PICTURE_WIDTH) + " x " +
+                  std::to_string(PICTURE_HEIGHT);
+        png_longjmp(png, 1);
+    }
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_set_interlace_handling(png);
     }
     png_set_packing(png);
     png_read_update_info(png, info);
-    image.width = static_cast<int>(png_get_image_width(png, info));
-    image.height = static_cast<int>(png_get_image_height(png, info));
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
     png_colorp plte = nullptr;
     int count = 0;
     png_get_PLTE(png, info, &plte, &count);
@@ -100,13 +129,23 @@ IndexedImage readIndexedPng(const std::string& path) {
     return image;
 }
 
+IndexedImage readIndexedPng(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    if (!files::readWholeFile(path, INPUT_FILE_LIMIT, bytes, error)) {
+        throw Error(error);
+    }
+    return decodeIndexedPng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
+}
+
 namespace {
 // An 8-bit PNG: indexed when a palette is given, RGB otherwise.
 void writePng(const std::string& path, int width, int height, const uint8_t* pixels,
               const std::vector<png_color>* palette) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw Error(path + ": cannot be written");
+    files::OutputFile file;
+    std::string fault;
+    if (!file.open(path, fault)) {
+        throw Error(fault);
     }
     std::string message;
     png_structp png =
@@ -116,7 +155,7 @@ void writePng(const std::string& path, int width, int height, const uint8_t* pix
         png_destroy_write_struct(&png, &info);
         throw Error(path + ": " + message);
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file.stream());
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -130,6 +169,9 @@ void writePng(const std::string& path, int width, int height, const uint8_t* pix
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    if (!file.commit(fault)) {
+        throw Error(fault);
+    }
 }
 } // namespace
 
@@ -163,9 +205,23 @@ void checkPicture(const IndexedImage& image, const Palette& palette) {
         throw Error("the picture is " + std::to_string(image.width) + " x " +
                     std::to_string(image.height) + ", expected 250 x 105");
     }
-    if (image.colours != expandedPalette(palette)) {
-        throw Error("the picture's PLTE is not the show palette expanded to 8 bits "
-                    "((v << 2) | (v >> 4))");
+    const auto expected = expandedPalette(palette);
+    if (image.colours.size() != expected.size()) {
+        throw Error("the picture's PLTE has " + std::to_string(image.colours.size()) +
+                    " entries, expected 256 (the show palette)");
+    }
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto& c = image.colours[i];
+        const auto& e = expected[i];
+        if (c != e) {
+            auto rgb = [](const std::array<uint8_t, 3>& v) {
+                return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+                       std::to_string(v[2]) + ")";
+            };
+            throw Error("the picture's PLTE entry " + std::to_string(i) + " is " + rgb(c) +
+                        ", the show palette expanded to 8 bits ((v << 2) | (v >> 4)) gives " +
+                        rgb(e));
+        }
     }
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

@@ -47,7 +47,15 @@ struct IndexedImage {
     std::vector<std::array<uint8_t, 3>> colours; // the PNG's PLTE
 };
 
+// Reads the show's picture: an indexed PNG of PICTURE_WIDTH x PICTURE_HEIGHT.
+// The colour type and the size are checked from the header, before anything
+// is allocated for the pixels; errors name the file.
 IndexedImage readIndexedPng(const std::string& path);
+// The same from the file's bytes in memory; `name` heads the messages.
+IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name);
+
+// No input of the picture tools comes near this (the picture is 250 x 105).
+constexpr size_t INPUT_FILE_LIMIT = 16u << 20;
 void writeIndexedPng(const std::string& path, const IndexedImage& image);
 // 8-bit red, green, blue per pixel, row-major.
 void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);

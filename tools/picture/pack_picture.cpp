@@ -3,14 +3,19 @@
 // Checks the picture against the show palette, run-length codes it and writes
 // the picture resource as C++ source. Prints the run data's statistics.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "codec.h"
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 using namespace picture_tool;
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "pack-picture")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 4) {
         std::fprintf(stderr, "usage: pack-picture PALETTE.txt PICTURE.png OUT.cpp\n");
         return 2;
@@ -18,7 +23,11 @@ int main(int argc, char** argv) {
     try {
         const Palette palette = readPaletteText(argv[1]);
         const IndexedImage image = readIndexedPng(argv[2]);
-        checkPicture(image, palette);
+        try {
+            checkPicture(image, palette);
+        } catch (const Error& e) {
+            throw Error(std::string(argv[2]) + ": " + e.what());
+        }
         const std::vector<uint8_t> runData = encodeRuns(image.pixels);
         const RunStatistics s = measureRuns(runData, image.width, image.height);
         if (!s.endsOnLastPixel || s.pixels != static_cast<long>(image.pixels.size())) {
@@ -26,17 +35,9 @@ int main(int argc, char** argv) {
         }
         const std::vector<uint8_t> resource = packResource(palette, runData);
         const std::string text = resourceSource(resource, "palette.txt and picture.png");
-        // Written whole to a temporary first, so a failed run leaves no half file.
-        const std::string temporary = std::string(argv[3]) + ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::binary);
-            out << text;
-            if (!out.flush()) {
-                throw Error(temporary + ": cannot be written");
-            }
-        }
-        if (std::rename(temporary.c_str(), argv[3]) != 0) {
-            throw Error(std::string(argv[3]) + ": cannot be written");
+        std::string error;
+        if (!files::writeWholeFile(argv[3], text, error)) {
+            throw Error(error);
         }
         std::printf("picture: %ld pixels, %ld bytes of run data (%zu bytes packed), %ld single "
                     "codes, %ld runs of %d-%d pixels, %d of %d row ends inside runs\n",

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "codec.h"
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 using namespace picture_tool;
 
@@ -47,6 +49,10 @@ void draw(std::vector<uint8_t>& sheet, int width, int top, int scale, const Inde
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "picture-sheet")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 4) {
         std::fprintf(stderr, "usage: picture-sheet PALETTE.txt PICTURE.png OUT_DIR\n");
         return 2;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "codec.h"
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 using namespace picture_tool;
 
@@ -231,6 +233,10 @@ float shade(const Layer& layer, int x, int y) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "render-picture")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 6) {
         std::fprintf(stderr, "usage: render-picture FONT.ttf PALETTE.txt OUT.png SIZE TRACKING\n");
         return 2;

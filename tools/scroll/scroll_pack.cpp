@@ -7,10 +7,11 @@
 //
 //   scroll-pack <scroll.txt> <scroll_data.cpp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+
+#include "platform/files/output_file.h"
+#include "tools/version.h"
 
 namespace {
 bool drawable(unsigned char c) {
@@ -19,16 +20,21 @@ bool drawable(unsigned char c) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "scroll-pack")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 3) {
         std::fprintf(stderr, "usage: scroll-pack <scroll.txt> <scroll_data.cpp>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "scroll-pack: %s: cannot open\n", argv[1]);
+    std::string text;
+    std::string error;
+    // More than the longest text that fits, so that its length is reported.
+    if (!files::readWholeFile(argv[1], 1u << 20, text, error)) {
+        std::fprintf(stderr, "scroll-pack: %s\n", error.c_str());
         return 1;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.size() >= 1 && text.back() == '\n') {
         text.pop_back();
         if (!text.empty() && text.back() == '\r') {
@@ -66,17 +72,8 @@ int main(int argc, char** argv) {
     out << "\n    0};\n"
         << "constinit const uint16_t scrollTextLength = " << text.size() << ";\n";
 
-    const std::string path = argv[2];
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary);
-        if (!(file << out.str()) || !file.flush()) {
-            std::fprintf(stderr, "scroll-pack: %s: cannot write\n", temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "scroll-pack: %s: cannot replace\n", path.c_str());
+    if (!files::writeWholeFile(argv[2], out.str(), error)) {
+        std::fprintf(stderr, "scroll-pack: %s\n", error.c_str());
         return 1;
     }
     return 0;

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/headless/png_frame.h"
 #include "platform/headless/recorder.h"
 #include "resources/font.h"
+#include "tools/version.h"
 #include "window/transitions.h"
 
 namespace {
@@ -48,7 +50,7 @@ class SheetRecorder : public headless::Recorder {
     std::vector<WindowFrame> taken[TRANSITION_COUNT];
 
   protected:
-    void takeFrame(uint32_t number, const vga::State& s, vga::FrameKind) override {
+    void takeFrame(uint64_t number, const vga::State& s, vga::FrameKind) override {
         if (number <= LOOP_START) {
             return;
         }
@@ -117,6 +119,10 @@ bool writePng(const char* path, const Image& image) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (tools::versionAsked(argc, argv, "window-sheet")) {
+        return 0;
+    }
+    files::removePartialsOnSignal();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
         return 2;
@@ -124,8 +130,8 @@ int main(int argc, char** argv) {
     SheetRecorder recorder;
     recorder.run();
     if (!recorder.complete()) {
-        std::fprintf(stderr, "the window did not run nine transitions in %u frames\n",
-                     recorder.frames());
+        std::fprintf(stderr, "the window did not run nine transitions in %llu frames\n",
+                     static_cast<unsigned long long>(recorder.frames()));
         return 1;
     }
 

@@ -1,5 +1,6 @@
-#include "platform/sdl/options.h"
+#include "platform/desktop/options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,23 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         }
     }
     return true;
+}
+
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version) {
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), USAGE);
+        return 2;
+    }
+    if (options.help) {
+        std::printf("%s\n\n%s", USAGE, HELP);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("intro %s\n", version);
+        return 0;
+    }
+    return -1;
 }
 
 } // namespace desktop

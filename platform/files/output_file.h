@@ -1,0 +1,116 @@
+// Output files of the host programs, in one place. What an output promises:
+// - a path that names nothing yet, or a regular file, gets a complete file or
+//   nothing: the data goes to ".NAME.partial" beside it, renamed over NAME
+//   once every byte is written (a replaced file keeps its permissions);
+// - a symbolic link is followed: the file it names is what is replaced;
+// - a path that exists and is not a regular file (a device, a FIFO, a socket,
+//   /dev/stdout) is written through, streamed, and its write errors are
+//   reported; it is never replaced;
+// - a read-only regular file and a folder are refused;
+// - SIGINT, SIGTERM, SIGHUP and SIGPIPE sent to the process remove the partial
+//   files being written (after ending and waiting for a child process that
+//   writes one) and then end the process by the signal; a SIGPIPE the kernel
+//   raises for a write to a closed pipe is left to the write, which then
+//   fails with EPIPE like any write error;
+// - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
+//   writing NAME removes it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace files {
+
+// Where an output given as `path` lands: symbolic links followed.
+struct Target {
+    std::string path; // the path written (the link's target for a link)
+    bool exists = false;
+    bool regular = false; // exists and is a regular file
+    bool folder = false;  // exists and is a folder
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+};
+
+// Resolves `path` (following links, at most 40). False with a message for a
+// loop of links or a path that cannot be examined.
+bool resolveOutput(const std::string& path, Target& target, std::string& error);
+
+// Whether two outputs would write the same file: the same inode when both
+// exist, otherwise the same absolute path once links are followed.
+bool sameOutput(const Target& a, const Target& b);
+
+// ".NAME.partial" beside NAME.
+std::string partialNameFor(const std::string& path);
+
+// Checks that a resolved target can be written as an output: not a folder,
+// not a read-only regular file. False with a message naming `given`.
+bool checkWritable(const Target& target, const std::string& given, std::string& error);
+
+// A file being written. open() follows the rules above; commit() finishes it.
+class OutputFile {
+  public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    bool open(const std::string& path, std::string& error);
+    std::FILE* stream() { return file; }
+    // True when the output is written through (a device, FIFO, ...).
+    bool streamed() const { return through; }
+    // Flushes and closes, and renames a partial file into place. False (with
+    // a message naming the file and the cause) if any write failed; the
+    // partial file is then removed.
+    bool commit(std::string& error);
+    void discard();
+
+  private:
+    bool attach(int fd);
+    bool closeStream();
+
+    std::string givenPath;
+    std::string tempPath;
+    std::string finalPath;
+    std::FILE* file = nullptr;
+    struct Sink* sink = nullptr;
+    int lastError = 0;
+    int slot = -1;
+    bool through = false;
+};
+
+// Writes `bytes` as the file `path` by the rules above.
+bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error);
+inline bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+    return writeWholeFile(path, bytes.data(), bytes.size(), error);
+}
+
+// The partial files being written, for the signal handler. A slot names one
+// partial file and, optionally, the child process writing it: the handler
+// ends that child (SIGKILL) and waits for it before removing the file, so a
+// file the child creates late is removed too. claimPartial returns -1 when
+// every slot is taken or the name is too long.
+int claimPartial(const std::string& tempPath);
+void setPartialWriter(int slot, pid_t child);
+void releasePartial(int slot);
+
+// Installs the handler for SIGINT, SIGTERM, SIGHUP and SIGPIPE. Idempotent.
+void removePartialsOnSignal();
+
+// The signals the handler covers, blocked (true) or unblocked (false): a
+// child can be started and its pid recorded with no signal in between.
+void blockCoveredSignals(bool block);
+
+// Reads a whole input file of at most `limit` bytes into `bytes`. False with
+// a message naming the file and the cause (missing, a folder, too large, a
+// read error) otherwise.
+bool readWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+
+// Flushes standard output and reports whether everything written to it
+// arrived; false with a message (ENOSPC, EPIPE, ...) otherwise.
+bool flushStandardOutput(std::string& error);
+
+} // namespace files

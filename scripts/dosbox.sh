@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds INTRO.COM if needed and starts it in DOSBox: a 386 with VGA at a fixed
+# 15,000 cycles, aspect correction on (the show's pixels are 1.2 times as tall
+# as wide), the folder with the program mounted as C:, the program started.
+# When the show ends, DOSBox closes; --stay keeps DOSBox at its prompt.
+#
+# The cycles: the costliest loop frame of a whole pass at detail level 3 (a
+# page render during a transition) needs about 10,000 cycles to finish within
+# a retrace period (docs/dos.md, measured on the engine of 22 Dec 2026);
+# 15,000 keeps 70 frames a second with a margin of half as much again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cycles=15000
+stay=false
+for arg in "$@"; do
+  case "$arg" in
+    --stay) stay=true ;;
+    --help)
+      echo "usage: scripts/dosbox.sh [--stay]   (INTRO.COM in DOSBox at cycles=fixed $cycles)"
+      exit 0 ;;
+    *) echo "dosbox.sh: unknown option '$arg' (see --help)" >&2; exit 2 ;;
+  esac
+done
+# INTRO_DOS_PROGRAM names a program built elsewhere (the tests use it).
+program=${INTRO_DOS_PROGRAM:-}
+if [[ -z "$program" ]]; then
+  "$root/scripts/install-deps.sh" "$root/scripts/packages-run.txt" "$root/scripts/packages-dos.txt"
+  cmake --preset default -S "$root" -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF >/dev/null
+  cmake --build --preset default --target intro-dos
+  program="$root/build/default/platform/dos/INTRO.COM"
+fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "dosbox.sh: no display to open DOSBox on. The program is $program;" >&2
+  echo "copy it to any DOSBox or PC with DOS and run INTRO (docs/dos.md)." >&2
+  exit 3
+fi
+
+# The folder DOSBox mounts: the program alone, under its DOS name; beside it
+# the configuration (INTRO_DOS_OUT: another place for both).
+out=${INTRO_DOS_OUT:-$root/out}
+drive="$out/dos"
+mkdir -p "$drive"
+cp "$program" "$drive/INTRO.COM"
+conf="$out/dosbox-intro.conf"
+{
+  # The tests' machine, with the aspect corrected and a window three times
+  # the size for a person watching.
+  DOSBOX_ASPECT=true DOSBOX_SCALER=normal3x "$root/tests/dos/dosbox.conf.sh" "$out" "$cycles"
+  echo "mount c \"$drive\""
+  echo "c:"
+  echo "INTRO.COM"
+  $stay || echo "exit"
+} > "$conf"
+echo "DOSBox: $program at cycles=fixed $cycles (configuration: $conf)" >&2
+exec dosbox -conf "$conf"
