@@ -14,8 +14,15 @@ EM_JS(void, pageFreeze, (double frame), {
     Asyncify.handleSleep(function(wake){});
 });
 
+// A message on a MessageChannel comes back at once, without the 4 ms that a
+// nested setTimeout costs; a hidden tab gets the browser's throttled timer
+// instead, so that the unpaced loop does not spin in the background.
 EM_JS(void, pageYield, (), {
     Asyncify.handleSleep(function(wake) {
+        if (document.hidden) {
+            setTimeout(wake, 0);
+            return;
+        }
         page.yieldWake = wake;
         page.yieldChannel.port2.postMessage(0);
     });
