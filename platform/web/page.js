@@ -60,16 +60,21 @@ function pageToggleFullscreen() {
 }
 
 function pageKeyDown(event) {
-  if (event.metaKey || /^F[0-9]+$/.test(event.key)) {
+  if (!runtimeInitialized || event.metaKey || /^F[0-9]+$/.test(event.key)) {
     return; // the browser's own shortcuts and function keys stay the browser's
   }
+  var stack = stackSave();
   var bytes = lengthBytesUTF8(event.key) + 1;
   var text = stackAlloc(bytes);
   stringToUTF8(event.key, text, bytes);
   _web_key(text, event.ctrlKey ? 1 : 0);
+  stackRestore(stack);
   // Space, Tab, Enter, + and - (and every other key the show hears) neither
-  // scroll the page nor move the focus.
-  event.preventDefault();
+  // scroll the page nor move the focus; Ctrl+key types its code and still
+  // does what the browser does with it.
+  if (!event.ctrlKey) {
+    event.preventDefault();
+  }
 }
 
 function pageSetUp() {
@@ -84,7 +89,9 @@ function pageSetUp() {
       // The on-screen keys never take the focus from the canvas.
       button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
       button.addEventListener('click', function () {
-        _web_type(Number(button.getAttribute('data-code')));
+        if (runtimeInitialized) {
+          _web_type(Number(button.getAttribute('data-code')));
+        }
         page.canvas.focus();
       });
     })(buttons[i]);

@@ -7,7 +7,7 @@
 // PAGE_FOLDER holds intro.html, intro.js and intro.wasm; on a mismatch the
 // expected and actual pictures are written to WORK_FOLDER.
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {launch, readPng, serve, writePng} from './harness.mjs';
@@ -226,6 +226,22 @@ async function touchKeysAndFullscreen(browser, server) {
   await desk.close();
 }
 
+// With a key script in the address the keyboard and on-screen keys are ignored:
+// the script's own Escape ends the show, not the one typed earlier.
+async function scriptShutsOutKeyboard(browser, server) {
+  const page = await browser.newPage();
+  await page.goto(`${server.origin}/intro.html?keys=300:27&pace=0`);
+  await waitForFrame(page, 150);
+  await page.keyboard.press('Escape');
+  await page.click('#keys button[data-code="27"]', {force: true}).catch(() => {});
+  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
+  // As many frames as intro-capture records for the same script.
+  const report = spawnSync(capture, ['--keys', '300:27'], {stdio: ['ignore', 'ignore', 'pipe']});
+  const frames = Number(/(\d+) frames recorded/.exec(report.stderr.toString())[1]);
+  assert.equal(await frameNow(page), frames);
+  await page.close();
+}
+
 // Bad values are refused with a message on the page and the show never starts.
 async function refusedAddresses(browser, server) {
   const cases = [
@@ -258,6 +274,7 @@ try {
   await check('keys reach the show, Escape ends it, play again starts anew',
     () => keysAndPlayAgain(browser, server));
   await check('on-screen keys on a touch device, fullscreen', () => touchKeysAndFullscreen(browser, server));
+  await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server));
   await check('bad addresses are refused on the page', () => refusedAddresses(browser, server));
   await check('only the served folder was asked for', async () => {
     const outside = server.requests.filter((p) => !['/intro.html', '/intro.js', '/intro.wasm'].includes(p));
