@@ -1,5 +1,6 @@
 #include "platform/web/front_end.h"
 
+#include <algorithm>
 #include <emscripten.h>
 
 #include "platform/web/page.h"
@@ -89,17 +90,24 @@ void PageFrontEnd::takeFrame(uint64_t number, const vga::State& state, vga::Fram
             lastYield_ns = now_ns();
         }
         present(state, number);
+        nextUnpaced_ns = grid.nextTick_ns();
         if (now_ns() - lastYield_ns >= PERIOD_NS) {
             // Late for every tick (a slow device): still let the page draw.
             lastYield_ns = now_ns();
             pageYield();
         }
-    } else if (grid.keyCheck(now)) {
+    } else if (now >= nextUnpaced_ns) {
         // Unpaced (detail levels 0 and 1): the page shows one frame per tick
-        // and the browser gets its turn.
+        // and the browser gets its turn, which waits for the display's next
+        // frame when the last one handed over is not drawn yet. The next
+        // present comes a tick later, but never sooner than most of a tick
+        // after the browser gave control back, so that the loop runs between
+        // the display's frames instead of starving them.
         present(state, number);
-        lastYield_ns = now_ns();
         pageYield();
+        const int64_t after = now_ns();
+        lastYield_ns = after;
+        nextUnpaced_ns = std::max(nextUnpaced_ns + PERIOD_NS, after + PERIOD_NS * 2 / 3);
     }
 }
 

@@ -38,6 +38,7 @@ class PageFrontEnd : public headless::Recorder {
     desktop::RetraceGrid grid{0};
     desktop::KeyRouter keys;
     int64_t lastYield_ns = 0;
+    int64_t nextUnpaced_ns = 0; // when the unpaced loop next presents
     bool running = false;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
     uint8_t rgba[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT * 4] = {};

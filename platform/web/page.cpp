@@ -15,12 +15,19 @@ EM_JS(void, pageFreeze, (double frame), {
 });
 
 // A message on a MessageChannel comes back at once, without the 4 ms that a
-// nested setTimeout costs; a hidden tab gets the browser's throttled timer
-// instead, so that the unpaced loop does not spin in the background.
+// nested setTimeout costs; while a frame waits to be drawn, the show waits
+// for the animation frame that draws it; a hidden tab gets the browser's
+// throttled timer, so that the unpaced loop does not spin in the background.
 EM_JS(void, pageYield, (), {
     Asyncify.handleSleep(function(wake) {
         if (document.hidden) {
             setTimeout(wake, 0);
+            return;
+        }
+        if (page.presentsSinceDraw > 0) {
+            // A frame handed over is not drawn yet: come back after the next
+            // animation frame has drawn it (a busy page gets none otherwise).
+            page.afterDraw = wake;
             return;
         }
         page.yieldWake = wake;

@@ -9,6 +9,8 @@ var page = {
   context: null,
   frame: null,     // the newest frame: {rgba, width, height, number}
   drawScheduled: false,
+  presentsSinceDraw: 0, // frames handed over since the last draw
+  afterDraw: null,      // the show, waiting for the next draw
   yieldChannel: null,
   yieldWake: null,
   playAgain: null,
@@ -31,6 +33,12 @@ function pageDraw() {
   var pixels = new Uint8ClampedArray(HEAPU8.buffer, f.rgba, f.width * f.height * 4);
   page.context.putImageData(new ImageData(pixels, f.width, f.height), 0, 0);
   pageSetState('frame', f.number);
+  page.presentsSinceDraw = 0;
+  var wake = page.afterDraw;
+  page.afterDraw = null;
+  if (wake) {
+    wake();
+  }
 }
 
 function pageLayout() {
@@ -120,6 +128,7 @@ function pageSetUp() {
 // The show's calls (see front_end.cpp and main.cpp).
 function pagePresentFrame(rgba, width, height, number) {
   page.frame = {rgba: rgba, width: width, height: height, number: number};
+  ++page.presentsSinceDraw;
   if (!page.drawScheduled) {
     page.drawScheduled = true;
     requestAnimationFrame(pageDraw);
