@@ -1,8 +1,7 @@
 // Pacing of the web page in headless Chromium: presents per second (frames the
 // show hands to the page), the spread of their intervals, canvas draws per
 // second (animation frames that drew a new frame), and the CPU the tab takes,
-// at detail level 3 (paced by the retrace grid) and level 1 (unpaced, one
-// present and one yield per tick). Each level is measured over a whole window
+// at detail level 3 (paced by the retrace grid) and level 1 (unpaced). Each level is measured over a whole window
 // of SECONDS (default 30) once the frame loop runs.
 //
 //   bench/web-pacing.sh [SECONDS]     (builds the page first)
@@ -121,7 +120,7 @@ try {
   const pid = process.pid;
   await measure(page, cdp, pid, 'detail level 3 (paced by the retrace grid)');
   await page.keyboard.press('2');
-  await measure(page, cdp, pid, 'detail level 1 (unpaced, one present and yield per tick)');
+  await measure(page, cdp, pid, 'detail level 1 (unpaced)');
 } finally {
   await browser.close();
   await server.close();
