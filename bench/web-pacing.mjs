@@ -1,8 +1,9 @@
 // Pacing of the web page in headless Chromium: presents per second (frames the
 // show hands to the page), the spread of their intervals, canvas draws per
 // second (animation frames that drew a new frame), and the CPU the tab takes,
-// at detail level 3 (paced by the retrace grid) and level 1 (unpaced). Each level is measured over a whole window
-// of SECONDS (default 30) once the frame loop runs.
+// at detail level 3 (paced by the retrace grid) and level 1 (unpaced). Each
+// level is measured over a whole window of SECONDS (default 30) once the frame
+// loop runs.
 //
 //   bench/web-pacing.sh [SECONDS]     (builds the page first)
 //   node bench/web-pacing.mjs PAGE_FOLDER [SECONDS]
