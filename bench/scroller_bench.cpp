@@ -9,7 +9,7 @@
 #include "resources/font.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
 #include "shell/show.h"
 
 namespace {

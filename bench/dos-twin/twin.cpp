@@ -10,7 +10,7 @@
 //
 // twin FRAMES [LEVEL_KEY]: runs the show to the key check of loop frame FRAMES,
 // where Escape ends it; LEVEL_KEY ("1"-"4") is read in loop frame 1.
-#include "shell/services.h"
+#include "shared/services.h"
 #include "shell/show.h"
 
 namespace {

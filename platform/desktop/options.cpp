@@ -8,9 +8,34 @@ namespace desktop {
 
 constexpr int MAX_SCALE = 16;
 
+namespace {
+
+// The value of "--name value" or "--name=value", or nullptr when arg is not
+// that option. A missing value is an empty string with `missing` set.
+const char* valueOf(const char* name, int argc, const char* const* argv, int& i, bool& missing) {
+    const char* arg = argv[i];
+    const size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0 || (arg[n] != '\0' && arg[n] != '=')) {
+        return nullptr;
+    }
+    missing = false;
+    if (arg[n] == '=') {
+        return arg + n + 1;
+    }
+    if (i + 1 < argc) {
+        return argv[++i];
+    }
+    missing = true;
+    return "";
+}
+
+} // namespace
+
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        bool missing = false;
+        const char* value = nullptr;
         if (std::strcmp(arg, "--fullscreen") == 0) {
             options.display.fullscreen = true;
         } else if (std::strcmp(arg, "--integer-scaling") == 0) {
@@ -21,9 +46,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             options.version = true;
-        } else if (std::strcmp(arg, "--scale") == 0 || std::strncmp(arg, "--scale=", 8) == 0) {
-            const char* value = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (value == nullptr) {
+        } else if ((value = valueOf("--scale", argc, argv, i, missing)) != nullptr) {
+            if (missing) {
                 error = "--scale needs a number (1-16)";
                 return false;
             }
@@ -34,6 +58,36 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.display.scale = static_cast<int>(n);
+        } else if ((value = valueOf("--speed", argc, argv, i, missing)) != nullptr) {
+            if (missing || !parseSpeed(value, options.speed)) {
+                error = std::string("--speed needs loop frames per second (1-10000000, up to "
+                                    "three decimals) or 'max', not '") +
+                        value + "'";
+                return false;
+            }
+        } else if ((value = valueOf("--shots", argc, argv, i, missing)) != nullptr) {
+            if (*value == '\0') {
+                error = "--shots needs a folder";
+                return false;
+            }
+            options.shots = value;
+        } else if ((value = valueOf("--record", argc, argv, i, missing)) != nullptr) {
+            if (*value == '\0') {
+                error = "--record needs a file name";
+                return false;
+            }
+            options.record = value;
+        } else if ((value = valueOf("--keys", argc, argv, i, missing)) != nullptr) {
+            std::string why;
+            if (missing) {
+                error = "--keys needs a key script (R:K,... or @FILE)";
+                return false;
+            }
+            if (!vga::readKeysArgument(value, options.keys, why)) {
+                error = "--keys " + why;
+                return false;
+            }
+            options.play = true;
         } else {
             error = std::string("unknown option '") + arg + "'";
             return false;

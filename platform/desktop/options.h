@@ -1,8 +1,13 @@
 // The windowed front ends' command line (the same on every desktop). The
-// options change only how the show is presented.
+// options change only how the show is presented and paced, and what the
+// window keeps of it (screenshots, the keys typed).
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/desktop/pacing.h"
+#include "platform/vga/key_script.h"
 
 namespace desktop {
 
@@ -13,7 +18,9 @@ struct DisplayOptions {
 };
 
 constexpr const char* USAGE =
-    "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--stats] [--help] [--version]";
+    "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--speed RATE|max]\n"
+    "             [--keys R:K,...|@FILE] [--record FILE] [--shots DIR] [--stats] [--help]\n"
+    "             [--version]";
 
 // What --help prints after the usage line.
 constexpr const char* HELP =
@@ -22,17 +29,36 @@ constexpr const char* HELP =
     "  --fullscreen        start in fullscreen (Alt+Enter or F11 toggles it)\n"
     "  --scale N           initial window size N x (320 x 240), 1-16; default 3\n"
     "  --integer-scaling   show the largest whole multiple of 320 x 240 that fits\n"
-    "  --stats             print presents per second, their spread and CPU time at the end\n"
+    "  --speed RATE|max    loop frames per second at detail levels 0 and 1 (keys 1 and 2),\n"
+    "                      where the show does not wait for the retrace; default the\n"
+    "                      DOS program's on a fast 386 (143.02 and 140.28); max: as\n"
+    "                      fast as this machine allows\n"
+    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
+    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
+    "  --record FILE       write every key the show received as a key script when it\n"
+    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
+    "  --shots DIR         the folder for screenshots (created if missing); default .\n"
+    "  --stats             print frames and presents per second, their spread and CPU\n"
+    "                      time at the end\n"
     "  --help              this text\n"
     "  --version           the version\n"
     "\n"
     "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
     "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
-    "(a second close at once).\n";
+    "(a second close at once).\n"
+    "The window's own keys, which never reach the show: Pause holds the show until the\n"
+    "next key press (which is swallowed); F10 while paused: one frame forward; F12 or\n"
+    "Ctrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes\n"
+    "it; F11 or Alt+Enter: fullscreen.\n";
 
 struct Options {
     DisplayOptions display;
-    bool stats = false; // print pacing figures to standard error at the end
+    LoopSpeed speed;
+    bool stats = false;      // print pacing figures to standard error at the end
+    std::string shots = "."; // --shots: the screenshots' folder
+    std::string record;      // --record: the keys the show received go here
+    bool play = false;       // --keys given: play them instead of the keyboard
+    std::vector<vga::KeyPress> keys;
     bool help = false;
     bool version = false;
 };

@@ -2,35 +2,29 @@
 
 namespace desktop {
 
-bool RetraceGrid::stalled(int64_t now_ns) const {
-    return now_ns - tick_ns(next) >
-           RESYNC_AFTER_PERIODS * RETRACE_PERIOD_NUM_NS / RETRACE_PERIOD_DEN;
-}
-
-void RetraceGrid::restartAt(int64_t now_ns) {
-    origin_ns = now_ns;
-    next = 0;
-    ++resyncCount;
+void RetraceGrid::resyncIfStalled(int64_t now_ns) {
+    if (now_ns - ticks.now() > RESYNC_AFTER_NS) {
+        ticks.restartAt(now_ns);
+        ++resyncCount;
+    }
 }
 
 int64_t RetraceGrid::retrace(int64_t now_ns) {
-    if (stalled(now_ns)) {
-        restartAt(now_ns);
-    }
-    const int64_t at = tick_ns(next);
-    ++next;
+    resyncIfStalled(now_ns);
+    const int64_t at = ticks.now();
+    ticks.advance();
     return at > now_ns ? at : now_ns;
 }
 
 bool RetraceGrid::keyCheck(int64_t now_ns) {
-    if (now_ns < tick_ns(next)) {
+    if (now_ns < ticks.now()) {
         return false;
     }
-    if (stalled(now_ns)) {
-        restartAt(now_ns);
+    resyncIfStalled(now_ns);
+    // To the first tick after now: at most RESYNC_AFTER_PERIODS + 1 steps.
+    while (ticks.now() <= now_ns) {
+        ticks.advance();
     }
-    // The first tick after now: (now - origin) / period + 1.
-    next = (now_ns - origin_ns) * RETRACE_PERIOD_DEN / RETRACE_PERIOD_NUM_NS + 1;
     return true;
 }
 

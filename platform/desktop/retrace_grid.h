@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/desktop/cadence.h"
+
 namespace desktop {
 
 // Mode 3 and mode 13h both scan 800 dots x 449 lines at 25.175 MHz:
@@ -16,10 +18,13 @@ constexpr double RETRACE_RATE_HZ =
 // More than this many periods late (a dragged window, a stopped process): the
 // grid starts again from now instead of racing through the missed ticks.
 constexpr int64_t RESYNC_AFTER_PERIODS = 2;
+constexpr int64_t RESYNC_AFTER_NS =
+    RESYNC_AFTER_PERIODS * RETRACE_PERIOD_NUM_NS / RETRACE_PERIOD_DEN;
 
 class RetraceGrid {
   public:
-    explicit RetraceGrid(int64_t start_ns) : origin_ns(start_ns) {}
+    explicit RetraceGrid(int64_t start_ns)
+        : ticks(start_ns, RETRACE_PERIOD_NUM_NS, RETRACE_PERIOD_DEN) {}
 
     // The show waits for a retrace at now_ns: the time to present it at (the
     // next tick, or now when the tick has passed) and the grid moves on by one.
@@ -30,18 +35,17 @@ class RetraceGrid {
     // first tick after now (one present however many ticks passed).
     bool keyCheck(int64_t now_ns);
 
-    int64_t nextTick_ns() const { return tick_ns(next); }
+    // The tick the next present is due at.
+    int64_t nextTick_ns() const { return ticks.now(); }
+    // Starts the grid again from now_ns, as after a stall, but as planned
+    // (after a pause): not counted among the resyncs.
+    void restartAt(int64_t now_ns) { ticks.restartAt(now_ns); }
     uint64_t resyncs() const { return resyncCount; }
 
   private:
-    int64_t tick_ns(int64_t index) const {
-        return origin_ns + index * RETRACE_PERIOD_NUM_NS / RETRACE_PERIOD_DEN;
-    }
-    bool stalled(int64_t now_ns) const;
-    void restartAt(int64_t now_ns);
+    void resyncIfStalled(int64_t now_ns);
 
-    int64_t origin_ns;
-    int64_t next = 0; // index of the next tick to present
+    Cadence ticks; // at the next tick to present
     uint64_t resyncCount = 0;
 };
 

@@ -45,3 +45,13 @@ inline FarAddress farAddress(const void* pointer) {
 template <typename T> inline T* linearPointer(uint32_t linear) {
     return reinterpret_cast<T*>(linear - dosImageBase);
 }
+
+// Registers for a BIOS or DOS call that passes no address: AX as given, DS
+// and ES the program's own segment.
+inline DosRegisters dosCallWithAx(uint16_t ax) {
+    DosRegisters r{};
+    r.ax = ax;
+    r.ds = farAddress(nullptr).segment;
+    r.es = r.ds;
+    return r;
+}

@@ -2,14 +2,10 @@
 // real mode is armed, .bss is zero and the work buffers lie after the program.
 // The command line is never looked at.
 #include "platform/dos/dos.h"
+#include "platform/dos/hooks.h"
 #include "shell/show.h"
-#ifdef INTRO_DOS_SCRIPT
-#include "platform/dos/script.h"
-#endif
 
 void dosMain() {
-#ifdef INTRO_DOS_SCRIPT
-    scriptStart();
-#endif
+    programStarting();
     runShow();
 }

@@ -1,7 +1,7 @@
 // The work buffers of the DOS program: the linker script lays them out after
 // the program and its stack (dos.ld), where DOS has given the program memory
 // that the start-up code has checked.
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 extern "C" {
 extern uint8_t dosVirtualScreen[];

@@ -1,7 +1,9 @@
 #include "platform/dos/script.h"
 
 #include "platform/dos/dos.h"
-#include "shell/services.h"
+#include "platform/dos/hooks.h"
+#include "platform/vga/frame_rule.h"
+#include "shared/services.h"
 #include "window/pages.h"
 #include "window/transitions.h"
 
@@ -19,8 +21,7 @@ uint16_t nextKey;
 uint8_t queue[KEY_QUEUE_SIZE];
 uint8_t queued;
 uint32_t frames;
-bool retraceUnderWay;
-bool retraceSinceKeyCheck;
+vga::FrameRule frameRule;
 
 // The benchmark: one whole pass of the message window per detail level of
 // scriptBenchLevels, the first beginning when the show's first transition
@@ -206,7 +207,7 @@ void benchKeyCheck() {
 }
 } // namespace
 
-void scriptStart() {
+void programStarting() {
     // Stable insertion sort of the script by frame, like the capture tool
     // (the build refuses scripts of more than MAX_SCRIPT_KEYS keys).
     orderCount = scriptKeyCount < MAX_SCRIPT_KEYS ? scriptKeyCount : MAX_SCRIPT_KEYS;
@@ -228,7 +229,7 @@ void scriptStart() {
     typeKeysAfter(0);
 }
 
-void scriptBeforeRetraceWait() {
+void retraceWaitStarting() {
     if (passRunning) {
         const uint16_t now = readPit();
         frameWork += static_cast<uint16_t>(lastMark - now);
@@ -236,34 +237,30 @@ void scriptBeforeRetraceWait() {
     }
 }
 
-void scriptRetraceWait() {
+void retraceWaitEnded() {
     if (passRunning) {
         lastMark = readPit();
     }
-    if (retraceUnderWay) {
-        return; // the retrace that is under way was already a frame
+    if (frameRule.retraceWait()) {
+        frameTaken();
     }
-    retraceUnderWay = true;
-    retraceSinceKeyCheck = true;
-    frameTaken();
 }
 
-void scriptDacUploaded() {
-    retraceUnderWay = false;
+void dacUploaded() {
+    frameRule.dacUploaded();
 }
 
-bool scriptKeyWaiting() {
-    if (!retraceSinceKeyCheck) {
+bool keyWaiting() {
+    if (frameRule.keyCheck()) {
         frameTaken(); // an unpaced frame
     }
-    retraceSinceKeyCheck = false;
     if (scriptBenchLevelCount != 0) {
         benchKeyCheck();
     }
     return queued != 0;
 }
 
-uint8_t scriptReadKey() {
+uint8_t readKey() {
     const uint8_t ascii = queue[0];
     --queued;
     for (uint8_t i = 0; i < queued; ++i) {
@@ -272,7 +269,7 @@ uint8_t scriptReadKey() {
     return ascii;
 }
 
-void scriptReport() {
+void programEnding() {
     if (scriptBenchLevelCount != 0) {
         stopPit();
     }

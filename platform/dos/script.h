@@ -1,8 +1,9 @@
-// Test builds of the DOS program (INTRO_DOS_SCRIPT, never in INTRO.COM): the
-// keys come from a compiled-in script with the capture tool's meaning (key K
-// typed right after recorded frame R, R = 0 before the show), frames are
-// counted by the software VGA machine's rule (platform/vga/machine.h), and the
-// program can freeze inside the call that takes a given frame.
+// Test builds of the DOS program (script.cpp linked in place of release.cpp,
+// never in INTRO.COM): the keys come from a compiled-in script with the
+// capture tool's meaning (key K typed right after recorded frame R, R = 0
+// before the show), frames are counted by the software VGA machine's frame
+// rule (platform/vga/frame_rule.h), and the program can freeze inside the call
+// that takes a given frame.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +27,3 @@ extern const bool scriptReportAtExit;
 // outside the command set would. Count 0: no benchmark.
 extern const uint8_t scriptBenchLevels[];
 extern const uint8_t scriptBenchLevelCount;
-
-// Called by the start-up before the show and by the services.
-void scriptStart();
-void scriptBeforeRetraceWait(); // a retrace is about to be waited for
-void scriptRetraceWait();       // a retrace was waited for
-void scriptDacUploaded();       // a DAC upload completed
-bool scriptKeyWaiting();
-uint8_t scriptReadKey();
-void scriptReport();

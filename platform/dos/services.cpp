@@ -1,14 +1,12 @@
 // The show's services on the real machine: DOS (int 21h), the video BIOS
-// (int 10h), the VGA registers, the keyboard BIOS (int 16h) and video memory at
-// A000h. In a test build (INTRO_DOS_SCRIPT) the keys come from the compiled-in
-// script instead of the keyboard, and frames are counted as the software VGA
-// machine counts them (script.h).
-#include "shell/services.h"
+// (int 10h), the VGA registers and video memory at A000h. The keys come from
+// the keyboard BIOS in INTRO.COM (release.cpp) and from a compiled-in script
+// in a test build (script.cpp), which also counts frames through the hooks
+// (hooks.h); both are chosen at link time.
+#include "shared/services.h"
 
 #include "platform/dos/dos.h"
-#ifdef INTRO_DOS_SCRIPT
-#include "platform/dos/script.h"
-#endif
+#include "platform/dos/hooks.h"
 
 namespace {
 
@@ -41,16 +39,6 @@ void dacBlock(uint16_t function, const Palette& palette) {
     dosInt10(&r);
 }
 
-// Registers for a BIOS or DOS call that passes no address: AX as given, DS
-// and ES the program's own segment.
-DosRegisters callWithAx(uint16_t ax) {
-    DosRegisters r{};
-    r.ax = ax;
-    r.ds = farAddress(nullptr).segment;
-    r.es = r.ds;
-    return r;
-}
-
 } // namespace
 
 void printText(const char* text) {
@@ -64,17 +52,15 @@ void printText(const char* text) {
 }
 
 void exitProgram(uint8_t code) {
-#ifdef INTRO_DOS_SCRIPT
-    scriptReport();
-#endif
-    DosRegisters r = callWithAx(static_cast<uint16_t>(0x4C00 | code));
+    programEnding();
+    DosRegisters r = dosCallWithAx(static_cast<uint16_t>(0x4C00 | code));
     dosInt21(&r);
     for (;;) {
     }
 }
 
 void setVideoMode(uint8_t mode) {
-    DosRegisters r = callWithAx(mode); // AH = 00h
+    DosRegisters r = dosCallWithAx(mode); // AH = 00h
     dosInt10(&r);
     armFlatMode(); // in case the BIOS touched the segment limits
 }
@@ -85,20 +71,14 @@ void readDacBlock(Palette& palette) {
 
 void setDacBlock(const Palette& palette) {
     dacBlock(0x1012, palette);
-#ifdef INTRO_DOS_SCRIPT
-    scriptDacUploaded();
-#endif
+    dacUploaded();
 }
 
 void waitRetrace() {
-#ifdef INTRO_DOS_SCRIPT
-    scriptBeforeRetraceWait();
-#endif
+    retraceWaitStarting();
     while ((inPort(INPUT_STATUS_1) & VERTICAL_RETRACE) == 0) {
     }
-#ifdef INTRO_DOS_SCRIPT
-    scriptRetraceWait();
-#endif
+    retraceWaitEnded();
 }
 
 void writeDac(const uint8_t* rgb, uint16_t colours) {
@@ -107,29 +87,7 @@ void writeDac(const uint8_t* rgb, uint16_t colours) {
     for (uint16_t i = 0; i < bytes; ++i) {
         outPort(DAC_DATA, rgb[i]);
     }
-#ifdef INTRO_DOS_SCRIPT
-    scriptDacUploaded();
-#endif
-}
-
-bool keyWaiting() {
-#ifdef INTRO_DOS_SCRIPT
-    return scriptKeyWaiting();
-#else
-    DosRegisters r = callWithAx(0x0100);
-    dosInt16(&r);
-    return (r.flags & FLAG_ZERO) == 0;
-#endif
-}
-
-uint8_t readKey() {
-#ifdef INTRO_DOS_SCRIPT
-    return scriptReadKey();
-#else
-    DosRegisters r = callWithAx(0x0000);
-    dosInt16(&r);
-    return static_cast<uint8_t>(r.ax & 0xFF); // the scan code in AH is ignored
-#endif
+    dacUploaded();
 }
 
 uint8_t* videoMemory() {

@@ -116,9 +116,42 @@ int sinkClose(void* cookie) {
 
 } // namespace
 
+int descriptorNamed(const std::string& path) {
+    if (path == "/dev/stdout") {
+        return 1;
+    }
+    if (path == "/dev/stderr") {
+        return 2;
+    }
+    for (const char* head : {"/dev/fd/", "/proc/self/fd/"}) {
+        const size_t n = std::strlen(head);
+        if (path.size() > n && path.size() <= n + 9 && path.compare(0, n, head) == 0 &&
+            path.find_first_not_of("0123456789", n) == std::string::npos) {
+            return std::atoi(path.c_str() + n);
+        }
+    }
+    return -1;
+}
+
 bool resolveOutput(const std::string& path, Target& target, std::string& error) {
     target = Target{};
     struct stat st {};
+    const int descriptor = descriptorNamed(path);
+    if (descriptor >= 0) {
+        // A descriptor the process holds (a shell's redirection, >(...)):
+        // written through, whatever it is.
+        if (::fstat(descriptor, &st) != 0) {
+            error = "cannot write " + inQuotes(path) + ": " + std::strerror(errno);
+            return false;
+        }
+        target.path = path;
+        target.exists = true;
+        target.device = st.st_dev;
+        target.inode = st.st_ino;
+        target.mode = st.st_mode;
+        target.descriptor = descriptor;
+        return true;
+    }
     if (::stat(path.c_str(), &st) == 0) {
         target.path = path;
         target.exists = true;
@@ -207,7 +240,11 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     finalPath = target.path;
     through = target.exists && !target.regular;
     if (through) {
-        const int fd = ::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // A descriptor is shared (same offset, as 2>&1 would); anything else
+        // is opened by its name.
+        const int fd = target.descriptor >= 0
+                           ? ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 3)
+                           : ::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 || !attach(fd)) {
             error = "cannot write " + inQuotes(path) + ": " + std::strerror(errno);
             if (fd >= 0) {
@@ -349,6 +386,13 @@ void removePartialsOnSignal() {
         sigaddset(&action.sa_mask, s);
     }
     for (const int s : COVERED) {
+        // A signal the caller ignores stays ignored (nohup, a background
+        // job's SIGINT): it cannot end the process, so leaves no partial.
+        struct sigaction current {};
+        if (::sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_IGN &&
+            (current.sa_flags & SA_SIGINFO) == 0) {
+            continue;
+        }
         ::sigaction(s, &action, nullptr);
     }
 }

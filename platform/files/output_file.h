@@ -3,15 +3,17 @@
 //   nothing: the data goes to ".NAME.partial" beside it, renamed over NAME
 //   once every byte is written (a replaced file keeps its permissions);
 // - a symbolic link is followed: the file it names is what is replaced;
-// - a path that exists and is not a regular file (a device, a FIFO, a socket,
-//   /dev/stdout) is written through, streamed, and its write errors are
-//   reported; it is never replaced;
+// - a path that exists and is not a regular file (a device, a FIFO, a socket)
+//   is written through, streamed, and its write errors are reported; it is
+//   never replaced; so is a descriptor named as /dev/stdout, /dev/stderr or
+//   /dev/fd/N, whatever it is open on (it is shared, as 2>&1 would);
 // - a read-only regular file and a folder are refused;
-// - SIGINT, SIGTERM, SIGHUP and SIGPIPE sent to the process remove the partial
-//   files being written (after ending and waiting for a child process that
-//   writes one) and then end the process by the signal; a SIGPIPE the kernel
-//   raises for a write to a closed pipe is left to the write, which then
-//   fails with EPIPE like any write error;
+// - SIGINT, SIGTERM, SIGHUP and SIGPIPE sent to the process (unless it was
+//   started with them ignored) remove the partial files being written (after
+//   ending and waiting for a child process that writes one) and then end the
+//   process by the signal; a SIGPIPE the kernel raises for a write to a
+//   closed pipe is left to the write, which then fails with EPIPE like any
+//   write error;
 // - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
 //   writing NAME removes it.
 #pragma once
@@ -33,7 +35,12 @@ struct Target {
     dev_t device = 0;
     ino_t inode = 0;
     mode_t mode = 0;
+    int descriptor = -1; // /dev/stdout, /dev/fd/N, ...: the descriptor named
 };
+
+// The descriptor a path names (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N), or -1.
+int descriptorNamed(const std::string& path);
 
 // Resolves `path` (following links, at most 40). False with a message for a
 // loop of links or a path that cannot be examined.

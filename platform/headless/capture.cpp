@@ -153,6 +153,9 @@ int runCapture(const CaptureOptions& options) {
         complain("--out: " + error);
         return CAPTURE_FILE_FAULT;
     }
+    if (!options.outDir.empty()) {
+        removeStaleFramePartials(options.outDir);
+    }
     OutputFile traceFile;
     if (!options.traceFile.empty() && !traceFile.open(options.traceFile, error)) {
         complain("--trace: " + error);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace headless {
 namespace {
@@ -68,6 +69,23 @@ std::string firstFrameFileIn(const std::string& folder) {
     }
     ::closedir(dir);
     return found;
+}
+
+void removeStaleFramePartials(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    constexpr std::string_view tail = ".partial";
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 1 + tail.size() && name[0] == '.' &&
+            name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
+            isFrameFileName(name.substr(1, name.size() - 1 - tail.size()))) {
+            ::unlink((folder + "/" + name).c_str());
+        }
+    }
+    ::closedir(dir);
 }
 
 } // namespace headless

@@ -27,4 +27,8 @@ bool isFrameFileName(const std::string& name);
 // The first frame file in `folder` ("" when none, or no such folder).
 std::string firstFrameFileIn(const std::string& folder);
 
+// Removes the partial frame files (".frame-000001.png.partial", ...) that a
+// killed run left in `folder`.
+void removeStaleFramePartials(const std::string& folder);
+
 } // namespace headless

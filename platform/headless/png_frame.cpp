@@ -6,7 +6,7 @@
 #include "platform/headless/files.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 namespace headless {
 namespace {
@@ -85,11 +85,10 @@ bool writeRgbPng(const std::string& path, uint32_t width, uint32_t height, const
 
 bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
                      const uint8_t* pixels, const uint8_t dac[768], std::string& error) {
+    const vga::DacColours colours = vga::expandDac(dac);
     png_color palette[256];
     for (int i = 0; i < 256; ++i) {
-        palette[i].red = vga::expand6to8(dac[i * 3]);
-        palette[i].green = vga::expand6to8(dac[i * 3 + 1]);
-        palette[i].blue = vga::expand6to8(dac[i * 3 + 2]);
+        palette[i] = {colours[i][0], colours[i][1], colours[i][2]};
     }
     return writeRows(path, width, height, pixels, width, palette, error);
 }

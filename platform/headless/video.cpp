@@ -9,10 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/desktop/layout.h"
 #include "platform/files/output_file.h"
 #include "platform/vga/key_script.h"
 #include "platform/vga/textscreen.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
 extern char** environ;
 
@@ -113,20 +114,12 @@ void scaleFrame(const uint8_t* indices, int sourceWidth, int sourceHeight, const
                 int width, int height, uint8_t* rgb) {
     std::memset(rgb, 0, size_t(width) * height * 3);
     // The 4:3 rectangle, as the desktop window shows it.
-    int w = width;
-    int h = width * 3 / 4;
-    if (h > height) {
-        h = height;
-        w = height * 4 / 3;
-    }
-    const int x0 = (width - w) / 2;
-    const int y0 = (height - h) / 2;
-    uint8_t colours[256][3];
-    for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            colours[i][c] = vga::expand6to8(dac[i * 3 + c]);
-        }
-    }
+    const desktop::Rect where = desktop::pictureRect(width, height, false);
+    const int x0 = where.x;
+    const int y0 = where.y;
+    const int w = where.w;
+    const int h = where.h;
+    const vga::DacColours colours = vga::expandDac(dac);
     std::vector<int> column(w);
     for (int x = 0; x < w; ++x) {
         column[x] = static_cast<int>((2 * int64_t{x} + 1) * sourceWidth / (2 * int64_t{w}));

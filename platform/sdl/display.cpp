@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "platform/desktop/layout.h"
-#include "shell/types.h"
+#include "shared/types.h"
 
-namespace desktop {
+namespace sdl {
 namespace {
+
+constexpr const char* TITLE = "QEX intro";
 
 // SDL's stand-ins that show nothing: a person would see no window at all.
 bool invisibleDriver(const char* name) {
@@ -34,7 +36,7 @@ Display::~Display() {
     }
 }
 
-bool Display::open(const DisplayOptions& options, std::string& error, bool& noDisplay) {
+bool Display::open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay) {
     noDisplay = false;
     integerScaling = options.integerScaling;
     // 70 Hz is paced by the retrace grid; vsync would tie the show to the
@@ -63,13 +65,17 @@ bool Display::open(const DisplayOptions& options, std::string& error, bool& noDi
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    sdlWindow = SDL_CreateWindow("QEX intro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    sdlWindow = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  320 * options.scale, 240 * options.scale, flags);
     if (sdlWindow == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &bounds) == 0) {
+        SDL_SetWindowMaximumSize(sdlWindow, bounds.w, bounds.h);
+    }
     renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
     if (renderer == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -95,12 +101,11 @@ bool Display::open(const DisplayOptions& options, std::string& error, bool& noDi
 
 void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
                      const vga::State& state) {
-    // The DAC as 32-bit colours, each 6-bit component expanded to 8 bits.
+    // The DAC as 32-bit colours.
+    const vga::DacColours dac = vga::expandDac(state.dac);
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | uint32_t{vga::expand6to8(state.dac[i * 3])} << 16 |
-                     uint32_t{vga::expand6to8(state.dac[i * 3 + 1])} << 8 |
-                     vga::expand6to8(state.dac[i * 3 + 2]);
+        colours[i] = 0xFF000000u | uint32_t{dac[i][0]} << 16 | uint32_t{dac[i][1]} << 8 | dac[i][2];
     }
     void* pixels = nullptr;
     int pitch = 0;
@@ -118,6 +123,9 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
 }
 
 void Display::present(const vga::State& state) {
+    if (!withinDisplay()) {
+        return;
+    }
     SDL_Texture* texture = graphics;
     if (state.mode == MODE_13H) {
         upload(graphics, state.vram, 320, 200, state);
@@ -129,7 +137,7 @@ void Display::present(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const Rect r = pictureRect(width, height, integerScaling);
+    const desktop::Rect r = desktop::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -142,4 +150,30 @@ void Display::toggleFullscreen() {
     SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-} // namespace desktop
+void Display::showPaused(bool paused) {
+    SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
+}
+
+bool Display::withinDisplay() {
+    // The drawing surface is the whole window: one larger than the display
+    // (which a window manager would not allow, but a program can ask for)
+    // costs memory and time for nothing, and at 32767 x 32767 the X library
+    // aborts. Such a window is brought back to the display's size and not
+    // drawn into until it is. The window's size is read afresh first, so
+    // that the renderer never sees the large one.
+    SDL_PumpEvents();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow, &width, &height);
+    SDL_Rect bounds{};
+    const int index = SDL_GetWindowDisplayIndex(sdlWindow);
+    if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0 ||
+        (width <= bounds.w && height <= bounds.h)) {
+        return true;
+    }
+    SDL_SetWindowSize(sdlWindow, width < bounds.w ? width : bounds.w,
+                      height < bounds.h ? height : bounds.h);
+    return false;
+}
+
+} // namespace sdl

@@ -10,7 +10,7 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 
-namespace desktop {
+namespace sdl {
 
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =
@@ -30,16 +30,20 @@ class Display {
 
     // Opens the window. On failure returns false with a message in error;
     // noDisplay is set when the reason is that there is no display to use.
-    bool open(const DisplayOptions& options, std::string& error, bool& noDisplay);
+    bool open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);
 
     void toggleFullscreen();
+    // The title says whether the show is paused.
+    void showPaused(bool paused);
+
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
 
   private:
+    bool withinDisplay();
     void upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
                 const vga::State& state);
 
@@ -52,4 +56,4 @@ class Display {
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 
-} // namespace desktop
+} // namespace sdl

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/headless/files.h"
+#include "platform/headless/png_frame.h"
+#include "shell/show.h"
+
 namespace desktop {
 
 int64_t now_ns() {
@@ -21,32 +25,47 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
+} // namespace desktop
+
+namespace sdl {
+
+FrontEnd::FrontEnd(Display& display, const desktop::Options& commandLine)
+    : screen(display), options(commandLine), pacing(options.speed, 0) {}
+
 int FrontEnd::run() {
-    runStats = RunStats{};
-    keys = KeyRouter{};
-    grid = RetraceGrid(now_ns());
-    lastPump_ns = now_ns();
+    runStats = desktop::RunStats{};
+    keys = desktop::KeyRouter{};
+    if (options.play) {
+        keys.play(options.keys);
+    }
+    pacing = desktop::Pacing(options.speed, desktop::now_ns());
+    frameNumber = 0;
+    abandon = false;
     vga::attach(this);
     vga::reset();
+    keys.afterFrame(0); // a script's keys for before the show
     const int code = vga::run();
     vga::attach(nullptr);
-    runStats.resyncs = grid.resyncs();
+    runStats.resyncs = pacing.resyncs();
     // A second close request abandons the show: the person asked twice to end.
     return code == vga::EXIT_STOPPED ? 0 : code;
 }
 
-void FrontEnd::show(const vga::State& state) {
-    screen.present(state);
-    ++runStats.presents;
-    if (record) {
-        runStats.present_ns.push_back(now_ns()); // when the present returned
-    }
-    pumpEvents();
-}
-
 void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    if (paceFrame(grid, kind, runStats, record)) {
-        show(state);
+    current = &state;
+    ++frameNumber;
+    runStats.frame(kind, desktop::now_ns());
+    // Keys typed from here on (by the keyboard or a script) are typed after
+    // this frame, as intro-capture types them.
+    keys.afterFrame(frameNumber);
+    if (keys.pause().frameArrived()) {
+        pacing.stepped(*this);
+    } else {
+        pacing.frame(*this, kind, DetailLevel);
+    }
+    pacing.hold(*this, keys.pause());
+    if (abandon) {
+        vga::stop();
     }
 }
 
@@ -55,26 +74,59 @@ void FrontEnd::print(const char* bytes, size_t count) {
     std::fflush(stdout);
 }
 
-void FrontEnd::pollInput() {
-    // Presents pump the events; this covers a show that checks keys without
-    // presenting (it never does at present) at the same rate.
-    if (now_ns() - lastPump_ns >= RETRACE_PERIOD_NUM_NS / RETRACE_PERIOD_DEN) {
-        pumpEvents();
+void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
+    desktop::sleepUntil_ns(deadline_ns);
+    if (options.stats) {
+        runStats.wakeLate.add(desktop::now_ns() - deadline_ns);
     }
+}
+
+void FrontEnd::present() {
+    screen.present(*current);
+    runStats.presented(desktop::now_ns());
+    pumpEvents();
 }
 
 void FrontEnd::pumpEvents() {
-    lastPump_ns = now_ns();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        const KeyRouter::Outcome outcome = keys.act(mapEvent(event));
-        if (outcome == KeyRouter::Outcome::ToggleFullscreen) {
+        switch (keys.act(mapEvent(event))) {
+        case desktop::KeyRouter::Outcome::ToggleFullscreen:
             screen.toggleFullscreen();
-        } else if (outcome == KeyRouter::Outcome::Abandon) {
-            vga::stop();
+            break;
+        case desktop::KeyRouter::Outcome::Abandon:
+            abandon = true;
+            break;
+        case desktop::KeyRouter::Outcome::Screenshot:
+            screenshot();
+            break;
+        case desktop::KeyRouter::Outcome::Continue:
+            break;
         }
     }
     keys.service();
+    if (keys.pause().paused() != shownPaused) {
+        shownPaused = keys.pause().paused();
+        screen.showPaused(shownPaused);
+    }
 }
 
-} // namespace desktop
+void FrontEnd::screenshot() {
+    std::string error;
+    if (!shotsFolderReady && !headless::prepareFolder(options.shots, error)) {
+        std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
+        return;
+    }
+    shotsFolderReady = true;
+    char name[40];
+    std::snprintf(name, sizeof name, "intro-%06llu.png",
+                  static_cast<unsigned long long>(frameNumber));
+    const std::string path = options.shots + "/" + name;
+    if (headless::writeFramePng(path, *current, error)) {
+        std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());
+    }
+}
+
+} // namespace sdl

@@ -1,7 +1,9 @@
 #include "platform/sdl/keys.h"
 
-namespace desktop {
+namespace sdl {
 namespace {
+
+using desktop::InputAction;
 
 constexpr uint8_t ASCII_BACKSPACE = 8;
 constexpr uint8_t ASCII_TAB = 9;
@@ -13,6 +15,7 @@ constexpr uint8_t ASCII_NONE = 0; // what the BIOS gives for cursor and function
 InputAction keys(uint8_t code) {
     InputAction action;
     action.kind = InputAction::Kind::Keys;
+    action.press = true;
     action.count = 1;
     action.codes[0] = code;
     return action;
@@ -70,13 +73,24 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool ctrl = (mod & KMOD_CTRL) != 0;
 
+    // The window's comforts; none reaches the show. A held key repeats: the
+    // toggles and the screenshot fire once per press, the step repeats.
+    InputAction comfort;
     if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
-        InputAction action;
-        // A held key repeats; the toggle fires once per press.
-        if (!key.repeat) {
-            action.kind = InputAction::Kind::ToggleFullscreen;
+        comfort.kind = InputAction::Kind::ToggleFullscreen;
+    } else if (sym == SDLK_PAUSE) {
+        comfort.kind = InputAction::Kind::Pause;
+    } else if (sym == SDLK_F12 || (ctrl && sym == SDLK_F5)) {
+        comfort.kind = InputAction::Kind::Screenshot;
+    } else if (sym == SDLK_F10) {
+        comfort.kind = InputAction::Kind::Step;
+        return comfort;
+    }
+    if (comfort.kind != InputAction::Kind::None) {
+        if (key.repeat) {
+            comfort.kind = InputAction::Kind::None;
         }
-        return action;
+        return comfort;
     }
     switch (sym) {
     case SDLK_RETURN:
@@ -94,14 +108,17 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
         break;
     }
     if (isModifier(sym)) {
-        return {};
+        return {}; // not a press: a modifier alone does not end a pause
     }
     if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
         return keys(static_cast<uint8_t>(sym - SDLK_a + 1));
     }
-    // Printable keys arrive as text input, in the layout's character.
+    // Printable keys arrive as text input, in the layout's character: the
+    // press is marked here, its text follows.
     if ((sym >= 32 && sym < 127) || keypadTypes(sym, mod)) {
-        return {};
+        InputAction press;
+        press.press = true;
+        return press;
     }
     return keys(ASCII_NONE);
 }
@@ -147,4 +164,4 @@ InputAction mapEvent(const SDL_Event& event) {
     }
 }
 
-} // namespace desktop
+} // namespace sdl

@@ -6,7 +6,8 @@
 // rest from key events: Enter 13, Escape 27, Backspace 8, Tab 9, Delete 127,
 // Ctrl+letter 1-26, 0 for keys that have no ASCII code (cursor and function
 // keys), nothing for a modifier alone. Key repeat gives a code per repeat, as
-// the BIOS does.
+// the BIOS does. Pause, F10 (step), F12 and Ctrl+F5 (screenshot), F11 and
+// Alt+Enter (fullscreen) are the window's own and never reach the show.
 #pragma once
 
 #include <SDL.h>
@@ -14,9 +15,9 @@
 
 #include "platform/desktop/input.h"
 
-namespace desktop {
+namespace sdl {
 
 // Pure: looks only at the event.
-InputAction mapEvent(const SDL_Event& event);
+desktop::InputAction mapEvent(const SDL_Event& event);
 
-} // namespace desktop
+} // namespace sdl

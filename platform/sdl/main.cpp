@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "platform/files/output_file.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/options.h"
 
@@ -23,29 +24,50 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
+    // The record's file is checked first, so that a run is never played for
+    // nothing; it is written when the show has ended. (SDL turns SIGINT and
+    // SIGTERM into close requests: the show ends and the file is written.)
+    if (!options.record.empty()) {
+        files::Target target;
+        if (!files::resolveOutput(options.record, target, error) ||
+            !files::checkWritable(target, options.record, error)) {
+            std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+            return 1;
+        }
+    }
     if (SDL_Init(0) != 0) {
         std::fprintf(stderr, "intro: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
     int code = 0;
     {
-        desktop::Display display;
+        sdl::Display display;
         bool noDisplay = false;
         if (!display.open(options.display, error, noDisplay)) {
             std::fprintf(stderr, "intro: %s.\n", error.c_str());
             if (noDisplay) {
-                std::fputs(desktop::NO_DISPLAY_HELP, stderr);
+                std::fputs(sdl::NO_DISPLAY_HELP, stderr);
             }
             code = noDisplay ? 3 : 1;
         } else {
-            desktop::FrontEnd frontEnd(display, options.stats);
+            sdl::FrontEnd window(display, options);
             const int64_t start = desktop::now_ns();
             const double cpuStart = cpuSeconds();
-            code = frontEnd.run();
+            code = window.run();
             if (options.stats) {
-                desktop::printStats(frontEnd.stats(),
+                desktop::printStats(window.stats(),
                                     static_cast<double>(desktop::now_ns() - start) / 1e9,
                                     cpuSeconds() - cpuStart);
+            }
+            if (!options.record.empty()) {
+                const std::string script = window.keyLog().script();
+                if (files::writeWholeFile(options.record, script, error)) {
+                    std::fprintf(stderr, "intro: %zu keys recorded in %s\n",
+                                 window.keyLog().entries().size(), options.record.c_str());
+                } else {
+                    std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+                    code = code == 0 ? 1 : code;
+                }
             }
         }
     }

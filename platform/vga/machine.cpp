@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/services.h"
+#include "shared/services.h"
 #include "shell/show.h"
 
 namespace vga {
@@ -62,11 +62,6 @@ void teletype(State& s, uint8_t c) {
             newLine(s);
         }
     }
-}
-
-// A DAC upload completes: a retrace under way is over.
-void endRetrace() {
-    machineState.retraceUnderWay = false;
 }
 
 // Components of the default mode-13h colours: 16 EGA colours, 16 greys, then
@@ -210,16 +205,14 @@ void setDacBlock(const Palette& palette) {
     for (int i = 0; i < 768; ++i) {
         machineState.dac[i] = palette.rgb[i] & 0x3F;
     }
-    vga::endRetrace();
+    machineState.frameRule.dacUploaded();
 }
 
 void waitRetrace() {
-    if (machineState.retraceUnderWay) {
+    if (!machineState.frameRule.retraceWait()) {
         vga::trace("retrace under way", 0);
         return;
     }
-    machineState.retraceUnderWay = true;
-    machineState.retraceSinceKeyCheck = true;
     ++machineState.retraces;
     vga::trace("retrace begun", 0);
     vga::listener->frame(machineState, vga::FrameKind::Retrace);
@@ -230,14 +223,13 @@ void writeDac(const uint8_t* rgb, uint16_t colours) {
     for (int i = 0; i < colours * 3; ++i) {
         machineState.dac[i] = rgb[i] & 0x3F; // the DAC keeps six bits
     }
-    vga::endRetrace();
+    machineState.frameRule.dacUploaded();
 }
 
 bool keyWaiting() {
-    if (!machineState.retraceSinceKeyCheck) {
+    if (machineState.frameRule.keyCheck()) {
         vga::listener->frame(machineState, vga::FrameKind::KeyCheck);
     }
-    machineState.retraceSinceKeyCheck = false;
     vga::listener->pollInput();
     const bool waiting = machineState.keyCount != 0;
     vga::trace("key test %u", waiting);

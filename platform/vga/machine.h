@@ -1,22 +1,22 @@
-// A software VGA machine: the show's services (shell/services.h) on an
+// A software VGA machine: the show's services (shared/services.h) on an
 // emulated PC with a VGA adapter. Text mode 3 (80 x 25 cells of character and
 // attribute), the mode-13h screen, a 256-entry DAC of 6-bit components, a
 // retrace clock counted in retraces and the BIOS key queue. It is shared by
 // the headless, desktop and web front ends and is fully deterministic: time
 // passes only when the show waits for a retrace.
 //
-// Frames. A frame happens at a retrace: waitRetrace begins a retrace and the
-// front end sees one frame, unless a retrace is still under way, in which case
-// it returns at once and no frame happens. A retrace stays under way from the
-// waitRetrace that began it until the next DAC upload (writeDac or
-// setDacBlock) completes. When the show checks for a key and no retrace has
-// begun since its previous key check (detail levels 0 and 1, where the frame
-// loop never waits), the front end sees one unpaced frame there, before the key
-// is read. The frame is the screen and the DAC as they stand at that moment.
+// Frames follow the frame rule (frame_rule.h): a retrace wait that begins a
+// retrace is a frame, a retrace stays under way until the next DAC upload,
+// and a key check with no retrace since the previous one is an unpaced frame.
+// The front end sees each frame before the key is read, the screen and the DAC
+// as they stand at that moment.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/vga/dac.h"
+#include "platform/vga/frame_rule.h"
 
 namespace vga {
 
@@ -35,8 +35,7 @@ struct State {
     uint8_t dac[768];             // 6-bit components
     uint8_t keys[KEY_QUEUE_SIZE]; // ASCII codes, oldest first
     uint8_t keyCount;
-    bool retraceUnderWay;
-    bool retraceSinceKeyCheck;
+    FrameRule frameRule;
     uint64_t retraces; // retraces begun since reset
 };
 
@@ -83,13 +82,6 @@ int run();
 // Appends a key to the BIOS queue. A key typed into a full queue is dropped:
 // returns false then.
 bool typeKey(uint8_t ascii);
-
-// The DAC's 6-bit component as an 8-bit one: (v << 2) | (v >> 4), so 0 -> 0
-// and 63 -> 255.
-constexpr uint8_t expand6to8(uint8_t v) {
-    v &= 0x3F;
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
 
 // The standard DAC contents a mode set loads: 64 EGA colours for text mode 3
 // (the rest black), the default 256 colours for mode 13h.

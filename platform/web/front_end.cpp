@@ -4,7 +4,7 @@
 #include <emscripten.h>
 
 #include "platform/web/page.h"
-#include "shell/services.h"
+#include "shared/types.h"
 
 namespace web {
 namespace {

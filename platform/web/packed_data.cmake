@@ -14,11 +14,12 @@ execute_process(
 if(NOT host_result EQUAL 0)
   message(FATAL_ERROR "The host build of the resource packers (${INTRO_HOST_DIR}) failed to configure")
 endif()
-file(READ ${INTRO_HOST_LIST} INTRO_GENERATED_DATA)
+file(READ ${INTRO_HOST_LIST} packed_data)
+set_property(GLOBAL PROPERTY INTRO_GENERATED_DATA ${packed_data})
 file(GLOB packed_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/resources/data/*)
 file(GLOB_RECURSE packer_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/*)
 add_custom_command(
-  OUTPUT ${INTRO_GENERATED_DATA}
+  OUTPUT ${packed_data}
   COMMAND ${CMAKE_COMMAND} --build ${INTRO_HOST_DIR} --target intro_engine
   DEPENDS ${packed_sources} ${packer_sources}
   COMMENT "Packing the resources in the host build"

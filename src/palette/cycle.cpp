@@ -1,7 +1,7 @@
 #include "palette/cycle.h"
 
 #include "palette/fader.h"
-#include "shell/show.h"
+#include "shared/detail_level.h"
 
 constinit uint8_t cycleTarget[CYCLE_COMPONENTS] = {};
 constinit uint8_t cycleRate[CYCLE_COMPONENTS] = {};

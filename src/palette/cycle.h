@@ -3,7 +3,7 @@
 // CYCLE_PERIOD ticks each way, at detail levels 2 and 3.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint8_t CYCLE_PERIOD = 64;
 constexpr uint16_t CYCLE_COMPONENTS = 240; // colours 128-207

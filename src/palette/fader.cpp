@@ -1,6 +1,6 @@
 #include "palette/fader.h"
 
-#include "shell/services.h"
+#include "shared/services.h"
 
 constinit Palette targetPalette = {};
 constinit Palette currentPalette = {};

@@ -3,7 +3,7 @@
 // steps and every colour keeps its hue.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 // The colours a fade-in moves toward; also the source of every rate.
 extern Palette targetPalette;

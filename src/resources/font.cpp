@@ -11,8 +11,11 @@ constinit uint8_t glyphHeight = 0;
 constinit uint8_t glyphCount = 0;
 constinit uint16_t glyphBytes = 0;
 constinit uint8_t colourOffset = 0;
+constinit uint16_t glyphInk[GLYPH_INK_ROWS] = {};
+constinit uint16_t glyphInkRows = 0;
 
 void resetFont() {
+    glyphInkRows = 0;
     glyphWidth = 0;
     glyphHeight = 0;
     glyphCount = 0;
@@ -25,6 +28,23 @@ void loadFontMetrics() {
     glyphHeight = FontResource[7];
     glyphCount = FontResource[8];
     glyphBytes = static_cast<uint16_t>(glyphWidth * glyphHeight);
+
+    glyphInkRows = 0;
+    const uint16_t rows = static_cast<uint16_t>(glyphCount * glyphHeight);
+    if (glyphWidth > 16 || rows > GLYPH_INK_ROWS) {
+        return;
+    }
+    const uint8_t* pixel = FontResource + GLYPHS_OFFSET;
+    for (uint16_t r = 0; r < rows; ++r) {
+        uint16_t ink = 0;
+        for (uint8_t c = 0; c < glyphWidth; ++c) {
+            if (*pixel++ != 0) {
+                ink = static_cast<uint16_t>(ink | (1u << c));
+            }
+        }
+        glyphInk[r] = ink;
+    }
+    glyphInkRows = rows;
 }
 
 void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position) {

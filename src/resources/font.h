@@ -5,7 +5,7 @@
 // to 7 (darkest) a shade.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint16_t FONT_RESOURCE_BYTES = 17679;
 extern const uint8_t FontResource[FONT_RESOURCE_BYTES];
@@ -24,6 +24,14 @@ extern uint8_t colourOffset;
 // to v; any other code c draws glyph (c - 32) mod 256 if it exists.
 constexpr uint8_t TEXT_END = 0;
 constexpr uint8_t TEXT_COLOUR = 1;
+
+// One bit per source column (bit c: column c is not 0) of every glyph row,
+// glyph g's row r at glyphInk[g x glyphHeight + r]: the scaled drawing steps
+// over the blank spans with it. Filled by loadFontMetrics when the glyphs
+// are at most 16 columns wide (glyphInkRows counts the rows filled; 0: none).
+constexpr uint16_t GLYPH_INK_ROWS = (FONT_RESOURCE_BYTES - 9) / 15;
+extern uint16_t glyphInk[GLYPH_INK_ROWS];
+extern uint16_t glyphInkRows;
 
 void loadFontMetrics();
 // Draws glyph `index` with its top-left pixel at byte `position` of the

@@ -1,8 +1,8 @@
 #include "resources/picture.h"
 
 #include "palette/fader.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 
 void loadPicturePalette() {
     copyBytes(targetPalette.rgb, PictureResource + PICTURE_PALETTE_OFFSET, 768);

@@ -8,7 +8,7 @@
 // not read the header.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint16_t PICTURE_WIDTH = 250;
 constexpr uint16_t PICTURE_HEIGHT = 105;

@@ -1,8 +1,8 @@
 #include "scroller/band.h"
 
-#include "shell/memory.h"
-#include "shell/services.h"
-#include "shell/show.h"
+#include "shared/detail_level.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 
 namespace {
 constexpr uint16_t ROW_STRIDE = 320;

@@ -3,7 +3,7 @@
 #include "resources/font.h"
 #include "scroller/band.h"
 #include "scroller/wave.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 namespace {
 constexpr uint16_t ROW_STRIDE = 320;
@@ -21,11 +21,6 @@ constexpr uint8_t FOLD_FROM = 97;
 constexpr uint8_t FOLD_BY = 32;
 constexpr uint8_t HIGHLIGHT_OFFSET = 128;
 constexpr uint16_t FLOOR_OFFSET = FLOOR_ROW * ROW_STRIDE; // 21760
-// The rows of virtualScreen a frame clears: the glyphs' ink stays in rows
-// 49-68 at every place and depth the show reaches, and the band and its
-// reflection read rows 46-68. Every other byte is never inked and never read.
-constexpr uint16_t CLEAR_FIRST_ROW = 46;
-constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 
 // Signed quotient of v x 256 by z, rounded toward zero (the C++ division).
 int16_t project(int16_t v, uint16_t z) {
@@ -113,6 +108,8 @@ namespace {
 // steps through the same ones. Rows wider than this (depths far below the
 // wave's) step column by column as they go.
 constexpr uint8_t MAX_ROW_PIXELS = 64;
+// Glyph rows of up to this many columns have ink masks (glyphInk).
+constexpr uint8_t MAX_INK_COLUMNS = 16;
 
 // One destination row from its source row: pixel k shows source column
 // columns[k]; 0 pixels leave the buffer as it is, and in behind mode so does
@@ -153,12 +150,38 @@ inline void drawSteppedRow(const uint8_t* sourceRow, uint8_t sourceWidth, uint16
     } while (c < sourceWidth);
 }
 
+// One destination row by the ink spans of its source row: firstK[c] is the
+// first pixel that shows source column c or one to its right, so each span
+// of non-zero source columns [c0, c1) is the pixels firstK[c0] to
+// firstK[c1] - 1, every one of them ink. The blank spans cost nothing.
+template <bool BEHIND>
+inline void drawInkRow(const uint8_t* sourceRow, const uint8_t* columns, const uint8_t* firstK,
+                       uint32_t ink, uint8_t* to, uint8_t offset) {
+    while (ink != 0) {
+        const uint32_t low = ink & (0u - ink); // the lowest span's first column
+        const uint32_t past = ink + low;       // that span cleared, the column after it set
+        const uint8_t begin = firstK[__builtin_ctz(low)];
+        const uint8_t end = firstK[__builtin_ctz(past)];
+        ink &= past;
+        // Counted up to 0 from below, so that the loop's end test is the
+        // increment's own.
+        const uint8_t* const fromEnd = columns + end;
+        uint8_t* const toEnd = to + end;
+        for (intptr_t k = static_cast<intptr_t>(begin) - end; k != 0; ++k) {
+            if (!BEHIND || toEnd[k] == 0) {
+                toEnd[k] = static_cast<uint8_t>(sourceRow[fromEnd[k]] + offset);
+            }
+        }
+    }
+}
+
 // The rows of a glyph from virtualScreen offset s down. Per destination row,
 // one addition of the depth to an 8-bit fraction and one multiplication by the
-// glyph width for the source rows advanced.
+// glyph width for the source rows advanced. With ink (the glyph's rows in
+// glyphInk) the rows are drawn span by span.
 template <bool BEHIND>
-void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, uint16_t s,
-              uint16_t depth, uint8_t offset) {
+void drawRows(const uint8_t* sourceRow, const uint16_t* ink, const uint8_t* columns,
+              const uint8_t* firstK, uint8_t width, uint16_t s, uint16_t depth, uint8_t offset) {
     const uint8_t sourceWidth = glyphWidth;
     const uint8_t sourceHeight = glyphHeight;
     uint8_t* const screen = virtualScreen;
@@ -170,7 +193,11 @@ void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, u
         // No clipping at the right: a row may run on into the next one (and
         // one that runs past the end of the 16-bit offsets wraps to 0).
         if (width != 0 && s + width <= 0x10000) {
-            drawRow<BEHIND>(sourceRow, columns, width, screen + s, offset);
+            if (ink != nullptr) {
+                drawInkRow<BEHIND>(sourceRow, columns, firstK, ink[r], screen + s, offset);
+            } else {
+                drawRow<BEHIND>(sourceRow, columns, width, screen + s, offset);
+            }
         } else {
             drawSteppedRow<BEHIND>(sourceRow, sourceWidth, s, depth, offset);
         }
@@ -191,31 +218,77 @@ void drawRows(const uint8_t* sourceRow, const uint8_t* columns, uint8_t width, u
 }
 } // namespace
 
+namespace {
+// Fills the pixel tables of one depth: columns[k], the source column pixel k
+// shows (per pixel one addition of the depth to an 8-bit fraction, the
+// carries advancing the column), and firstK[c] for c = 0 to
+// MAX_INK_COLUMNS, the first pixel that shows column c or one to its right.
+// Returns the pixels of a row, or 0 when there are more than `capacity`.
+uint8_t fillDepthTables(uint16_t depth, uint8_t* columns, uint8_t capacity, uint8_t* firstK) {
+    uint8_t width = 0;
+    uint8_t c = 0;
+    uint8_t fh = 0;
+    uint8_t shownFrom = 0; // firstK is set for the columns below this
+    do {
+        if (width == capacity) {
+            return 0;
+        }
+        while (shownFrom <= c && shownFrom <= MAX_INK_COLUMNS) {
+            firstK[shownFrom++] = width;
+        }
+        columns[width++] = c;
+        const uint16_t t = static_cast<uint16_t>(fh + depth);
+        fh = static_cast<uint8_t>(t);
+        c = static_cast<uint8_t>(c + (t >> 8));
+    } while (c < glyphWidth);
+    while (shownFrom <= MAX_INK_COLUMNS) {
+        firstK[shownFrom++] = width;
+    }
+    return width;
+}
+
+// The tables of the depths met so far, one place per depth mod 128 (the
+// wave's 82 depths, 246-327, each have their own): they depend on the depth
+// and the glyph width only.
+constexpr uint8_t CACHED_PIXELS = 32;
+constexpr uint16_t CACHED_DEPTHS = 128;
+struct DepthTables {
+    uint16_t depth;
+    uint8_t sourceWidth; // glyphWidth when filled; 0: never filled
+    uint8_t width;       // 0: more than CACHED_PIXELS
+    uint8_t columns[CACHED_PIXELS];
+    uint8_t firstK[MAX_INK_COLUMNS + 1];
+};
+constinit DepthTables depthTables[CACHED_DEPTHS] = {};
+} // namespace
+
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     const uint8_t* sourceRow = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    const uint16_t* ink = glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight
+                              ? glyphInk + glyph * glyphHeight
+                              : nullptr;
 
-    // Per destination pixel, one addition of the depth to an 8-bit fraction;
-    // the carries advance the source column.
-    uint8_t columns[MAX_ROW_PIXELS];
-    uint8_t width = 0;
-    {
-        uint8_t c = 0;
-        uint8_t fh = 0;
-        do {
-            if (width == MAX_ROW_PIXELS) {
-                width = 0; // too wide for the table
-                break;
-            }
-            columns[width++] = c;
-            const uint16_t t = static_cast<uint16_t>(fh + depth);
-            fh = static_cast<uint8_t>(t);
-            c = static_cast<uint8_t>(c + (t >> 8));
-        } while (c < glyphWidth);
+    DepthTables& cached = depthTables[depth % CACHED_DEPTHS];
+    if (cached.sourceWidth != glyphWidth || cached.depth != depth) {
+        cached.depth = depth;
+        cached.sourceWidth = glyphWidth;
+        cached.width = fillDepthTables(depth, cached.columns, CACHED_PIXELS, cached.firstK);
+    }
+    const uint8_t* columns = cached.columns;
+    const uint8_t* firstK = cached.firstK;
+    uint8_t width = cached.width;
+    uint8_t wideColumns[MAX_ROW_PIXELS];
+    uint8_t wideFirstK[MAX_INK_COLUMNS + 1];
+    if (width == 0) {
+        // Rows wider than the cache holds (0: wider than MAX_ROW_PIXELS too).
+        width = fillDepthTables(depth, wideColumns, MAX_ROW_PIXELS, wideFirstK);
+        columns = wideColumns;
+        firstK = wideFirstK;
     }
 
     if (behindMode == 0) {
-        drawRows<false>(sourceRow, columns, width, dest, depth, colourOffset);
+        drawRows<false>(sourceRow, ink, columns, firstK, width, dest, depth, colourOffset);
     } else {
-        drawRows<true>(sourceRow, columns, width, dest, depth, colourOffset);
+        drawRows<true>(sourceRow, ink, columns, firstK, width, dest, depth, colourOffset);
     }
 }

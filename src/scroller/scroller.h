@@ -3,12 +3,17 @@
 // virtualScreen, step the wave, present the band.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 constexpr uint8_t SLOT_COUNT = 24;
 constexpr int16_t SCROLL_RESET_X = -185;
 constexpr int16_t SCROLL_LINE_Y = -41;
 constexpr uint16_t FLOOR_ROW = 68;
+// The rows of virtualScreen a scroller frame clears: the glyphs' ink stays in
+// rows 49-68 at every place and depth the show reaches, and the band and its
+// reflection read rows 46-68. Every other byte is never inked and never read.
+constexpr uint16_t CLEAR_FIRST_ROW = 46;
+constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 
 // The scroll text: ASCII, ended by a 0 byte, read as an endless loop.
 extern const uint8_t scrollText[];

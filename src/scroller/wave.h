@@ -2,7 +2,7 @@
 // last 256 positions, and the scroller's 24 slots take the 24 oldest.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 // DepthWave
 extern uint16_t depthRing[256];

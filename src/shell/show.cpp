@@ -6,8 +6,8 @@
 #include "resources/picture.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "window/pages.h"
 #include "window/transitions.h"
 

@@ -2,15 +2,11 @@
 // with its key commands, exit fade, text mode, exit code 0.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/detail_level.h"
+#include "shared/types.h"
 
 // Frames of every fade.
 constexpr uint8_t FADE_STEPS = 64;
-
-// 0-3, 3 at start; set by the keys "1" to "4". Level 0: no reflection, no
-// colour cycle; 1: plain reflection; 2: plus the colour cycle; 3: the
-// reflection tinted one colour index up.
-extern uint8_t DetailLevel;
 
 // Seven lines of 34 characters, each followed by CR LF, ended by the '$' that
 // printText needs.

@@ -1,7 +1,7 @@
 #include "window/pages.h"
 
 #include "resources/font.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 constinit uint8_t messageIndex = 0;
 

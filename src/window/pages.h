@@ -2,7 +2,7 @@
 // line at a column of its own, drawn into pageBuffer.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 // MessagePage: byte 0 is the column x of the first glyph's left edge, then a
 // text line (colour codes, glyph codes, 0 at the end) drawn from row 0.

@@ -1,7 +1,7 @@
 #include "window/transitions.h"
 
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "window/pages.h"
 
 namespace {
@@ -28,10 +28,10 @@ void overlayRow(uint8_t* to, const uint8_t* from) {
         }
         Word strip;
         __builtin_memcpy(&strip, to + c, sizeof strip);
-        // 0x80 where the page byte is not 0, then 0xFF there.
-        const Word ink = (((page & LOW_SEVEN) + LOW_SEVEN) | page) & HIGH_BIT;
-        const Word mask = ink | (ink - (ink >> 7));
-        strip ^= (strip ^ page) & mask;
+        // 0x80 where the page byte is 0, then 0xFF there: the strip bytes
+        // that stay. Where the page byte is 0 the page adds nothing.
+        const Word blank = ~((((page & LOW_SEVEN) + LOW_SEVEN) | page)) & HIGH_BIT;
+        strip = (strip & ((blank >> 7) * 0xFF)) | page;
         __builtin_memcpy(to + c, &strip, sizeof strip);
     }
 }

@@ -2,7 +2,7 @@
 // table-driven transitions, resting 128 frames between two.
 #pragma once
 
-#include "shell/types.h"
+#include "shared/types.h"
 
 // RowMap: 19 bytes, one per window row from the top (window row i is screen
 // row 64 + i). 1-19 shows that row of pageBuffer over the background, 0 the

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/headless/capture.h"
+#include "platform/headless/files.h"
 #include "platform/headless/options.h"
 
 using headless::CaptureOptions;
@@ -230,6 +232,22 @@ TEST(Options, KeysFromAFile) {
         EXPECT_NE(error.find(c.says), std::string::npos)
             << "expected " << c.says << " in " << error;
         EXPECT_TRUE(refused.keys.empty());
+    }
+}
+
+// Frame counts are 64-bit: names beyond frame 999999 and 2^32 stay distinct
+// and are still recognised as frame files.
+TEST(Options, FrameNamesBeyondSixDigitsAndThirtyTwoBits) {
+    EXPECT_EQ(headless::frameFileName(1), "frame-000001.png");
+    EXPECT_EQ(headless::frameFileName(1000000), "frame-1000000.png");
+    EXPECT_EQ(headless::frameFileName(4294967296u), "frame-4294967296.png");
+    EXPECT_EQ(headless::frameFileName(UINT64_MAX), "frame-18446744073709551615.png");
+    for (const uint64_t n : {uint64_t{1}, uint64_t{4294967297u}, UINT64_MAX}) {
+        EXPECT_TRUE(headless::isFrameFileName(headless::frameFileName(n))) << n;
+    }
+    for (const char* other : {"frame-1.png", "frame-00001a.png", "frame-000001.png.partial",
+                              ".frame-000001.png.partial", "frame-000001.PNG", "x-000001.png"}) {
+        EXPECT_FALSE(headless::isFrameFileName(other)) << other;
     }
 }
 

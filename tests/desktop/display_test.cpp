@@ -24,7 +24,7 @@ class DisplayTest : public ::testing::Test {
         SDL_Quit();
     }
     void open(desktop::DisplayOptions options) {
-        display = std::make_unique<desktop::Display>();
+        display = std::make_unique<sdl::Display>();
         std::string error;
         bool noDisplay = true;
         ASSERT_TRUE(display->open(options, error, noDisplay)) << error;
@@ -43,7 +43,7 @@ class DisplayTest : public ::testing::Test {
         }
         return pixels;
     }
-    std::unique_ptr<desktop::Display> display;
+    std::unique_ptr<sdl::Display> display;
 };
 
 uint32_t dacColour(const vga::State& s, uint8_t index) {

@@ -69,10 +69,11 @@ Image frameImage(const testing_support::Frame& frame) {
         indices.resize(size_t(image.width) * image.height);
         vga::renderTextScreen(state, indices.data());
     }
+    const vga::DacColours colours = vga::expandDac(frame.dac.data());
     image.rgb.resize(indices.size() * 3);
     for (size_t i = 0; i < indices.size(); ++i) {
         for (int c = 0; c < 3; ++c) {
-            image.rgb[i * 3 + c] = vga::expand6to8(frame.dac[indices[i] * 3 + c]);
+            image.rgb[i * 3 + c] = colours[indices[i]][c];
         }
     }
     return image;

@@ -9,7 +9,7 @@
 #include "platform/sdl/keys.h"
 
 using desktop::InputAction;
-using desktop::mapEvent;
+using sdl::mapEvent;
 using Kind = InputAction::Kind;
 
 namespace {
@@ -94,7 +94,7 @@ TEST(KeyMapping, TableOfEventsAndCodes) {
         {"cursor up", keyDown(SDLK_UP), Kind::Keys, {0}},
         {"cursor left", keyDown(SDLK_LEFT), Kind::Keys, {0}},
         {"F1", keyDown(SDLK_F1), Kind::Keys, {0}},
-        {"F12", keyDown(SDLK_F12), Kind::Keys, {0}},
+        {"F5", keyDown(SDLK_F5), Kind::Keys, {0}},
         {"Home", keyDown(SDLK_HOME), Kind::Keys, {0}},
         {"Page Down", keyDown(SDLK_PAGEDOWN), Kind::Keys, {0}},
         {"Insert", keyDown(SDLK_INSERT), Kind::Keys, {0}},
@@ -114,6 +114,13 @@ TEST(KeyMapping, TableOfEventsAndCodes) {
         {"Alt+Enter", keyDown(SDLK_RETURN, KMOD_LALT), Kind::ToggleFullscreen, {}},
         {"right Alt+keypad Enter", keyDown(SDLK_KP_ENTER, KMOD_RALT), Kind::ToggleFullscreen, {}},
         {"Alt+Enter held", keyDown(SDLK_RETURN, KMOD_LALT, true), Kind::None, {}},
+        {"Pause", keyDown(SDLK_PAUSE), Kind::Pause, {}},
+        {"Pause held", keyDown(SDLK_PAUSE, KMOD_NONE, true), Kind::None, {}},
+        {"F10: the step", keyDown(SDLK_F10), Kind::Step, {}},
+        {"F10 held: a step per repeat", keyDown(SDLK_F10, KMOD_NONE, true), Kind::Step, {}},
+        {"F12", keyDown(SDLK_F12), Kind::Screenshot, {}},
+        {"Ctrl+F5", keyDown(SDLK_F5, KMOD_LCTRL), Kind::Screenshot, {}},
+        {"F12 held", keyDown(SDLK_F12, KMOD_NONE, true), Kind::None, {}},
         {"quit (close button, SIGINT)", ofType(SDL_QUIT), Kind::Close, {}},
         {"window close (comes with quit)", windowClose, Kind::None, {}},
         // Everything else: nothing.
@@ -125,6 +132,27 @@ TEST(KeyMapping, TableOfEventsAndCodes) {
         const InputAction a = mapEvent(c.event);
         EXPECT_EQ(a.kind, c.kind) << c.what;
         EXPECT_EQ(codesOf(a), c.codes) << c.what;
+    }
+}
+
+TEST(KeyMapping, APressIsMarkedOnceWhateverCarriesItsCode) {
+    // The press that ends a pause is swallowed with the text it types, so
+    // the key event marks the press and its text input does not.
+    const struct {
+        const char* what;
+        SDL_Event event;
+        bool press;
+    } cases[] = {
+        {"key a", keyDown(SDLK_a), true},
+        {"its text", textInput("a"), false},
+        {"Escape", keyDown(SDLK_ESCAPE), true},
+        {"cursor up repeated", keyDown(SDLK_UP, KMOD_NONE, true), true},
+        {"keypad + (text follows)", keyDown(SDLK_KP_PLUS), true},
+        {"left Shift alone", keyDown(SDLK_LSHIFT, KMOD_LSHIFT), false},
+        {"key up", ofType(SDL_KEYUP), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(mapEvent(c.event).press, c.press) << c.what;
     }
 }
 

@@ -1,7 +1,15 @@
-// The retrace grid and the picture's place in the window.
+// The retrace grid, the pacing of the loop and the picture's place in the
+// window, on simulated clocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "platform/desktop/interval_stats.h"
 #include "platform/desktop/layout.h"
+#include "platform/desktop/pacing.h"
 #include "platform/desktop/retrace_grid.h"
 
 using desktop::pictureRect;
@@ -117,5 +125,243 @@ TEST(PictureRect, FourByThreeLetterboxedAndCentred) {
         EXPECT_EQ(r.y, c.expected.y) << c.width << "x" << c.height;
         EXPECT_EQ(r.w, c.expected.w) << c.width << "x" << c.height;
         EXPECT_EQ(r.h, c.expected.h) << c.width << "x" << c.height;
+    }
+}
+
+TEST(RetraceGrid, TicksStayExactOnAClockThatHasRunForCenturies) {
+    // Each tick follows from the one before, never from a count since the
+    // start times the period (which overflowed after 106 days): on a clock
+    // reading 2^62 ns (146 years) the ticks are exact, and a run of ten
+    // million ticks (40 hours) keeps them so, as 128-bit arithmetic says.
+    const int64_t start = int64_t{1} << 62;
+    RetraceGrid grid(start);
+    int64_t now = start;
+    for (int64_t k = 0; k < 10'000'000; ++k) {
+        const __int128 exact = start + static_cast<__int128>(k) * desktop::RETRACE_PERIOD_NUM_NS /
+                                           desktop::RETRACE_PERIOD_DEN;
+        const int64_t at = grid.retrace(now);
+        if (k % 100'000 == 0 || k < 2000) {
+            ASSERT_EQ(static_cast<__int128>(at), exact) << k;
+        }
+        now = at + 1'000'000;
+    }
+    EXPECT_EQ(grid.resyncs(), 0u);
+}
+
+// A front end's clock, sleep and present, simulated: time moves only when
+// the pacing sleeps or a test says that work took time.
+class SimulatedHost : public desktop::FrameHost {
+  public:
+    int64_t now = START_NS;
+    int64_t presentCost_ns = 0;
+    std::vector<int64_t> presents;
+    int sleeps = 0;
+    std::function<void()> onPresent;
+
+    int64_t now_ns() override { return now; }
+    void sleepUntil_ns(int64_t deadline) override {
+        ++sleeps;
+        now = deadline > now ? deadline : now;
+    }
+    void present() override {
+        presents.push_back(now);
+        now += presentCost_ns;
+        if (onPresent) {
+            onPresent();
+        }
+    }
+};
+
+namespace {
+
+// Runs unpaced loop frames at `level` for `seconds` of simulated time, each
+// frame's own work taking work_ns; returns the frames.
+int64_t runLoop(desktop::Pacing& pacing, SimulatedHost& host, uint8_t level, int64_t seconds,
+                int64_t work_ns) {
+    int64_t frames = 0;
+    const int64_t end = host.now + seconds * SECOND_NS;
+    while (host.now < end) {
+        host.now += work_ns;
+        pacing.frame(host, vga::FrameKind::KeyCheck, level);
+        ++frames;
+    }
+    return frames;
+}
+
+// How long after a tick of the grid from `origin` the latest present came.
+int64_t latestAfterTick(const std::vector<int64_t>& presents, int64_t origin) {
+    int64_t latest = 0;
+    for (const int64_t t : presents) {
+        // The tick at or before t: k = floor((t - origin) / period), and
+        // tick k is origin + floor(k x period); one back if that is after t.
+        __int128 k = static_cast<__int128>(t - origin) * desktop::RETRACE_PERIOD_DEN /
+                     desktop::RETRACE_PERIOD_NUM_NS;
+        auto tickAt = [&](__int128 i) {
+            return origin + static_cast<int64_t>(i * desktop::RETRACE_PERIOD_NUM_NS /
+                                                 desktop::RETRACE_PERIOD_DEN);
+        };
+        while (tickAt(k + 1) <= t) {
+            ++k;
+        }
+        latest = std::max(latest, t - tickAt(k));
+    }
+    return latest;
+}
+
+} // namespace
+
+TEST(Pacing, TheUnpacedLoopRunsAtThePeriodRateAsleepBetweenFrames) {
+    const struct {
+        uint8_t level;
+        uint64_t rate_mfps;
+    } cases[] = {{0, desktop::PERIOD_RATE_LEVEL0_MFPS}, {1, desktop::PERIOD_RATE_LEVEL1_MFPS}};
+    for (const auto& c : cases) {
+        SimulatedHost host;
+        host.now = START_NS - 1'000'000; // the first frame before the first tick
+        desktop::Pacing pacing(desktop::LoopSpeed{}, START_NS);
+        const int64_t frames = runLoop(pacing, host, c.level, 10, 20'000);
+        // Ten seconds at the rate, frames evenly spread, presents on the ticks.
+        EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(c.rate_mfps) / 100, 1.5)
+            << int{c.level};
+        EXPECT_NEAR(static_cast<double>(host.presents.size()), 700.86, 1.5);
+        // On the tick, or as late as a frame's work when the tick came
+        // during it.
+        EXPECT_LE(latestAfterTick(host.presents, START_NS), 20'000);
+        EXPECT_GE(host.sleeps, frames - 1); // asleep between them, not spinning
+        EXPECT_EQ(pacing.resyncs(), 0u);
+    }
+}
+
+TEST(Pacing, SpeedSetsTheRateAndMaxRunsUnthrottled) {
+    desktop::LoopSpeed speed;
+    ASSERT_TRUE(desktop::parseSpeed("35.5", speed));
+    {
+        SimulatedHost host;
+        desktop::Pacing pacing(speed, START_NS);
+        // Slower than the retrace: each frame is presented on two ticks or so.
+        EXPECT_NEAR(static_cast<double>(runLoop(pacing, host, 1, 10, 20'000)), 355, 1.5);
+        EXPECT_NEAR(static_cast<double>(host.presents.size()), 700.86, 1.5);
+    }
+    ASSERT_TRUE(desktop::parseSpeed("max", speed));
+    SimulatedHost host;
+    desktop::Pacing pacing(speed, START_NS);
+    EXPECT_EQ(runLoop(pacing, host, 1, 1, 20'000), 50'000);
+    EXPECT_EQ(host.sleeps, 0);
+    EXPECT_NEAR(static_cast<double>(host.presents.size()), 70.086, 1.5);
+}
+
+TEST(Pacing, ALateOrStalledLoopGoesOnFromNowInsteadOfRacing) {
+    SimulatedHost host;
+    desktop::Pacing pacing(desktop::LoopSpeed{}, START_NS);
+    runLoop(pacing, host, 1, 1, 20'000);
+    // Presents that cost 3 ms: the rate still holds, nothing lost.
+    host.presentCost_ns = 3'000'000;
+    const int64_t frames = runLoop(pacing, host, 1, 10, 20'000);
+    EXPECT_NEAR(static_cast<double>(frames), 1402.8, 2);
+    EXPECT_EQ(pacing.resyncs(), 0u);
+    // A stopped process: one resync, then the rate from there.
+    host.presentCost_ns = 0;
+    host.now += 2 * SECOND_NS;
+    const int64_t after = runLoop(pacing, host, 1, 10, 20'000);
+    EXPECT_NEAR(static_cast<double>(after), 1402.8, 2);
+    EXPECT_GE(pacing.resyncs(), 1u);
+    EXPECT_LE(pacing.resyncs(), 2u); // the loop's rate, and the grid
+}
+
+TEST(Pacing, RetraceFramesArePresentedOnTheGridAtEveryLevel) {
+    SimulatedHost host;
+    desktop::Pacing pacing(desktop::LoopSpeed{}, START_NS);
+    host.now = START_NS - 3'000'000; // the first frame before the first tick
+    for (int k = 0; k < 700; ++k) {
+        host.now += 2'000'000;
+        pacing.frame(host, vga::FrameKind::Retrace, static_cast<uint8_t>(k % 4));
+    }
+    ASSERT_EQ(host.presents.size(), 700u);
+    for (size_t k = 0; k < host.presents.size(); ++k) {
+        ASSERT_EQ(host.presents[k], tick(static_cast<int64_t>(k))) << k;
+    }
+}
+
+TEST(Pacing, AHeldFrameIsPresentedOnceATickUntilReleased) {
+    SimulatedHost host;
+    desktop::Pacing pacing(desktop::LoopSpeed{}, START_NS);
+    desktop::PauseControl pause;
+    pause.pauseKey();
+    int ticks = 0;
+    host.onPresent = [&] {
+        if (++ticks == 140) {
+            pause.otherKey(); // two seconds later, a key
+        }
+    };
+    pacing.hold(host, pause);
+    EXPECT_EQ(ticks, 140);
+    EXPECT_EQ(latestAfterTick(host.presents, START_NS), 0);
+    EXPECT_EQ(host.presents.back(), tick(139));
+    // Released, the loop starts its rate afresh: no resync, no race.
+    host.onPresent = nullptr;
+    host.presents.clear();
+    const int64_t frames = runLoop(pacing, host, 1, 1, 20'000);
+    EXPECT_NEAR(static_cast<double>(frames), 140.28, 1.5);
+    EXPECT_EQ(pacing.resyncs(), 0u);
+}
+
+TEST(Pacing, SpeedValues) {
+    const struct {
+        const char* text;
+        bool ok;
+        uint64_t rate_mfps;
+    } cases[] = {
+        {"max", true, 0},          {"1", true, 1000},
+        {"140.28", true, 140'280}, {"0.5", false, 0},
+        {"0", false, 0},           {"10000000", true, 10'000'000'000},
+        {"10000001", false, 0},    {"99999999999999999999", false, 0},
+        {"1.2345", false, 0},      {"12.", false, 0},
+        {".5", false, 0},          {"", false, 0},
+        {"-5", false, 0},          {"5x", false, 0},
+        {"MAX", false, 0},
+    };
+    for (const auto& c : cases) {
+        desktop::LoopSpeed speed;
+        EXPECT_EQ(desktop::parseSpeed(c.text, speed), c.ok) << c.text;
+        if (c.ok && c.rate_mfps != 0) {
+            EXPECT_FALSE(speed.unlimited) << c.text;
+            EXPECT_EQ(speed.rate_mfps[0], c.rate_mfps) << c.text;
+            EXPECT_EQ(speed.rate_mfps[1], c.rate_mfps) << c.text;
+        }
+    }
+}
+
+TEST(IntervalStats, AFixedSizeSummaryAgreesWithTheWholeList) {
+    desktop::IntervalStats stats;
+    std::vector<int64_t> all;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 200'000; ++i) {
+        seed = seed * 1'103'515'245u + 12'345u;
+        // Mostly about one retrace period, now and then a long stall.
+        const int64_t v = i % 997 == 0 ? 80'000'000 + (seed >> 8) % 1000
+                                       : 14'000'000 + static_cast<int64_t>((seed >> 8) % 600'000);
+        stats.add(v);
+        all.push_back(v);
+    }
+    std::sort(all.begin(), all.end());
+    double mean = 0;
+    for (const int64_t v : all) {
+        mean += static_cast<double>(v);
+    }
+    mean /= static_cast<double>(all.size());
+    double var = 0;
+    for (const int64_t v : all) {
+        var += (static_cast<double>(v) - mean) * (static_cast<double>(v) - mean);
+    }
+    EXPECT_EQ(stats.count(), all.size());
+    EXPECT_NEAR(stats.mean_ns(), mean, 1);
+    EXPECT_NEAR(stats.sd_ns(), std::sqrt(var / static_cast<double>(all.size())), 1);
+    EXPECT_EQ(stats.min_ns(), all.front());
+    EXPECT_EQ(stats.max_ns(), all.back());
+    for (const double q : {0.01, 0.1, 0.5, 0.9, 0.99}) {
+        const int64_t want = all[static_cast<size_t>(q * static_cast<double>(all.size() - 1))];
+        EXPECT_NEAR(static_cast<double>(stats.quantile_ns(q)), static_cast<double>(want),
+                    static_cast<double>(desktop::IntervalStats::BIN_NS))
+            << q;
     }
 }

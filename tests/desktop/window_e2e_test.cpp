@@ -4,6 +4,7 @@
 // use what stays the same over many frames, and rates over seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "image.h"
+#include "platform/vga/key_script.h"
 #include "process.h"
 #include "x_client.h"
 
@@ -294,4 +296,174 @@ TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     std::string why;
     EXPECT_EQ(litOutside(s, where), 0) << keep(s, "integer");
     EXPECT_EQ(compareRows(s, where, loop, rows, why), 0) << why << "; " << keep(s, "integer");
+}
+
+namespace {
+
+// The frames of the screenshots intro reported on standard error, in the
+// order taken.
+std::vector<uint64_t> screenshotFrames(const std::string& err) {
+    std::vector<uint64_t> frames;
+    const std::string mark = "intro: screenshot ";
+    for (size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
+        const size_t name = err.rfind("/intro-", err.find('\n', at)) + 1;
+        if (name > at && err.compare(at + mark.size(), 4, "not ") != 0) {
+            frames.push_back(std::stoull(err.substr(name + 6, 6)));
+        }
+    }
+    return frames;
+}
+
+// intro-capture replays the key script; each screenshot must be the
+// capture's PNG of the same frame, byte for byte (pixels and PLTE).
+void expectCaptureFrames(const std::string& dir, const std::string& script,
+                         const std::string& shots, const std::vector<uint64_t>& frames) {
+    ASSERT_FALSE(frames.empty());
+    const uint64_t last = *std::max_element(frames.begin(), frames.end());
+    const std::string out = dir + "/replayed";
+    int status = 0;
+    capture(std::string(INTRO_CAPTURE_BINARY) + " --keys @" + script + " --out " + out +
+                " --frames " + std::to_string(last) + " >/dev/null 2>&1",
+            &status);
+    ASSERT_EQ(status, 0);
+    for (const uint64_t f : frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(f));
+        const std::string shot = readFile(shots + "/intro-" + name);
+        const std::string want = readFile(out + "/frame-" + name);
+        EXPECT_FALSE(shot.empty()) << "no screenshot of frame " << f;
+        EXPECT_TRUE(shot == want) << "the screenshot of frame " << f << " (" << shots
+                                  << ") is not the capture's frame (" << out << ")";
+    }
+}
+
+} // namespace
+
+TEST_F(WindowTest, ARecordedRunReplaysInTheCaptureAsTheWindowShowedItWithPauseAndStep) {
+    const std::string record = dir + "/run.keys";
+    const std::string shots = dir + "/shots";
+    startIntro({"--record", record, "--shots", shots});
+    keys("F12"); // the text screen or the fade-in
+    keys("2");   // level 1, typed during the fades
+    pause_ms(3000);
+    keys("F12");
+    keys("plus");
+    keys("1"); // level 0
+    pause_ms(400);
+    keys("ctrl+F5");
+    keys("4"); // level 3, paced by the retrace
+    pause_ms(400);
+    keys("F12");
+    keys("Return");
+    keys("3");
+    pause_ms(400);
+    keys("F12");
+    keys("2");
+    pause_ms(300);
+
+    // Pause: the frame holds, and the title says so.
+    keys("Pause");
+    pause_ms(300);
+    EXPECT_NE(onDisplay("xdotool getwindowname " + window).find("paused"), std::string::npos);
+    keys("F12");
+    pause_ms(400);
+    keys("F12");
+    // F10: one frame at a time.
+    keys("F10");
+    pause_ms(200);
+    keys("F12");
+    keys("F10");
+    pause_ms(200);
+    keys("F12");
+    // The next key ends the pause and never reaches the show ("a" would
+    // end it).
+    keys("a");
+    pause_ms(300);
+    EXPECT_EQ(onDisplay("xdotool getwindowname " + window).find("paused"), std::string::npos);
+    ASSERT_TRUE(running(intro)) << "the key that ended the pause reached the show";
+    keys("F12");
+    pause_ms(200);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+
+    const std::string err = readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(err);
+    ASSERT_EQ(frames.size(), 10u) << err;
+    EXPECT_LE(frames[0], 128u) << "the first screenshot was not taken in the fades";
+    // Five before the pause, two while paused, one after each step, one after.
+    EXPECT_EQ(frames[6], frames[5]) << "the show moved on while paused";
+    EXPECT_EQ(frames[7], frames[5] + 1) << "a step is one frame";
+    EXPECT_EQ(frames[8], frames[5] + 2) << "a step is one frame";
+    EXPECT_GT(frames[9], frames[8]) << "the show did not go on after the pause";
+
+    // The record: the show's keys, and none of the window's own.
+    const std::string script = readFile(record);
+    std::vector<vga::KeyPress> typed;
+    std::string error;
+    ASSERT_TRUE(vga::parseKeyScriptText(script, typed, error)) << error << "\n" << script;
+    std::string codes;
+    for (const vga::KeyPress& k : typed) {
+        codes += static_cast<char>(k.ascii);
+    }
+    EXPECT_EQ(codes, "2+14\r32\x1b") << script;
+    expectCaptureFrames(dir, record, shots, frames);
+}
+
+TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
+    const std::string record = dir + "/fast.keys";
+    const std::string shots = dir + "/fast";
+    startIntro({"--speed", "1000", "--record", record, "--shots", shots});
+    keys("1");
+    pause_ms(2800);
+    keys("F12");
+    keys("space");
+    pause_ms(300);
+    keys("2");
+    pause_ms(300);
+    keys("F12");
+    keys("minus");
+    pause_ms(300);
+    keys("F12");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(readFile(intro.err));
+    ASSERT_EQ(frames.size(), 3u) << readFile(intro.err);
+    expectCaptureFrames(dir, record, shots, frames);
+
+    // Played back in the window (the keyboard's keys ignored): the same
+    // frames, as many as the capture's.
+    int status = 0;
+    const std::string headless = capture(
+        std::string(INTRO_CAPTURE_BINARY) + " --keys @" + record + " 2>&1 >/dev/null", &status);
+    ASSERT_EQ(status, 0) << headless;
+    const auto recorded = headless.find(" frames recorded");
+    ASSERT_NE(recorded, std::string::npos) << headless;
+    const uint64_t total = std::stoull(headless.substr(headless.rfind(' ', recorded - 1) + 1));
+    window.clear();
+    startIntro({"--keys", "@" + record, "--speed", "max", "--stats"});
+    keys("4"); // ignored
+    EXPECT_EQ(finish(intro, 30), 0) << readFile(intro.err);
+    EXPECT_EQ(statsValue(readFile(intro.err), "show frames: "), static_cast<double>(total))
+        << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
+    // At 32767 x 32767 the drawing surface alone would be 4 GB, and the X
+    // library aborted; now it costs what a fullscreen window does.
+    startIntro({});
+    for (const char* size : {"16384 16384", "32767 32767", "2000 900"}) {
+        onDisplay("xdotool windowsize " + window + " " + size);
+        pause_ms(700);
+        ASSERT_TRUE(running(intro)) << size << ": " << readFile(intro.err);
+        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
+        const auto at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at + 10, "%dx%d", &width, &height), 2);
+        EXPECT_LE(width, 1280) << size;
+        EXPECT_LE(height, 1024) << size;
+    }
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "platform/dos/dos.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 
 extern "C" {
 void* memcpy(void* dest, const void* src, size_t count);

@@ -4,14 +4,13 @@
 # support call, static constructor or guarded local static, floating point or
 # 64-bit division (both become library calls that the DOS build lacks).
 set -euo pipefail
+# Usage: check.sh ROOT "SOURCES" (the engine library's sources, ";" between).
 src=$1
-generated=${2:-}
+sources=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-mapfile -t files < <(find "$src/src" -name '*.cpp' | sort)
-# CMake hands the list over with ";" between the files.
-for extra in ${generated//;/ }; do files+=("$extra"); done
+IFS=';' read -r -a files <<<"$sources"
 for f in "${files[@]}"; do
   obj="$work/obj_$(echo "$f" | tr /. __).o"
   if ! clang++ -std=c++20 -m32 -march=i386 -mno-80387 -mno-mmx -mno-sse -O2 -fno-pic -ffreestanding -fno-exceptions -fno-rtti \
@@ -40,6 +39,7 @@ if [[ -f "$work/undefined.txt" ]]; then
     if ! grep -qx "$sym" <<<"$defined"; then
       case "$sym" in
         printText|exitProgram|setVideoMode|readDacBlock|setDacBlock|waitRetrace|writeDac|keyWaiting|readKey|videoMemory) ;;
+        virtualScreen|savedBackground|pageBuffer|pageBufferNext|windowStrip) ;; # the platform's work memory
         _Z*) demangled=$(c++filt "$sym"); case "$demangled" in
                printText*|exitProgram*|setVideoMode*|readDacBlock*|setDacBlock*|waitRetrace*|writeDac*|keyWaiting*|readKey*|videoMemory*) ;;
                *) echo "FAIL: $demangled comes from outside the engine"; status=1;; esac;;

@@ -6,8 +6,8 @@
 
 #include "platform/vga/machine.h"
 #include "resources/picture.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 
 namespace {
 

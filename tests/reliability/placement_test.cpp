@@ -11,7 +11,7 @@
 #include "platform/vga/machine.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "resources/font.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "shell/show.h"
 
 namespace scroller_test {

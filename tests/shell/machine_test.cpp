@@ -8,7 +8,7 @@
 #include "platform/vga/console_font.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
-#include "shell/services.h"
+#include "shared/services.h"
 
 namespace {
 
@@ -256,7 +256,7 @@ TEST_F(Machine, ResetStartsInTextModeWithAPromptAndNoKeys) {
     const vga::State& s = vga::state();
     EXPECT_EQ(s.mode, MODE_TEXT);
     EXPECT_EQ(s.keyCount, 0);
-    EXPECT_FALSE(s.retraceUnderWay);
+    EXPECT_FALSE(s.frameRule.underWay());
     EXPECT_EQ(s.retraces, 0u);
     uint8_t dac[768];
     vga::standardDac(MODE_TEXT, dac);

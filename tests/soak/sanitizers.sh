@@ -8,7 +8,8 @@
 #     counters and ring indexes); a value changed on its way into a signed
 #     type, and any other report, fails;
 #  3. in the same clang build, the libFuzzer targets of intro-capture's key
-#     script and command line, 15 s each.
+#     script and command line, the picture tool's PNG reader and the font
+#     grid reader, 15 s each.
 # Usage: sanitizers.sh [RANDOM_FRAMES [LEVEL1_FRAMES]]   (default 100000 each)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,7 +31,8 @@ cmake -S "$root" -B "$integer" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DINTRO_WERROR=ON -DINTRO_BUILD_DESKTOP=OFF -DINTRO_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,implicit-conversion,unsigned-shift-base -fno-sanitize-recover=all -fsanitize-recover=implicit-conversion -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$integer" --target intro-soak keyscript-fuzz options-fuzz -j "$jobs"
+cmake --build "$integer" --target intro-soak keyscript-fuzz options-fuzz picture-fuzz fontgrid-fuzz \
+  -j "$jobs"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
@@ -51,7 +53,7 @@ if [[ -n "$other" ]]; then
 fi
 grep -v 'runtime error' "$log" | grep -v '^SUMMARY: UndefinedBehaviorSanitizer' >&2 || true
 
-echo "== libFuzzer: intro-capture's key script and command line"
+echo "== libFuzzer: the key script, the command line, the PNG reader, the font grid reader"
 ctest --test-dir "$integer" -L fuzz -j 2 --output-on-failure || status=1
 if [[ $status -ne 0 ]]; then
   echo "sanitizers: FAILED"

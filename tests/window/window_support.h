@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "resources/font.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "shell/show.h"
 #include "window/pages.h"
 #include "window/transitions.h"

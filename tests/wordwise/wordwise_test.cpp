@@ -11,8 +11,8 @@
 #include "resources/font.h"
 #include "scroller/band.h"
 #include "scroller/scroller.h"
-#include "shell/memory.h"
-#include "shell/services.h"
+#include "shared/memory.h"
+#include "shared/services.h"
 #include "shell/show.h"
 #include "window/transitions.h"
 

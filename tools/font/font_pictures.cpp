@@ -22,7 +22,7 @@
 #include "platform/vga/machine.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
-#include "shell/memory.h"
+#include "shared/memory.h"
 #include "tools/version.h"
 
 namespace {
@@ -154,11 +154,12 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
     }
     // The frame's own colours once the show's palette is in the DAC; the
     // glyph ramps otherwise.
+    const vga::DacColours colours = vga::expandDac(grabber.grabbed.dac);
     std::array<Rgb, 256> palette{};
     bool ramp = true;
     for (int i = 0; i < 256; ++i) {
         for (int k = 0; k < 3; ++k) {
-            palette[i][k] = vga::expand6to8(grabber.grabbed.dac[i * 3 + k]);
+            palette[i][k] = colours[i][k];
             ramp = ramp && (i < 1 || i > 7 || grabber.grabbed.dac[i * 3 + k] == RAMP[i - 1][k]);
         }
     }

@@ -1,6 +1,7 @@
 #include "codec.h"
 
 #include "platform/files/output_file.h"
+#include "png_read.h"
 
 #include <png.h>
 
@@ -59,83 +60,34 @@ void pngWarning(png_structp, png_const_charp) {}
 } // namespace
 
 namespace {
-// The PNG's bytes as libpng reads them.
-struct Cursor {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
-    auto* cursor = static_cast<Cursor*>(png_get_io_ptr(png));
-    if (count > cursor->size - cursor->at) {
-        png_error(png, "the file ends inside a chunk");
-    }
-    std::copy(cursor->data + cursor->at, cursor->data + cursor->at + count, out);
-    cursor->at += count;
-}
-} // namespace
-
-IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name) {
-    Cursor cursor{data, size, 0};
-    std::string message;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
-    png_infop info = png_create_info_struct(png);
+IndexedImage fromPng(const png_read::Image& png) {
     IndexedImage image;
-    std::vector<png_bytep> rows;
-    // Checked before anything is allocated for the pixels.
-    std::string refusal;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        throw Error(name + ": " + (refusal.empty() ? message : refusal));
-    }
-    // No ancillary chunk may ask for more than a picture's worth of memory.
-    png_set_chunk_malloc_max(png, 1u << 20);
-    png_set_read_fn(png, &cursor, readFromMemory);
-    png_read_info(png, info);
-    const png_uint_32 width = png_get_image_width(png, info);
-    const png_uint_32 height = png_get_image_height(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
-        refusal = "not an indexed (palette) PNG (colour type " +
-                  std::to_string(png_get_color_type(png, info)) + ")";
-        png_longjmp(png, 1);
-    }
-    if (width != PICTURE_WIDTH || height != PICTURE_HEIGHT) {
-        refusal = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                  ", expected " + std::to_string(PICTURE_WIDTH) + " x " +
-                  std::to_string(PICTURE_HEIGHT);
-        png_longjmp(png, 1);
-    }
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        png_set_interlace_handling(png);
-    }
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
-    png_colorp plte = nullptr;
-    int count = 0;
-    png_get_PLTE(png, info, &plte, &count);
-    for (int i = 0; i < count; ++i) {
-        image.colours.push_back({plte[i].red, plte[i].green, plte[i].blue});
-    }
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y) {
-        rows.push_back(image.pixels.data() + static_cast<size_t>(y) * image.width);
-    }
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels = png.pixels;
+    image.colours = png.palette;
     return image;
 }
 
-IndexedImage readIndexedPng(const std::string& path) {
-    std::string bytes;
+constexpr png_read::Expected THE_PICTURE = {PICTURE_WIDTH, PICTURE_HEIGHT, true};
+} // namespace
+
+IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name) {
+    png_read::Image png;
     std::string error;
-    if (!files::readWholeFile(path, INPUT_FILE_LIMIT, bytes, error)) {
+    if (!png_read::decodePng(data, size, name, png, error, &THE_PICTURE)) {
         throw Error(error);
     }
-    return decodeIndexedPng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path);
+    return fromPng(png);
+}
+
+IndexedImage readIndexedPng(const std::string& path) {
+    png_read::Image png;
+    std::string error;
+    if (!png_read::readPng(path, png, error, &THE_PICTURE)) {
+        throw Error(error);
+    }
+    return fromPng(png);
 }
 
 namespace {
@@ -191,11 +143,10 @@ void writeRgbPng(const std::string& path, int width, int height, const std::vect
 }
 
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette) {
+    const vga::DacColours expanded = vga::expandDac(palette.data());
     std::vector<std::array<uint8_t, 3>> colours(256);
     for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            colours[i][c] = expand6to8(palette[i * 3 + c]);
-        }
+        colours[i] = {expanded[i][0], expanded[i][1], expanded[i][2]};
     }
     return colours;
 }

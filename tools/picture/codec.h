@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga/dac.h"
+
 namespace picture_tool {
 
 constexpr int PICTURE_WIDTH = 250;
@@ -35,11 +37,6 @@ using Palette = std::array<uint8_t, PALETTE_BYTES>; // red, green, blue of colou
 // '#' are skipped.
 Palette readPaletteText(const std::string& path);
 
-// The DAC's 6-bit component as 8 bits: (v << 2) | (v >> 4).
-constexpr uint8_t expand6to8(uint8_t v) {
-    return static_cast<uint8_t>((v << 2) | (v >> 4));
-}
-
 struct IndexedImage {
     int width = 0;
     int height = 0;
@@ -47,15 +44,17 @@ struct IndexedImage {
     std::vector<std::array<uint8_t, 3>> colours; // the PNG's PLTE
 };
 
-// Reads the show's picture: an indexed PNG of PICTURE_WIDTH x PICTURE_HEIGHT.
-// The colour type and the size are checked from the header, before anything
-// is allocated for the pixels; errors name the file.
+// Reads the show's picture (through tools/png): an indexed PNG of
+// PICTURE_WIDTH x PICTURE_HEIGHT. The colour type and the size are checked
+// from the header, before anything is allocated for the pixels; errors name
+// the file.
 IndexedImage readIndexedPng(const std::string& path);
 // The same from the file's bytes in memory; `name` heads the messages.
 IndexedImage decodeIndexedPng(const uint8_t* data, size_t size, const std::string& name);
 
-// No input of the picture tools comes near this (the picture is 250 x 105).
-constexpr size_t INPUT_FILE_LIMIT = 16u << 20;
+// No text input of the picture tools comes near this (the palette is 256
+// short lines).
+constexpr size_t INPUT_FILE_LIMIT = 1u << 20;
 void writeIndexedPng(const std::string& path, const IndexedImage& image);
 // 8-bit red, green, blue per pixel, row-major.
 void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);

@@ -35,12 +35,13 @@ Palette glide(const Palette& plain, int tick) {
 // The picture at `scale`, drawn at row `top` of an RGB sheet `width` wide.
 void draw(std::vector<uint8_t>& sheet, int width, int top, int scale, const IndexedImage& image,
           const Palette& palette) {
+    const vga::DacColours colours = vga::expandDac(palette.data());
     for (int y = 0; y < image.height * scale; ++y) {
         for (int x = 0; x < image.width * scale; ++x) {
             const int v = image.pixels[static_cast<size_t>(y / scale) * image.width + x / scale];
             uint8_t* out = sheet.data() + (static_cast<size_t>(top + y) * width + x) * 3;
             for (int k = 0; k < 3; ++k) {
-                out[k] = expand6to8(palette[v * 3 + k]);
+                out[k] = colours[v][k];
             }
         }
     }

@@ -1,5 +1,9 @@
-// Reading PNG files for the tools and tests: an 8-bit indexed file keeps its
-// colour indices and its palette; any other file becomes 8-bit RGB.
+// Reading PNG files for the tools and tests: an indexed file keeps its colour
+// indices (one byte a pixel, whatever its bit depth) and its palette; any
+// other file becomes 8-bit RGB. A caller that knows what the file must be
+// says so (Expected): the header is checked against it before anything is
+// allocated for the pixels, so a header that claims a huge picture costs
+// nothing.
 #pragma once
 
 #include <array>
@@ -22,7 +26,20 @@ struct Image {
     std::array<uint8_t, 3> rgb(uint32_t x, uint32_t y) const;
 };
 
-// On a fault returns false with a message naming the file.
-bool readPng(const std::string& path, Image& image, std::string& error);
+// What the file must be: this size, and indexed when `indexed` is set.
+struct Expected {
+    uint32_t width;
+    uint32_t height;
+    bool indexed;
+};
+
+// On a fault returns false with a message naming the file (and, for a file
+// that is not as expected, what it is).
+bool readPng(const std::string& path, Image& image, std::string& error,
+             const Expected* expected = nullptr);
+
+// The same for a file's bytes in memory; `name` is the file the messages name.
+bool decodePng(const uint8_t* data, size_t size, const std::string& name, Image& image,
+               std::string& error, const Expected* expected = nullptr);
 
 } // namespace png_read

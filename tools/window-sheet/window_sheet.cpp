@@ -91,16 +91,14 @@ struct Image {
 // as it is.
 void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
                 const std::array<uint8_t, 768>& dac, bool inkOnly = false) {
+    const vga::DacColours colours = vga::expandDac(dac.data());
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < WIDTH; ++c) {
             const uint8_t index = pixels[r * WIDTH + c];
             if (inkOnly && index == 0) {
                 continue;
             }
-            const uint8_t* entry = &dac[index * 3];
-            const uint8_t colour[3] = {vga::expand6to8(entry[0]), vga::expand6to8(entry[1]),
-                                       vga::expand6to8(entry[2])};
-            image.put(x + c, y + r, colour);
+            image.put(x + c, y + r, colours[index]);
         }
     }
 }

@@ -23,7 +23,7 @@ vga::State screen;
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
-    desktop::Display display;
+    sdl::Display display;
     std::string error;
     bool noDisplay = false;
     if (SDL_Init(0) != 0 || !display.open(desktop::DisplayOptions{}, error, noDisplay)) {

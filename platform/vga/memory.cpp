@@ -1,0 +1,16 @@
+// The software VGA machine's work memory: static arrays of the process.
+#include "shared/memory.h"
+
+namespace {
+alignas(4) uint8_t virtualScreenArea[VIRTUAL_SCREEN_BYTES];
+alignas(4) uint8_t savedBackgroundArea[SAVED_BACKGROUND_BYTES];
+alignas(4) uint8_t pageBufferArea[PAGE_BUFFER_BYTES];
+alignas(4) uint8_t pageBufferNextArea[PAGE_BUFFER_BYTES];
+alignas(4) uint8_t windowStripArea[WINDOW_STRIP_BYTES];
+} // namespace
+
+constinit uint8_t* virtualScreen = virtualScreenArea;
+constinit uint8_t* savedBackground = savedBackgroundArea;
+constinit uint8_t* pageBuffer = pageBufferArea;
+constinit uint8_t* pageBufferNext = pageBufferNextArea;
+constinit uint8_t* windowStrip = windowStripArea;

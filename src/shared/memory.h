@@ -1,0 +1,27 @@
+// The work memory: five buffers, each 320 bytes wide, row-major, one colour
+// index per byte (row r, column c at byte r x 320 + c). They live for the whole
+// run; nothing is allocated or freed. Each platform sets the pointers (only
+// pageBuffer and pageBufferNext trade places, at each page switch): the
+// software VGA machine at static arrays (platform/vga/memory.cpp), the DOS
+// program at the memory after the program (platform/dos/memory.cpp).
+#pragma once
+
+#include "shared/types.h"
+
+constexpr uint16_t VIRTUAL_SCREEN_BYTES = 320 * 200;
+constexpr uint16_t SAVED_BACKGROUND_BYTES = 320 * 19; // rows in use of 60 reserved
+constexpr uint16_t PAGE_BUFFER_BYTES = 320 * 20;      // rows in use of 60 reserved
+constexpr uint16_t WINDOW_STRIP_BYTES = 320 * 19;
+
+// Off-screen frame of the scroller; a scroller frame clears the rows it inks
+// and reads (46-68).
+extern uint8_t* virtualScreen;
+// Screen rows 64-82 as the picture left them: the message window's ground.
+extern uint8_t* savedBackground;
+// The message page on show, drawn from row 0.
+extern uint8_t* pageBuffer;
+// The next message page, drawn ahead a little each frame of the rest; at the
+// switch step it and pageBuffer swap.
+extern uint8_t* pageBufferNext;
+// One frame of the message window, composed before it goes to the screen.
+extern uint8_t* windowStrip;

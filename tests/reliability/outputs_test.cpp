@@ -1,0 +1,337 @@
+// What the outputs of intro-capture and the tools promise, one case per row:
+// a device, a FIFO, a descriptor, a link, a hard link or a read-only file
+// given as an output; two outputs on one file; a hostile PNG header; a
+// folder or a NUL byte where a tool expects text; an unwritable standard
+// output; options that mean nothing together; a stale partial file.
+//
+// Each row is a small shell script run in a folder of its own (the tools as
+// $CAPTURE, $PACK_PICTURE, $SCROLL_PACK, $FONT_PACK, the data folder as
+// $DATA), then a check script that must succeed there. Device nodes are made
+// by mknod inside that folder, never the system's; rows that need one are
+// skipped where mknod is not allowed. No row may leave a ".partial" or
+// ".tmp" file behind.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Row {
+    const char* name;
+    bool nodes;         // needs mknod
+    const char* script; // its exit code is the row's
+    int exitCode;
+    const char* says;  // in standard error ("" for nothing in particular)
+    const char* check; // run after, in the same folder; must exit 0
+};
+
+// The PNG signature, a header and the start of the pixel data, enough for a
+// reader to see the picture's size and colour type: one of 1,000,000 x
+// 1,000,000 with a palette, one of 250 x 105 in RGB.
+#define HUGE_PNG                                                                                   \
+    "\\211\\120\\116\\107\\015\\012\\032\\012\\000\\000\\000\\015"                                 \
+    "\\111\\110\\104\\122\\000\\017\\102\\100\\000\\017\\102\\100"                                 \
+    "\\010\\003\\000\\000\\000\\153\\263\\310\\117\\000\\000\\000"                                 \
+    "\\003\\120\\114\\124\\105\\000\\000\\000\\247\\172\\075\\332"                                 \
+    "\\000\\000\\000\\000\\111\\104\\101\\124"
+#define RGB_PNG                                                                                    \
+    "\\211\\120\\116\\107\\015\\012\\032\\012\\000\\000\\000\\015"                                 \
+    "\\111\\110\\104\\122\\000\\000\\000\\372\\000\\000\\000\\151"                                 \
+    "\\010\\002\\000\\000\\000\\234\\174\\251\\207\\000\\000\\000"                                 \
+    "\\000\\111\\104\\101\\124"
+
+// `full` and `null` are nodes of the kernel's /dev/full and /dev/null
+// (character devices 1,7 and 1,3); `hint` is a file the hint may go to.
+const Row ROWS[] = {
+    // An existing path that is not a regular file is written through.
+    {"TraceOnAFullDevice", true, "$CAPTURE --trace full --frames 2 >hint", 1,
+     "--trace: cannot write 'full': No space left on device", "test -c full"},
+    {"TraceOnANullDevice", true, "$CAPTURE --trace null --frames 2 >hint", 0, "2 frames recorded",
+     "test -c null"},
+    {"TraceIntoAFifo", false,
+     "mkfifo fifo && { cat fifo >got & } && $CAPTURE --trace fifo --frames 2 >hint; "
+     "status=$?; wait; exit $status",
+     0, "2 frames recorded", "test -p fifo && grep -q '^1 retrace begun' got"},
+    {"TraceOnStandardOutput", false, "$CAPTURE --keys 0:27 --trace /dev/stdout --frames 3 >out", 0,
+     "3 frames recorded", "test -f out && grep -q 'Hint:' out && grep -q '^2 retrace begun' out"},
+    {"TraceOnADescriptor", false, "$CAPTURE --trace /dev/fd/3 --frames 3 3>fd3 >hint", 0, "",
+     "grep -q '^2 retrace begun' fd3 && ! grep -q 'Hint:' fd3"},
+    {"TraceOnAClosedPipe", false,
+     "($CAPTURE --trace /dev/stdout --frames 3000; echo $? >status) | head -c 1 >/dev/null; "
+     "exit $(cat status)",
+     1, "cannot write '/dev/stdout': Broken pipe", "true"},
+    // A link is followed; a hard link's other name is left as it was.
+    {"TraceThroughALink", false,
+     "echo old >file && ln -s file link && $CAPTURE --trace link "
+     "--frames 2 >hint",
+     0, "", "test -L link && grep -q '^1 retrace begun' file"},
+    {"TraceThroughALinkToANewFile", false,
+     "mkdir sub && ln -s sub/new link && $CAPTURE --trace link --frames 2 >hint", 0, "",
+     "test -L link && grep -q '^1 retrace begun' sub/new"},
+    {"TraceOnAHardLink", false, "echo old >a && ln a b && $CAPTURE --trace a --frames 2 >hint", 0,
+     "", "grep -q '^1 retrace begun' a && test \"$(cat b)\" = old"},
+    {"ReplacedFileKeepsItsPermissions", false,
+     "echo old >t && chmod 640 t && $CAPTURE --trace t --frames 2 >hint", 0, "",
+     "test \"$(stat -c %a t)\" = 640 && grep -q '^1 retrace begun' t"},
+    {"TraceOnAReadOnlyFile", false,
+     "echo old >ro && chmod 444 ro && $CAPTURE --trace ro --frames "
+     "2 >hint",
+     1, "cannot write 'ro': the file is read-only", "test \"$(cat ro)\" = old"},
+    {"TraceOnALinkLoop", false, "ln -s loop loop && $CAPTURE --trace loop --frames 2 >hint", 1,
+     "Too many levels of symbolic links", "test -L loop"},
+    {"StalePartialOfTheTraceIsRemoved", false,
+     "echo stale >.t.partial && $CAPTURE --trace t --frames 2 >hint", 0, "",
+     "test ! -e .t.partial && grep -q '^1 retrace begun' t"},
+    {"StalePartialFramesAreRemoved", false,
+     "mkdir fr && echo stale >fr/.frame-000007.png.partial && $CAPTURE --out fr --frames 2", 0,
+     "2 frames recorded", "test ! -e fr/.frame-000007.png.partial && test -s fr/frame-000002.png"},
+    {"StalePartialOfTheVideoIsRemoved", false,
+     "command -v ffmpeg >/dev/null || exit 0; echo stale >.v.gif.partial && "
+     "$CAPTURE --video v.gif --video-size 64x64 --frames 2",
+     0, "", "command -v ffmpeg >/dev/null || exit 0; test ! -e .v.gif.partial && test -s v.gif"},
+    // Two outputs on one file.
+    {"TraceAndVideoOnOneName", false, "$CAPTURE --video v.mp4 --trace v.mp4 --frames 2", 2,
+     "--trace and --video name the same file", "test ! -e v.mp4"},
+    {"TraceThroughALinkOntoTheVideo", false,
+     "ln -s v.mp4 link && $CAPTURE --video v.mp4 --trace link --frames 2", 2,
+     "--trace and --video name the same file", "test ! -e v.mp4"},
+    {"TraceAndVideoOnHardLinks", false,
+     "echo old >v.mp4 && ln v.mp4 t && $CAPTURE --video v.mp4 --trace t --frames 2", 2,
+     "name the same file", "test \"$(cat v.mp4)\" = old"},
+    {"TraceOntoAFrameFile", false, "$CAPTURE --out fr --trace fr/frame-000002.png --frames 3", 2,
+     "would be a frame file of --out 'fr'", "test ! -e fr/frame-000001.png"},
+    {"TraceThroughALinkOntoAFrameFile", false,
+     "mkdir fr && ln -s fr/frame-000001.png t && $CAPTURE --out fr --trace t --frames 3", 2,
+     "would be a frame file", "test ! -e fr/frame-000001.png"},
+    {"FramesFolderThatHoldsFrames", false,
+     "mkdir fr && echo mine >fr/frame-000009.png && $CAPTURE --out fr --frames 3", 2,
+     "already holds frames (frame-000009.png)",
+     "test \"$(cat fr/frame-000009.png)\" = mine && test ! -e fr/frame-000001.png"},
+    // Standard output that cannot be written.
+    {"HintOnAFullDevice", true, "$CAPTURE --keys 0:27 >full", 1,
+     "the hint: cannot write to standard output: No space left on device", "test -c full"},
+    {"HintIntoAClosedPipe", false,
+     "($CAPTURE --keys 0:27; echo $? >status) | true; "
+     "exit $(cat status)",
+     1, "standard output: Broken pipe", "true"},
+    // Options that mean nothing together.
+    {"ExportWithFrames", false, "$CAPTURE --export-resources r --out fr", 2,
+     "cannot be combined with --out", "test ! -e r && test ! -e fr"},
+    {"ExportWithKeys", false, "$CAPTURE --export-resources r --keys 1:27", 2,
+     "cannot be combined with --keys", "test ! -e r"},
+    {"VideoSizeWithoutVideo", false, "$CAPTURE --video-size 640x480 --frames 2", 2,
+     "--video-size needs --video", "true"},
+    {"ExportOntoADevice", true,
+     "mkdir r && mknod r/font.bin c 1 3 && $CAPTURE --export-resources r", 0, "resources written",
+     "test -c r/font.bin && test -s r/picture.bin"},
+    // The tools.
+    {"PackPictureWithAHugeHeader", false,
+     "printf '" HUGE_PNG "' >huge.png && "
+     "$PACK_PICTURE $DATA/palette.txt huge.png out.cpp",
+     1, "'huge.png' as a PNG: the picture is 1000000 x 1000000, expected 250 x 105",
+     "test ! -e out.cpp"},
+    {"PackPictureOfAnRgbPicture", false,
+     "printf '" RGB_PNG "' >rgb.png && "
+     "$PACK_PICTURE $DATA/palette.txt rgb.png out.cpp",
+     1, "'rgb.png' as a PNG: not an indexed (palette) PNG (colour type 2)", "test ! -e out.cpp"},
+    {"PackPictureOntoAFullDevice", true, "$PACK_PICTURE $DATA/palette.txt $DATA/picture.png full",
+     1, "cannot write 'full': No space left on device", "test -c full"},
+    {"PackPictureIntoAMissingFolder", false,
+     "$PACK_PICTURE $DATA/palette.txt $DATA/picture.png no/out.cpp", 1,
+     "cannot write 'no/out.cpp': No such file or directory", "test ! -e no"},
+    {"ScrollPackOfAFolder", false, "mkdir in && $SCROLL_PACK in out.cpp", 1,
+     "cannot read 'in': Is a directory", "test ! -e out.cpp"},
+    {"ScrollPackOntoAFullDevice", true, "$SCROLL_PACK $DATA/scroll.txt full", 1,
+     "cannot write 'full': No space left on device", "test -c full"},
+    {"FontPackOfANulByte", false,
+     "printf 'glyph 32\\n......\\000........\\n' >grid.txt && $FONT_PACK grid.txt out.cpp", 1,
+     "grid.txt:2: pixel '\\x00' in column 6: only '.', '0' and '1'-'7' are allowed",
+     "test ! -e out.cpp"},
+    {"FontPackOntoAReadOnlyFile", false,
+     "echo old >out.cpp && chmod 444 out.cpp && $FONT_PACK $DATA/font.txt out.cpp", 1,
+     "cannot write 'out.cpp': the file is read-only", "test \"$(cat out.cpp)\" = old"},
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int runShell(const fs::path& folder, const std::string& script, const fs::path& err) {
+    const std::string command =
+        "cd '" + folder.string() +
+        "' && CAPTURE='" INTRO_CAPTURE "' PACK_PICTURE='" PACK_PICTURE "' SCROLL_PACK='" SCROLL_PACK
+        "' FONT_PACK='" FONT_PACK "' DATA='" INTRO_DATA "' sh -c '" +
+        [&] {
+            std::string quoted;
+            for (const char c : script) {
+                quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            }
+            return quoted;
+        }() +
+        "' </dev/null 2>'" + err.string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool nodesAllowed(const fs::path& folder) {
+    const fs::path probe = folder / "probe";
+    const bool made =
+        std::system(("mknod '" + probe.string() + "' c 1 3 2>/dev/null").c_str()) == 0;
+    std::error_code ec;
+    fs::remove(probe, ec);
+    return made;
+}
+
+class Outputs : public ::testing::TestWithParam<Row> {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/intro-outputs-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+TEST_P(Outputs, Holds) {
+    const Row& row = GetParam();
+    if (row.nodes) {
+        if (!nodesAllowed(root)) {
+            GTEST_SKIP() << "mknod is not allowed here: the device rows need a node of their own";
+        }
+        ASSERT_EQ(std::system(("cd '" + root.string() +
+                               "' && mknod -m666 full c 1 7 && mknod -m666 null c 1 3")
+                                  .c_str()),
+                  0);
+    }
+    const fs::path err = root.parent_path() / (root.filename().string() + ".err");
+    const int code = runShell(root, row.script, err);
+    const std::string message = readFile(err);
+    fs::remove(err);
+    EXPECT_EQ(code, row.exitCode) << message;
+    EXPECT_NE(message.find(row.says), std::string::npos)
+        << "expected \"" << row.says << "\" in: " << message;
+    EXPECT_EQ(runShell(root, row.check, "/dev/null"), 0) << "check failed: " << row.check;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.find(".partial") == std::string::npos &&
+                    name.find(".tmp") == std::string::npos)
+            << "left behind: " << entry.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Outputs, ::testing::ValuesIn(ROWS),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// A signal sent while frames, the trace and (where ffmpeg is installed) the
+// video are being written: every partial file goes, ffmpeg's late one too,
+// and the process ends by that signal.
+class Signals : public ::testing::TestWithParam<int> {};
+
+bool haveFfmpeg() {
+    return std::system("command -v ffmpeg >/dev/null 2>&1") == 0;
+}
+
+void expectNoPartials(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".partial"), std::string::npos)
+            << "left behind: " << entry.path();
+    }
+}
+
+pid_t start(const std::vector<std::string>& args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(INTRO_CAPTURE, argv.data());
+        std::_Exit(127);
+    }
+    return pid;
+}
+
+int endedBy(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+TEST_P(Signals, RemoveEveryPartialFile) {
+    const int signal = GetParam();
+    char pattern[] = "/tmp/intro-signals-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path root = pattern;
+    const fs::path frames = root / "frames";
+    const pid_t pid = start({INTRO_CAPTURE, "--out", frames.string(), "--trace",
+                             (root / "trace.txt").string(), "--keys", "100000:27"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1000 && !fs::exists(frames / "frame-000020.png"); ++i) {
+        ::usleep(10000);
+    }
+    ::kill(pid, signal);
+    EXPECT_EQ(endedBy(pid), signal);
+    expectNoPartials(root);
+    EXPECT_FALSE(fs::exists(root / "trace.txt"));
+
+    if (haveFfmpeg()) {
+        // At once and a little later: before ffmpeg has created its file,
+        // and while it writes it.
+        for (const int wait : {0, 2000, 20000, 100000, 300000}) {
+            SCOPED_TRACE(wait);
+            const pid_t video = start({INTRO_CAPTURE, "--video", (root / "show.mp4").string(),
+                                       "--video-size", "128x96", "--keys", "100000:27"});
+            ASSERT_GT(video, 0);
+            ::usleep(static_cast<useconds_t>(wait));
+            ::kill(video, signal);
+            EXPECT_EQ(endedBy(video), signal);
+            ::usleep(100000); // an orphaned ffmpeg would create its file now
+            expectNoPartials(root);
+            EXPECT_FALSE(fs::exists(root / "show.mp4"));
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caught, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGINT:
+                                 return std::string("SIGINT");
+                             case SIGTERM:
+                                 return std::string("SIGTERM");
+                             case SIGHUP:
+                                 return std::string("SIGHUP");
+                             default:
+                                 return std::string("SIGPIPE");
+                             }
+                         });
+
+} // namespace
