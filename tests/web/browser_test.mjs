@@ -133,6 +133,16 @@ async function waitForFrame(page, frame) {
   await page.waitForFunction((n) => Number(document.body.dataset.frame) >= n, frame, {timeout: 60000});
 }
 
+// Waits until the picture's colours differ from `digest` (the DAC moved).
+async function waitForColoursToMove(page, digest, message) {
+  const deadline = Date.now() + 20000;
+  while (Date.now() < deadline) {
+    if ((await pictureDigest(page)) !== digest) return;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(message);
+}
+
 // Waits until the canvas shows a frame `count` frames after the one it shows now.
 async function advance(page, count) {
   await waitForFrame(page, (await frameNow(page)) + count);
@@ -149,8 +159,7 @@ async function keysAndPlayAgain(browser, server) {
   // colour cycle glides: the picture's colours change.
   await waitForFrame(page, 140);
   const before = await pictureDigest(page);
-  await advance(page, 10);
-  assert.notEqual(await pictureDigest(page), before, 'the colour cycle moves the colours');
+  await waitForColoursToMove(page, before, 'the colour cycle moves the colours');
   // Space, Enter, + and - reach the show; none scrolls or moves the focus
   // (Tab, which ends the show, comes last).
   for (const key of ['Space', 'Enter', '+', '-']) {
@@ -167,8 +176,7 @@ async function keysAndPlayAgain(browser, server) {
   assert.equal(await pictureDigest(page), stopped, '"1" stops the colour cycle');
   // "4" resumes it.
   await page.keyboard.press('4');
-  await advance(page, 10);
-  assert.notEqual(await pictureDigest(page), stopped, '"4" resumes the colour cycle');
+  await waitForColoursToMove(page, stopped, '"4" resumes the colour cycle');
   // Escape ends the show after its fade; the page says so.
   await page.keyboard.press('Escape');
   await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
