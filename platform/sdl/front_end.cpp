@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/desktop/screenshot.h"
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
 #include "shell/show.h"
@@ -118,10 +119,7 @@ void FrontEnd::screenshot() {
         return;
     }
     shotsFolderReady = true;
-    char name[40];
-    std::snprintf(name, sizeof name, "intro-%06llu.png",
-                  static_cast<unsigned long long>(frameNumber));
-    const std::string path = options.shots + "/" + name;
+    const std::string path = options.shots + "/" + desktop::screenshotName(frameNumber);
     if (headless::writeFramePng(path, *current, error)) {
         std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
     } else {

@@ -53,3 +53,15 @@ TEST(CommandLine, UnknownOptionIsAnErrorWithTheUsage) {
     EXPECT_EQ(finish(version, 30), 0);
     EXPECT_EQ(readFile(version.out).rfind("intro ", 0), 0u);
 }
+
+TEST(CommandLine, ARecordThatCannotBeWrittenIsRefusedBeforeTheShow) {
+    const std::string dir = tempDir("intro-record");
+    for (const std::string& path : {dir + "/no/such/folder/run.keys", dir}) {
+        Child child = start({INTRO_DESKTOP_BINARY, "--record", path}, {"DISPLAY"}, dir, "intro");
+        EXPECT_EQ(finish(child, 30), 1) << path;
+        const std::string err = readFile(child.err);
+        EXPECT_NE(err.find("--record"), std::string::npos) << err;
+        EXPECT_EQ(err.find("display"), std::string::npos) << "refused only after the display";
+        EXPECT_EQ(readFile(child.out), "");
+    }
+}
