@@ -58,7 +58,7 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         query.remove_prefix(1);
     }
     PageOptions parsed;
-    bool seenKeys = false, seenFreeze = false, seenPace = false;
+    bool seenKeys = false, seenFreeze = false, seenPace = false, seenSpeed = false;
     while (!query.empty()) {
         const size_t end = query.find('&');
         const std::string_view item = query.substr(0, end);
@@ -81,9 +81,11 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         bool* seen = name == "keys"     ? &seenKeys
                      : name == "freeze" ? &seenFreeze
                      : name == "pace"   ? &seenPace
+                     : name == "speed"  ? &seenSpeed
                                         : nullptr;
         if (seen == nullptr) {
-            error = "unknown parameter '" + std::string(name) + "' (known: keys, freeze, pace)";
+            error =
+                "unknown parameter '" + std::string(name) + "' (known: keys, freeze, pace, speed)";
             return false;
         }
         if (*seen) {
@@ -102,6 +104,13 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
             if (!parseFrame(value, parsed.freezeFrame)) {
                 error = "freeze '" + value +
                         "': expected a frame number from 1 to 18446744073709551615";
+                return false;
+            }
+        } else if (name == "speed") {
+            if (!desktop::parseSpeed(value, parsed.speed)) {
+                error = "speed '" + value +
+                        "': expected max or loop frames per second, 1 to 10000000 (up to three "
+                        "decimals)";
                 return false;
             }
         } else if (value == "0" || value == "1") {

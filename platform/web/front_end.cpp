@@ -1,25 +1,37 @@
 #include "platform/web/front_end.h"
 
-#include <algorithm>
 #include <emscripten.h>
 
 #include "platform/web/page.h"
+#include "shared/detail_level.h"
 #include "shared/types.h"
+
+namespace desktop {
+
+// The desktop core's clock and sleep, as the page has them.
+int64_t now_ns() {
+    return static_cast<int64_t>(emscripten_get_now() * 1e6);
+}
+
+void sleepUntil_ns(int64_t deadline_ns) {
+    const int64_t left = deadline_ns - now_ns();
+    if (left > 0) {
+        emscripten_sleep(static_cast<unsigned>((left + 500'000) / 1'000'000));
+    }
+}
+
+} // namespace desktop
 
 namespace web {
 namespace {
 
 constexpr int64_t PERIOD_NS = desktop::RETRACE_PERIOD_NUM_NS / desktop::RETRACE_PERIOD_DEN;
 
-int64_t now_ns() {
-    return static_cast<int64_t>(emscripten_get_now() * 1e6);
-}
-
 } // namespace
 
 int PageFrontEnd::play() {
     keys = desktop::KeyRouter{};
-    grid = desktop::RetraceGrid(now_ns());
+    pacing = desktop::Pacing(options.speed, now_ns());
     lastYield_ns = now_ns();
     running = true;
     const int code = run();
@@ -33,12 +45,57 @@ void PageFrontEnd::typeKey(uint8_t code) {
     }
     desktop::InputAction action;
     action.kind = desktop::InputAction::Kind::Keys;
+    action.press = true;
     action.count = 1;
     action.codes[0] = code;
     keys.act(action);
 }
 
-void PageFrontEnd::present(const vga::State& state, uint64_t number) {
+void PageFrontEnd::comfort(desktop::InputAction::Kind kind) {
+    if (!running) {
+        return;
+    }
+    desktop::InputAction action;
+    action.kind = kind;
+    action.press = true;
+    keys.act(action);
+    if (keys.pause().paused() != shownPaused) {
+        shownPaused = keys.pause().paused();
+        pagePaused(shownPaused ? 1 : 0);
+    }
+}
+
+int64_t PageFrontEnd::now_ns() {
+    return desktop::now_ns();
+}
+
+void PageFrontEnd::sleepUntil_ns(int64_t deadline_ns) {
+    desktop::sleepUntil_ns(deadline_ns);
+    yieldedSincePresent = true;
+    lastYield_ns = now_ns();
+}
+
+void PageFrontEnd::yieldToPage() {
+    pageYield();
+    yieldedSincePresent = true;
+    lastYield_ns = now_ns();
+}
+
+void PageFrontEnd::present() {
+    handOver(*current, currentNumber);
+    // A present with no sleep before it (the unpaced loop at full speed, or
+    // a device too slow for the grid) still gives the browser its turn.
+    if (!yieldedSincePresent || now_ns() - lastYield_ns >= PERIOD_NS) {
+        yieldToPage();
+    }
+    yieldedSincePresent = false;
+    if (shownPaused != keys.pause().paused()) {
+        shownPaused = keys.pause().paused();
+        pagePaused(shownPaused ? 1 : 0);
+    }
+}
+
+void PageFrontEnd::handOver(const vga::State& state, uint64_t number) {
     const uint8_t* indices = state.vram;
     int width = 320, height = 200;
     if (state.mode != MODE_13H) {
@@ -47,12 +104,11 @@ void PageFrontEnd::present(const vga::State& state, uint64_t number) {
         width = vga::TEXT_PIXEL_WIDTH;
         height = vga::TEXT_PIXEL_HEIGHT;
     }
-    uint8_t colours[256][4];
+    uint8_t colours[256][3];
     for (int i = 0; i < 256; ++i) {
         for (int c = 0; c < 3; ++c) {
             colours[i][c] = vga::expand6to8(state.dac[i * 3 + c]);
         }
-        colours[i][3] = 255;
     }
     uint8_t* out = rgba;
     for (int i = 0; i < width * height; ++i, out += 4) {
@@ -66,49 +122,28 @@ void PageFrontEnd::present(const vga::State& state, uint64_t number) {
 }
 
 void PageFrontEnd::takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) {
-    const int64_t now = now_ns();
+    current = &state;
+    currentNumber = number;
     if (number == options.freezeFrame) {
         // Stop for good inside the call that records this frame: the canvas
         // keeps its screen and DAC.
-        present(state, number);
+        handOver(state, number);
         pageFreeze(static_cast<double>(number));
     }
     if (!options.paced) {
         // As fast as the page allows: one present and one yield per period.
-        if (now - lastYield_ns >= PERIOD_NS) {
-            lastYield_ns = now;
-            present(state, number);
-            pageYield();
+        if (now_ns() - lastYield_ns >= PERIOD_NS) {
+            handOver(state, number);
+            yieldToPage();
         }
         return;
     }
-    if (kind == vga::FrameKind::Retrace) {
-        // The show waits for this retrace: sleep to its tick.
-        const int64_t at = grid.retrace(now);
-        if (at > now) {
-            emscripten_sleep(static_cast<unsigned>((at - now + 500'000) / 1'000'000));
-            lastYield_ns = now_ns();
-        }
-        present(state, number);
-        nextUnpaced_ns = grid.nextTick_ns();
-        if (now_ns() - lastYield_ns >= PERIOD_NS) {
-            // Late for every tick (a slow device): still let the page draw.
-            lastYield_ns = now_ns();
-            pageYield();
-        }
-    } else if (now >= nextUnpaced_ns) {
-        // Unpaced (detail levels 0 and 1): the page shows one frame per tick
-        // and the browser gets its turn, which waits for the display's next
-        // frame when the last one handed over is not drawn yet. The next
-        // present comes a tick later, but never sooner than most of a tick
-        // after the browser gave control back, so that the loop runs between
-        // the display's frames instead of starving them.
-        present(state, number);
-        pageYield();
-        const int64_t after = now_ns();
-        lastYield_ns = after;
-        nextUnpaced_ns = std::max(nextUnpaced_ns + PERIOD_NS, after + PERIOD_NS * 2 / 3);
+    if (keys.pause().frameArrived()) {
+        pacing.stepped(*this);
+    } else {
+        pacing.frame(*this, kind, DetailLevel);
     }
+    pacing.hold(*this, keys.pause());
 }
 
 } // namespace web

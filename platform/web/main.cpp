@@ -22,11 +22,15 @@ web::PageFrontEnd* frontEnd = nullptr;
 
 } // namespace
 
-// A key press: types its code into the show and returns it, or -1 when the
-// key types nothing.
+// A key press: types its code into the show, or holds or steps it, and
+// returns what keyCode made of it.
 int web_key(const char* key, int ctrl) {
     const int code = web::keyCode(key, ctrl != 0);
-    if (code != web::NO_KEY) {
+    if (frontEnd != nullptr && code == web::PAUSE_KEY) {
+        frontEnd->comfort(desktop::InputAction::Kind::Pause);
+    } else if (frontEnd != nullptr && code == web::STEP_KEY) {
+        frontEnd->comfort(desktop::InputAction::Kind::Step);
+    } else if (code != web::NO_KEY) {
         web_type(code);
     }
     return code;

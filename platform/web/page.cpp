@@ -35,6 +35,8 @@ EM_JS(void, pageYield, (), {
     });
 });
 
+EM_JS(void, pagePaused, (int paused), { pageSetState('paused', paused); });
+
 EM_JS(void, pageEnded, (int code, double frames), {
     pageDraw();
     pageSetState('frame', frames);

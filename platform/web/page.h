@@ -14,6 +14,8 @@ void pagePresent(const uint8_t* rgba, int width, int height, double frame);
 void pageFreeze(double frame);
 // Lets the browser run its queued tasks (input, drawing), then comes back.
 void pageYield();
+// Pause holds the show (1) or lets it go on (0).
+void pagePaused(int paused);
 // The show ended with `code` after `frames` recorded frames.
 void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();

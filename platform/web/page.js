@@ -68,7 +68,7 @@ function pageToggleFullscreen() {
 }
 
 function pageKeyDown(event) {
-  if (!runtimeInitialized || event.metaKey || /^F[0-9]+$/.test(event.key)) {
+  if (!runtimeInitialized || event.metaKey || /^F([1-9]|11|12)$/.test(event.key)) {
     return; // the browser's own shortcuts and function keys stay the browser's
   }
   var stack = stackSave();

@@ -36,6 +36,21 @@ TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
     }
 }
 
+TEST(PageAddress, TakesTheLoopSpeedAsTheDesktopWindowDoes) {
+    web::PageOptions options;
+    std::string error;
+    ASSERT_TRUE(web::parseAddress("", options, error));
+    EXPECT_FALSE(options.speed.unlimited);
+    EXPECT_EQ(options.speed.rate_mfps[0], desktop::PERIOD_RATE_LEVEL0_MFPS);
+    EXPECT_EQ(options.speed.rate_mfps[1], desktop::PERIOD_RATE_LEVEL1_MFPS);
+    ASSERT_TRUE(web::parseAddress("?speed=max", options, error));
+    EXPECT_TRUE(options.speed.unlimited);
+    ASSERT_TRUE(web::parseAddress("?speed=35.5", options, error));
+    EXPECT_FALSE(options.speed.unlimited);
+    EXPECT_EQ(options.speed.rate_mfps[0], 35'500u);
+    EXPECT_EQ(options.speed.rate_mfps[1], 35'500u);
+}
+
 TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
     const std::pair<const char*, const char*> cases[] = {
         {"?freeze=abc", "freeze 'abc'"},
@@ -48,7 +63,10 @@ TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
         {"?keys=10:300", "keys '10:300'"},
         {"?keys=10", "keys '10'"},
         {"?keys=1:49&keys=2:50", "keys is given twice"},
-        {"?speed=3", "unknown parameter 'speed'"},
+        {"?speed=0", "speed '0'"},
+        {"?speed=fast", "speed 'fast'"},
+        {"?speed=1&speed=2", "speed is given twice"},
+        {"?tempo=3", "unknown parameter 'tempo'"},
         {"?keys=10:%2", "broken %-escape"},
         {"?keys=10:%zz", "broken %-escape"},
         // A good value beside a bad one is not used either.

@@ -177,6 +177,20 @@ async function keysAndPlayAgain(browser, server) {
   // "4" resumes it.
   await page.keyboard.press('4');
   await waitForColoursToMove(page, stopped, '"4" resumes the colour cycle');
+  // Pause holds the show, F10 steps one frame, Pause lets it go on.
+  await page.keyboard.press('Pause');
+  await page.waitForSelector('body[data-paused="1"]');
+  await page.waitForTimeout(200); // the frame reached is drawn
+  const held = await frameNow(page);
+  await page.waitForTimeout(300);
+  assert.equal(await frameNow(page), held, 'Pause holds the show');
+  await page.keyboard.press('F10');
+  await waitForFrame(page, held + 1);
+  await page.waitForTimeout(100);
+  assert.equal(await frameNow(page), held + 1, 'F10 steps one frame');
+  await page.keyboard.press('Pause');
+  await page.waitForSelector('body[data-paused="0"]');
+  await advance(page, 5);
   // Escape ends the show after its fade; the page says so.
   await page.keyboard.press('Escape');
   await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
@@ -258,7 +272,8 @@ async function refusedAddresses(browser, server) {
     ['keys=10:300', /keys '10:300'/],
     ['keys=10:49&freeze=x', /freeze 'x'/],
     ['pace=2', /pace '2'/],
-    ['speed=1', /unknown parameter 'speed'/],
+    ['tempo=1', /unknown parameter 'tempo'/],
+    ['speed=0', /speed '0'/],
     ['freeze=5&freeze=6', /freeze is given twice/],
   ];
   const page = await browser.newPage();
@@ -279,7 +294,7 @@ try {
     await check(`frozen frame: ${c.name} (keys '${c.keys}', frame ${c.frame})`,
       () => frozenFrame(browser, server, c));
   }
-  await check('keys reach the show, Escape ends it, play again starts anew',
+  await check('keys reach the show, Pause holds it, Escape ends it, play again starts anew',
     () => keysAndPlayAgain(browser, server));
   await check('on-screen keys on a touch device, fullscreen', () => touchKeysAndFullscreen(browser, server));
   await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server));
