@@ -85,12 +85,31 @@ function pageKeyDown(event) {
   }
 }
 
+// The frame on screen as a PNG download, named as the desktop window names
+// its screenshots: intro-NNNNNN.png, the frame's number as intro-capture
+// counts them.
+function pageScreenshot() {
+  var number = document.body.getAttribute('data-frame');
+  page.canvas.focus();
+  if (number === null) {
+    return;
+  }
+  page.canvas.toBlob(function (blob) {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = 'intro-' + number.padStart(6, '0') + '.png';
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  }, 'image/png');
+}
+
 function pageSetUp() {
   page.canvas = document.getElementById('screen');
   page.context = page.canvas.getContext('2d', {alpha: false});
   page.canvas.addEventListener('keydown', pageKeyDown);
   page.canvas.addEventListener('dblclick', pageToggleFullscreen);
   document.getElementById('fullscreen').addEventListener('click', pageToggleFullscreen);
+  document.getElementById('screenshot').addEventListener('click', pageScreenshot);
   var buttons = document.querySelectorAll('#keys button');
   for (var i = 0; i < buttons.length; ++i) {
     (function (button) {

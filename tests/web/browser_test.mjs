@@ -188,6 +188,14 @@ async function keysAndPlayAgain(browser, server) {
   await waitForFrame(page, held + 1);
   await page.waitForTimeout(100);
   assert.equal(await frameNow(page), held + 1, 'F10 steps one frame');
+  // The screenshot button saves the frame on screen, named by its number.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
+  assert.equal(download.suggestedFilename(), `intro-${String(held + 1).padStart(6, '0')}.png`);
+  const shot = path.join(work, 'screenshot.png');
+  await download.saveAs(shot);
+  const onCanvas = await canvasPixels(page);
+  assert.equal(firstDifference(readPng(shot), {...onCanvas, rgba: Uint8Array.from(onCanvas.rgba)}), null);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   await page.keyboard.press('Pause');
   await page.waitForSelector('body[data-paused="0"]');
   await advance(page, 5);
