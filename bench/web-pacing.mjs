@@ -5,15 +5,16 @@
 // level is measured over a whole window of SECONDS (default 30) once the frame
 // loop runs.
 //
-//   bench/web-pacing.sh [SECONDS]     (builds the page first)
-//   node bench/web-pacing.mjs PAGE_FOLDER [SECONDS]
+//   bench/web-pacing.sh [SECONDS [QUERY]]     (builds the page first)
+//   node bench/web-pacing.mjs PAGE_FOLDER [SECONDS [QUERY]]
+// QUERY is added to the page's address, for example speed=max.
 import fs from 'node:fs';
 import {launch, serve} from '../tests/web/harness.mjs';
 
-const [folder, secondsArg] = process.argv.slice(2);
+const [folder, secondsArg, query] = process.argv.slice(2);
 const seconds = Number(secondsArg || 30);
 if (!folder || !(seconds > 0)) {
-  console.error('usage: web-pacing.mjs PAGE_FOLDER [SECONDS]');
+  console.error('usage: web-pacing.mjs PAGE_FOLDER [SECONDS [QUERY]]');
   process.exit(2);
 }
 
@@ -114,7 +115,7 @@ try {
       }, 1);
     });
   });
-  await page.goto(`${server.origin}/intro.html`);
+  await page.goto(`${server.origin}/intro.html${query ? '?' + query : ''}`);
   await page.waitForFunction(() => Number(document.body.dataset.frame) >= 200, null, {timeout: 60000});
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');

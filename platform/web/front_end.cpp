@@ -82,11 +82,17 @@ void PageFrontEnd::yieldToPage() {
 }
 
 void PageFrontEnd::present() {
+    const bool slept = yieldedSincePresent;
+    if (!slept && now_ns() - lastYield_ns < PERIOD_NS * 2 / 3) {
+        // No sleep before this present (the loop at full speed, or a device
+        // too slow for the grid) and the browser had its turn a moment ago,
+        // perhaps waiting for the display: the loop runs on, and a later
+        // tick shows a newer frame.
+        return;
+    }
     handOver(*current, currentNumber);
-    // A present with no sleep before it (the unpaced loop at full speed, or
-    // a device too slow for the grid) still gives the browser its turn.
-    if (!yieldedSincePresent || now_ns() - lastYield_ns >= PERIOD_NS) {
-        yieldToPage();
+    if (!slept) {
+        yieldToPage(); // the browser's turn, which the sleep would have given
     }
     yieldedSincePresent = false;
     if (shownPaused != keys.pause().paused()) {
