@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {launch, readPng, serve, writePng} from './harness.mjs';
 
 const [pageFolder, capture, work] = process.argv.slice(2).map((p) => path.resolve(p));
@@ -307,6 +308,14 @@ try {
   await check('on-screen keys on a touch device, fullscreen', () => touchKeysAndFullscreen(browser, server));
   await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server));
   await check('bad addresses are refused on the page', () => refusedAddresses(browser, server));
+  await check('the page is under 150 KB gzipped', async () => {
+    let total = 0;
+    for (const name of ['intro.html', 'intro.js', 'intro.wasm']) {
+      total += zlib.gzipSync(fs.readFileSync(path.join(pageFolder, name)), {level: 9}).length;
+    }
+    console.log(`     ${total} bytes gzipped`);
+    assert.ok(total < 150 * 1024, `${total} bytes`);
+  });
   await check('only the served folder was asked for', async () => {
     const outside = server.requests.filter((p) => !['/intro.html', '/intro.js', '/intro.wasm'].includes(p));
     assert.deepEqual([...new Set(outside)], []);
