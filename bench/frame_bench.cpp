@@ -1,12 +1,15 @@
 // The hot paths of the show on the software VGA machine (quiet listener), each
-// against the floor: what any frame must cost at least, a clear of the whole
-// 64,000-byte virtualScreen plus one copy of every byte the frame moves to the
-// screen. bench/ratios.sh prints every figure as a multiple of the floor.
+// against the floor: what any frame must cost at least, a clear of the
+// virtualScreen rows the scroller must clear (46-68) plus one copy of every
+// byte the frame moves to the screen. The loop-frame cases time the floor
+// beside every frame, in the same run, and report the ratio (x_floor);
+// bench/ratios.sh prints every figure as a multiple of the floor.
 //
 // State is set as the show sets it: the show runs from power-on to a loop frame
 // and is stopped there, at its key check; then the stages run directly.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +22,7 @@
 #include "shared/memory.h"
 #include "shared/services.h"
 #include "shell/show.h"
+#include "window/pages.h"
 #include "window/transitions.h"
 
 namespace {
@@ -68,18 +72,22 @@ inline void loopFrame() {
 }
 
 // Keeps the window in a transition: when one ends, the next starts at once,
-// as it does when its rest has run out.
+// as it does when its rest has run out, with the next page drawn ahead as the
+// frames of the rest draw it.
 inline void holdTransition() {
     if (windowStep == 0) {
-        windowIdle = WINDOW_REST;
+        windowIdle = WINDOW_REST_FRAMES;
         windowStep = TransitionTable[transitionIndex][RECORD_STEPS];
+        for (int n = 0; n < WINDOW_REST_FRAMES; ++n) {
+            preparePage();
+        }
     }
 }
 
 // Keeps the window resting.
 inline void holdRest() {
     if (windowIdle < 2) {
-        windowIdle = WINDOW_REST;
+        windowIdle = WINDOW_REST_FRAMES;
     }
 }
 
@@ -88,57 +96,93 @@ inline void holdRest() {
 constexpr uint32_t IN_TRANSITION = 158;
 constexpr uint32_t IN_REST = 40;
 
-void BM_Floor(benchmark::State& state) {
+// The floor of one loop frame: the clear of rows 46-68 of a 64,000-byte
+// buffer (of all of it, with WHOLE_CLEAR: the floor before the scroller
+// cleared only those rows), the band's 35 rows of 280 to the screen, the
+// window strip in and out.
+template <bool WHOLE_CLEAR = false> void floorWork() {
     static uint8_t screen[SCREEN_BYTES];
     static uint8_t work[SCREEN_BYTES];
     static uint8_t strip[WINDOW_BYTES];
-    for (auto _ : state) {
+    if (WHOLE_CLEAR) {
         std::memset(work, 0, SCREEN_BYTES);
-        for (int r = 0; r < BAND_ROWS_MOVED; ++r) {
-            std::memcpy(screen + (165 + r) * 320 + 20, work + (47 + r) * 320 + 20, BAND_SPAN);
-        }
-        std::memcpy(strip, work, WINDOW_BYTES);
-        std::memcpy(screen + 64 * 320, strip, WINDOW_BYTES);
-        benchmark::ClobberMemory();
+    } else {
+        std::memset(work + CLEAR_FIRST_ROW * 320, 0, CLEAR_ROWS * 320);
+    }
+    for (int r = 0; r < BAND_ROWS_MOVED; ++r) {
+        std::memcpy(screen + (165 + r) * 320 + 20, work + (47 + r) * 320 + 20, BAND_SPAN);
+    }
+    std::memcpy(strip, work, WINDOW_BYTES);
+    std::memcpy(screen + 64 * 320, strip, WINDOW_BYTES);
+    benchmark::ClobberMemory();
+}
+
+void BM_Floor(benchmark::State& state) {
+    for (auto _ : state) {
+        floorWork();
     }
 }
 BENCHMARK(BM_Floor);
 
+// Times `frame` (the case's time) and the floors right after it, iteration
+// by iteration, and reports the floor and the case as a multiple of it
+// (x_floor; x_whole_clear against the floor with the whole clear); `hold`
+// runs untimed after each.
+template <typename Frame, typename Hold>
+void besideFloor(benchmark::State& state, Frame frame, Hold hold) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration frames{};
+    Clock::duration floors{};
+    Clock::duration wholeFloors{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        frame();
+        benchmark::ClobberMemory();
+        const Clock::time_point between = Clock::now();
+        floorWork();
+        const Clock::time_point floorEnd = Clock::now();
+        floorWork<true>();
+        const Clock::time_point end = Clock::now();
+        frames += between - start;
+        floors += floorEnd - between;
+        wholeFloors += end - floorEnd;
+        state.SetIterationTime(std::chrono::duration<double>(between - start).count());
+        hold();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["floor_ns"] = std::chrono::duration<double, std::nano>(floors).count() / n;
+    const auto ratio = [&](Clock::duration floor) {
+        return floor.count() == 0
+                   ? 0.0
+                   : static_cast<double>(frames.count()) / static_cast<double>(floor.count());
+    };
+    state.counters["x_floor"] = ratio(floors);
+    state.counters["x_whole_clear"] = ratio(wholeFloors);
+}
+
 void BM_LoopFrameLevel3Transition(benchmark::State& state) {
     runShowTo(IN_TRANSITION);
-    for (auto _ : state) {
-        loopFrame();
-        holdTransition();
-    }
+    besideFloor(state, loopFrame, holdTransition);
 }
-BENCHMARK(BM_LoopFrameLevel3Transition);
+BENCHMARK(BM_LoopFrameLevel3Transition)->UseManualTime();
 
 void BM_LoopFrameLevel3Rest(benchmark::State& state) {
     runShowTo(IN_REST);
-    for (auto _ : state) {
-        loopFrame();
-        holdRest();
-    }
+    besideFloor(state, loopFrame, holdRest);
 }
-BENCHMARK(BM_LoopFrameLevel3Rest);
+BENCHMARK(BM_LoopFrameLevel3Rest)->UseManualTime();
 
 void BM_LoopFrameLevel1Transition(benchmark::State& state) {
     runShowTo(IN_TRANSITION, "2");
-    for (auto _ : state) {
-        loopFrame();
-        holdTransition();
-    }
+    besideFloor(state, loopFrame, holdTransition);
 }
-BENCHMARK(BM_LoopFrameLevel1Transition);
+BENCHMARK(BM_LoopFrameLevel1Transition)->UseManualTime();
 
 void BM_LoopFrameLevel1Rest(benchmark::State& state) {
     runShowTo(IN_REST, "2");
-    for (auto _ : state) {
-        loopFrame();
-        holdRest();
-    }
+    besideFloor(state, loopFrame, holdRest);
 }
-BENCHMARK(BM_LoopFrameLevel1Rest);
+BENCHMARK(BM_LoopFrameLevel1Rest)->UseManualTime();
 
 // renderScroller includes presentBand, as in the show.
 void BM_renderScroller(benchmark::State& state) {

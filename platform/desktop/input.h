@@ -24,6 +24,23 @@ struct InputAction {
     bool press = false;
     int count = 0;
     uint8_t codes[MAX_CODES] = {};
+
+    // A key press that carries its code for the queue (Enter, Escape, a
+    // cursor key; a browser's keydown).
+    static InputAction key(uint8_t code) {
+        InputAction action;
+        action.kind = Kind::Keys;
+        action.press = true;
+        action.count = 1;
+        action.codes[0] = code;
+        return action;
+    }
+    // An action that carries no codes (a toggle, a close, a comfort key).
+    static InputAction of(Kind kind) {
+        InputAction action;
+        action.kind = kind;
+        return action;
+    }
 };
 
 } // namespace desktop

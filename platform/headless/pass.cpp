@@ -33,7 +33,7 @@ ShowPass wholePass() {
     uint32_t start = FIRST_TRANSITION_LOOP_FRAME;
     for (uint32_t t = 0; t < MESSAGE_COUNT; ++t) {
         const uint8_t* record = TransitionTable[(FIRST_RECORD + t) % TRANSITION_COUNT];
-        start += record[RECORD_STEPS] + WINDOW_REST;
+        start += record[RECORD_STEPS] + WINDOW_REST_FRAMES;
     }
     p.windowLoopFrames = start;
 
@@ -44,7 +44,7 @@ ShowPass wholePass() {
     const uint32_t width = FontResource[FONT_WIDTH_BYTE];
     const uint32_t firstAdvance = ceilDiv(width - START_FRACTION, START_SPEED);
     const uint32_t scrollerFrames =
-        firstAdvance + (scrollTextLength - 1u) * ceilDiv(width, START_SPEED);
+        firstAdvance + (SCROLL_TEXT_LENGTH - 1u) * ceilDiv(width, START_SPEED);
     p.scrollLoopFrames = scrollerFrames - FADE_STEPS;
 
     p.loopFrames = std::max(p.windowLoopFrames, p.scrollLoopFrames);

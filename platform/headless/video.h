@@ -21,8 +21,6 @@ namespace headless {
 // 25.175 MHz / (800 x 449) = 125875 / 1796 frames per second, exactly.
 constexpr int VIDEO_RATE_NUM = 125875;
 constexpr int VIDEO_RATE_DEN = 1796;
-constexpr int VIDEO_DEFAULT_WIDTH = 1280;
-constexpr int VIDEO_DEFAULT_HEIGHT = 960;
 
 enum class VideoFormat { Mp4, Webm, Gif };
 

@@ -12,15 +12,6 @@ constexpr uint8_t ASCII_ESCAPE = 27;
 constexpr uint8_t ASCII_DELETE = 127;
 constexpr uint8_t ASCII_NONE = 0; // what the BIOS gives for cursor and function keys
 
-InputAction keys(uint8_t code) {
-    InputAction action;
-    action.kind = InputAction::Kind::Keys;
-    action.press = true;
-    action.count = 1;
-    action.codes[0] = code;
-    return action;
-}
-
 bool isModifier(SDL_Keycode sym) {
     switch (sym) {
     case SDLK_LSHIFT:
@@ -95,15 +86,15 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return keys(ASCII_ENTER);
+        return InputAction::key(ASCII_ENTER);
     case SDLK_ESCAPE:
-        return keys(ASCII_ESCAPE);
+        return InputAction::key(ASCII_ESCAPE);
     case SDLK_BACKSPACE:
-        return keys(ASCII_BACKSPACE);
+        return InputAction::key(ASCII_BACKSPACE);
     case SDLK_TAB:
-        return keys(ASCII_TAB);
+        return InputAction::key(ASCII_TAB);
     case SDLK_DELETE:
-        return keys(ASCII_DELETE);
+        return InputAction::key(ASCII_DELETE);
     default:
         break;
     }
@@ -111,7 +102,7 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
         return {}; // not a press: a modifier alone does not end a pause
     }
     if (ctrl && sym >= SDLK_a && sym <= SDLK_z) {
-        return keys(static_cast<uint8_t>(sym - SDLK_a + 1));
+        return InputAction::key(static_cast<uint8_t>(sym - SDLK_a + 1));
     }
     // Printable keys arrive as text input, in the layout's character: the
     // press is marked here, its text follows.
@@ -120,7 +111,7 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
         press.press = true;
         return press;
     }
-    return keys(ASCII_NONE);
+    return InputAction::key(ASCII_NONE);
 }
 
 InputAction textInput(const SDL_TextInputEvent& text) {
@@ -155,9 +146,7 @@ InputAction mapEvent(const SDL_Event& event) {
         // Sent once per close request of the (only) window, and for SIGINT
         // and SIGTERM; the window's own SDL_WINDOWEVENT_CLOSE comes with it
         // and is not counted a second time.
-        InputAction action;
-        action.kind = InputAction::Kind::Close;
-        return action;
+        return InputAction::of(InputAction::Kind::Close);
     }
     default:
         return {};

@@ -1,6 +1,7 @@
 // intro: the show in a window on the desktop.
 #include <SDL.h>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
+    // A closed pipe on standard output is a write error reported at the end,
+    // not a death by SIGPIPE in the middle of the show.
+    std::signal(SIGPIPE, SIG_IGN);
     // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
     // SIGTERM into close requests: the show ends and the file is written.)
@@ -94,5 +98,11 @@ int main(int argc, char** argv) {
         }
     }
     SDL_Quit();
+    // The hint went to standard output: a run whose hint was lost (a full
+    // disk, a closed pipe) is not reported as a success.
+    if (!files::flushStandardOutput(error)) {
+        std::fprintf(stderr, "intro: %s\n", error.c_str());
+        code = code == 0 ? 1 : code;
+    }
     return code;
 }

@@ -1,27 +1,17 @@
-// The picture resource: an 8-byte header, the show's palette and the
-// run-length coded 250 x 105 picture.
-//
-// Layout: "QEX", escape byte, width and height (16-bit little-endian), 768
-// palette bytes, run data. A run is RUN_ESCAPE, colour, count: count + 1
-// pixels (257 for a count of 0); any other byte is one pixel. Codes run on
-// over row ends. The decoder uses its own fixed size and escape byte and does
-// not read the header.
+// The picture resource (its format: picture_format.h) and its decoder, which
+// uses its own fixed size and escape byte and does not read the header.
 #pragma once
 
+#include "resources/picture_format.h"
 #include "shared/types.h"
 
-constexpr uint16_t PICTURE_WIDTH = 250;
-constexpr uint16_t PICTURE_HEIGHT = 105;
-constexpr uint8_t RUN_ESCAPE = 0xFE;
-constexpr uint16_t PICTURE_PALETTE_OFFSET = 8;
-constexpr uint16_t PICTURE_RUN_DATA_OFFSET = 776;
 constexpr uint16_t PICTURE_SCREEN_ROW = 40;
 constexpr uint16_t PICTURE_SCREEN_COLUMN = 35;
 // The message window's rows, saved from the screen once the picture is drawn.
 constexpr uint16_t SAVED_BACKGROUND_ROW = 64;
 
 extern const uint8_t PictureResource[];
-extern const uint16_t PictureResourceBytes;
+extern const uint16_t PICTURE_RESOURCE_BYTES;
 
 // targetPalette := the picture's palette.
 void loadPicturePalette();

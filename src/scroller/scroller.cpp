@@ -250,15 +250,57 @@ uint8_t fillDepthTables(uint16_t depth, uint8_t* columns, uint8_t capacity, uint
 // The tables of the depths met so far, one place per depth mod 128 (the
 // wave's 82 depths, 246-327, each have their own): they depend on the depth
 // and the glyph width only.
-constexpr uint8_t CACHED_PIXELS = 32;
+constexpr uint8_t CACHED_PIXELS = 24;
+constexpr uint8_t CACHED_ROWS = 24;
 constexpr uint16_t CACHED_DEPTHS = 128;
 struct DepthTables {
     uint16_t depth;
-    uint8_t sourceWidth; // glyphWidth when filled; 0: never filled
-    uint8_t width;       // 0: more than CACHED_PIXELS
+    uint8_t sourceWidth;  // glyphWidth when filled; 0: never filled
+    uint8_t sourceHeight; // glyphHeight when filled
+    uint8_t width;        // 0: more than CACHED_PIXELS
+    uint8_t rows;         // destination rows; 0: more than CACHED_ROWS
     uint8_t columns[CACHED_PIXELS];
     uint8_t firstK[MAX_INK_COLUMNS + 1];
+    uint8_t sourceRows[CACHED_ROWS]; // the source row each destination row shows
 };
+
+// The source rows of the destination rows as drawRows steps through them
+// (the floor aside). Returns their count, or 0 when there are more than
+// CACHED_ROWS or drawRows's source pointer would leave row r x width.
+uint8_t fillRowTable(uint16_t depth, uint8_t* sourceRows) {
+    uint8_t r = 0;
+    uint8_t fv = static_cast<uint8_t>(2 * depth);
+    uint8_t rows = 0;
+    for (;;) {
+        if (rows == CACHED_ROWS) {
+            return 0;
+        }
+        sourceRows[rows++] = r;
+        const uint16_t t = static_cast<uint16_t>(fv + depth);
+        fv = static_cast<uint8_t>(t);
+        const uint8_t rowsAdvanced = static_cast<uint8_t>(t >> 8);
+        if (glyphWidth * rowsAdvanced > 0xFF) {
+            return 0; // drawRows adds the step modulo 256
+        }
+        r = static_cast<uint8_t>(r + rowsAdvanced);
+        if (r >= glyphHeight) {
+            return rows;
+        }
+    }
+}
+
+// All the rows of a glyph with ink, from the tables, when none can wrap past
+// the 16-bit offsets: per row one look-up of its source row.
+template <bool BEHIND>
+void drawTableRows(const uint8_t* glyphPixels, const uint16_t* ink, const DepthTables& t,
+                   uint8_t rows, uint8_t* to, uint8_t offset) {
+    const uint8_t sourceWidth = glyphWidth;
+    for (uint8_t j = 0; j < rows; ++j) {
+        const uint8_t r = t.sourceRows[j];
+        drawInkRow<BEHIND>(glyphPixels + r * sourceWidth, t.columns, t.firstK, ink[r], to, offset);
+        to += ROW_STRIDE;
+    }
+}
 constinit DepthTables depthTables[CACHED_DEPTHS] = {};
 } // namespace
 
@@ -269,10 +311,38 @@ void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
                               : nullptr;
 
     DepthTables& cached = depthTables[depth % CACHED_DEPTHS];
-    if (cached.sourceWidth != glyphWidth || cached.depth != depth) {
+    if (cached.sourceWidth != glyphWidth || cached.sourceHeight != glyphHeight ||
+        cached.depth != depth) {
         cached.depth = depth;
         cached.sourceWidth = glyphWidth;
+        cached.sourceHeight = glyphHeight;
         cached.width = fillDepthTables(depth, cached.columns, CACHED_PIXELS, cached.firstK);
+        cached.rows = fillRowTable(depth, cached.sourceRows);
+    }
+    // (A first row within the last 320 offsets is followed by rows wrapped to
+    // the start: those go the general way.)
+    if (ink != nullptr && cached.width != 0 && cached.rows != 0 && dest <= 0xFFFF - ROW_STRIDE) {
+        // Rows drawn: each starting at most on the floor row (the first one
+        // always), none running past the 16-bit offsets.
+        uint8_t rows = cached.rows;
+        if (dest > FLOOR_OFFSET) {
+            rows = 1;
+        } else {
+            const uint16_t aboveFloor =
+                static_cast<uint16_t>((FLOOR_OFFSET - dest) / ROW_STRIDE + 1);
+            if (aboveFloor < rows) {
+                rows = static_cast<uint8_t>(aboveFloor);
+            }
+        }
+        if (dest + (rows - 1) * ROW_STRIDE + cached.width <= 0x10000) {
+            uint8_t* const to = virtualScreen + dest;
+            if (behindMode == 0) {
+                drawTableRows<false>(sourceRow, ink, cached, rows, to, colourOffset);
+            } else {
+                drawTableRows<true>(sourceRow, ink, cached, rows, to, colourOffset);
+            }
+            return;
+        }
     }
     const uint8_t* columns = cached.columns;
     const uint8_t* firstK = cached.firstK;

@@ -17,7 +17,7 @@ constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 
 // The scroll text: ASCII, ended by a 0 byte, read as an endless loop.
 extern const uint8_t scrollText[];
-extern const uint16_t scrollTextLength; // characters, without the 0
+extern const uint16_t SCROLL_TEXT_LENGTH; // characters, without the 0
 
 // ScrollState
 extern uint16_t scrollIndex;

@@ -31,7 +31,7 @@ constexpr uint8_t KEY_PLUS = 43;
 constexpr uint8_t KEY_MINUS = 45;
 constexpr uint8_t KEY_LEVEL_0 = 49; // "1"
 constexpr uint8_t KEY_LEVEL_3 = 52; // "4"
-constexpr uint16_t ENTER_IDLE = 5;
+constexpr uint16_t ENTER_IDLE_FRAMES = 5;
 
 // Colours 128-207 of a Palette: the ones the colour cycle moves.
 constexpr uint16_t CYCLED_FIRST_BYTE = 128 * 3;
@@ -45,7 +45,7 @@ bool applyKey(uint8_t ascii) {
             scrollIndex = 0;
         }
     } else if (ascii == KEY_ENTER) {
-        windowIdle = ENTER_IDLE;
+        windowIdle = ENTER_IDLE_FRAMES;
     } else if (ascii == KEY_PLUS) {
         if (static_cast<uint8_t>(scrollSpeed + 1) != glyphWidth) {
             ++scrollSpeed;

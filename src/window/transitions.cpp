@@ -5,7 +5,7 @@
 #include "window/pages.h"
 
 namespace {
-constexpr uint16_t WINDOW_IDLE_AT_START = 10;
+constexpr uint16_t WINDOW_IDLE_FRAMES_AT_START = 10;
 constexpr uint16_t TRANSITION_AT_START = 1;
 constexpr uint16_t PAGE_WIDTH = 320;
 
@@ -38,12 +38,12 @@ void overlayRow(uint8_t* to, const uint8_t* from) {
 } // namespace
 
 constinit uint8_t windowStep = 0;
-constinit uint16_t windowIdle = WINDOW_IDLE_AT_START;
+constinit uint16_t windowIdle = WINDOW_IDLE_FRAMES_AT_START;
 constinit uint16_t transitionIndex = TRANSITION_AT_START;
 
 void resetWindow() {
     windowStep = 0;
-    windowIdle = WINDOW_IDLE_AT_START;
+    windowIdle = WINDOW_IDLE_FRAMES_AT_START;
     transitionIndex = TRANSITION_AT_START;
 }
 
@@ -53,7 +53,7 @@ void windowFrame() {
         preparePage(); // the next page, a little in every frame of the rest
         --windowIdle;
         if (windowIdle == 0) {
-            windowIdle = WINDOW_REST;
+            windowIdle = WINDOW_REST_FRAMES;
             windowStep = record[RECORD_STEPS];
         }
         return;

@@ -13,7 +13,7 @@ using RowMap = uint8_t[WINDOW_ROWS];
 constexpr uint16_t WINDOW_SCREEN_ROW = 64;
 constexpr uint16_t WINDOW_BYTES = 320 * WINDOW_ROWS;
 constexpr uint8_t TRANSITION_COUNT = 8;
-constexpr uint16_t WINDOW_REST = 128;
+constexpr uint16_t WINDOW_REST_FRAMES = 128;
 
 // TransitionRecord, 2 + 19 x steps bytes: steps (frames of the transition and
 // number of maps), switchStep (the next page is rendered when this many steps

@@ -19,6 +19,7 @@
 #include "platform/headless/capture.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "png_read.h"
 #include "resources/font.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
@@ -258,43 +259,9 @@ TEST_F(Tool, FramesOptionStopsTheShow) {
     EXPECT_NE(r.err.find("70 frames recorded; stopped by --frames"), std::string::npos) << r.err;
 }
 
-struct Png {
-    uint32_t width = 0, height = 0;
-    int bitDepth = 0, colourType = 0;
-    std::vector<png_color> palette;
-    std::vector<uint8_t> pixels;
-};
-
-bool readPng(const fs::path& path, Png& png) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(read);
-    if (setjmp(png_jmpbuf(read))) {
-        png_destroy_read_struct(&read, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(read, f);
-    png_read_png(read, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png.width = png_get_image_width(read, info);
-    png.height = png_get_image_height(read, info);
-    png.bitDepth = png_get_bit_depth(read, info);
-    png.colourType = png_get_color_type(read, info);
-    png_colorp palette = nullptr;
-    int entries = 0;
-    if (png_get_PLTE(read, info, &palette, &entries) != 0) {
-        png.palette.assign(palette, palette + entries);
-    }
-    png_bytepp rows = png_get_rows(read, info);
-    for (uint32_t y = 0; y < png.height; ++y) {
-        png.pixels.insert(png.pixels.end(), rows[y], rows[y] + png.width);
-    }
-    png_destroy_read_struct(&read, &info, nullptr);
-    std::fclose(f);
-    return true;
+bool readPng(const fs::path& path, png_read::Image& png) {
+    std::string error;
+    return png_read::readPng(path.string(), png, error);
 }
 
 TEST_F(Tool, FramesAreIndexedPngsOfTheScreenAndTheDac) {
@@ -307,15 +274,15 @@ TEST_F(Tool, FramesAreIndexedPngsOfTheScreenAndTheDac) {
     for (const uint32_t n : {1u, 40u, 64u, 65u, 129u, 135u, 145u, MIXED_FRAMES}) {
         SCOPED_TRACE(n);
         const auto& frame = shown.frames[n - 1];
-        Png png;
+        png_read::Image png;
         ASSERT_TRUE(readPng(work / "f" / headless::frameFileName(n), png));
         EXPECT_EQ(png.bitDepth, 8);
         EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
         ASSERT_EQ(png.palette.size(), 256u);
         for (int i = 0; i < 256; ++i) {
-            ASSERT_EQ(png.palette[i].red, vga::expand6to8(frame.dac[i * 3])) << "entry " << i;
-            ASSERT_EQ(png.palette[i].green, vga::expand6to8(frame.dac[i * 3 + 1])) << "entry " << i;
-            ASSERT_EQ(png.palette[i].blue, vga::expand6to8(frame.dac[i * 3 + 2])) << "entry " << i;
+            ASSERT_EQ(png.palette[i][0], vga::expand6to8(frame.dac[i * 3])) << "entry " << i;
+            ASSERT_EQ(png.palette[i][1], vga::expand6to8(frame.dac[i * 3 + 1])) << "entry " << i;
+            ASSERT_EQ(png.palette[i][2], vga::expand6to8(frame.dac[i * 3 + 2])) << "entry " << i;
         }
         if (frame.mode == MODE_13H) {
             EXPECT_EQ(png.width, 320u);
@@ -366,7 +333,7 @@ TEST_F(Tool, InterruptedRunLeavesOnlyWholeFrames) {
         ASSERT_EQ(names[i], headless::frameFileName(static_cast<uint32_t>(i + 1)))
             << "frames 1 to " << names.size() << " and nothing else";
     }
-    Png last;
+    png_read::Image last;
     ASSERT_TRUE(readPng(out / names.back(), last)) << names.back() << " is whole";
     EXPECT_EQ(last.pixels.size(), 320u * 200u);
 }
@@ -381,8 +348,8 @@ TEST_F(Tool, ExportResourcesWritesTheEmbeddedBytesAndExits) {
     const std::string picture = readFile(work / "res" / "picture.bin");
     const std::string scroll = readFile(work / "res" / "scroll.txt");
     ASSERT_EQ(font.size(), FONT_RESOURCE_BYTES);
-    ASSERT_EQ(picture.size(), PictureResourceBytes);
-    ASSERT_EQ(scroll.size(), scrollTextLength + 1u);
+    ASSERT_EQ(picture.size(), PICTURE_RESOURCE_BYTES);
+    ASSERT_EQ(scroll.size(), SCROLL_TEXT_LENGTH + 1u);
     EXPECT_EQ(std::memcmp(font.data(), FontResource, font.size()), 0);
     EXPECT_EQ(font.substr(0, 6), "VGACHR");
     EXPECT_EQ(std::memcmp(picture.data(), PictureResource, picture.size()), 0);

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <png.h>
 
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "png_read.h"
 
 namespace desktop_test {
 
@@ -36,19 +36,20 @@ void writePpm(const std::string& path, const Image& image) {
 
 Image readPng(const std::string& path) {
     Image image;
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) {
-        return image;
-    }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) {
+    png_read::Image png;
+    std::string error;
+    if (!png_read::readPng(path, png, error)) {
         return image;
     }
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
-    image.rgb = std::move(rgb);
+    image.rgb.resize(size_t(image.width) * image.height * 3);
+    for (uint32_t y = 0; y < png.height; ++y) {
+        for (uint32_t x = 0; x < png.width; ++x) {
+            const auto colour = png.rgb(x, y);
+            std::memcpy(image.rgb.data() + (size_t(y) * png.width + x) * 3, colour.data(), 3);
+        }
+    }
     return image;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -469,7 +470,9 @@ TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
 
 TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     const std::string notAFolder = dir + "/plain-file";
-    writePpm(notAFolder, Image{});
+    std::FILE* f = std::fopen(notAFolder.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
     startIntro({"--shots", notAFolder});
     keys("F12");
     pause_ms(500);
@@ -478,4 +481,33 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
         << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
+    // The show plays to its end (a key script that ends it at once), with
+    // standard output that takes nothing: a full device, or a pipe whose
+    // reader has gone before the hint is written.
+    const std::string run = std::string(INTRO_DESKTOP_BINARY) + " --keys 0:27 2>" + dir + "/err";
+    struct Case {
+        const char* name;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"full device", run + " >/dev/full; echo $? >" + dir + "/code"},
+        {"closed pipe", "(sleep 1; " + run + "; echo $? >" + dir + "/code) | true"},
+    };
+    for (const Case& c : cases) {
+        if (c.command.find("/dev/full") != std::string::npos && ::access("/dev/full", W_OK) != 0) {
+            continue;
+        }
+        onDisplay("sh -c '" + c.command + "'");
+        for (int i = 0; i < 300 && readFile(dir + "/code").empty(); ++i) {
+            pause_ms(100);
+        }
+        const std::string err = readFile(dir + "/err");
+        EXPECT_EQ(readFile(dir + "/code"), "1\n") << c.name << ": " << err;
+        EXPECT_NE(err.find("cannot write to standard output"), std::string::npos)
+            << c.name << ": " << err;
+        std::remove((dir + "/code").c_str());
+    }
 }

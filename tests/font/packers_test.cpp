@@ -111,7 +111,7 @@ TEST_F(Packers, ScrollPackRefusesCharactersTheScrollerCannotDraw) {
     write(dir / "scroll.txt", "  AbC\n");
     std::string messages;
     EXPECT_EQ(run("scroll/scroll-pack", dir / "scroll.txt", dir / "scroll_data.cpp", messages), 0);
-    EXPECT_NE(read(dir / "scroll_data.cpp").find("scrollTextLength = 5;"), std::string::npos);
+    EXPECT_NE(read(dir / "scroll_data.cpp").find("SCROLL_TEXT_LENGTH = 5;"), std::string::npos);
 }
 
 } // namespace

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    if (image.width != picture_tool::PICTURE_WIDTH ||
-        image.height != picture_tool::PICTURE_HEIGHT ||
+    if (image.width != PICTURE_WIDTH || image.height != PICTURE_HEIGHT ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
         broken("an accepted picture is not 250 x 105",
                std::to_string(image.width) + " x " + std::to_string(image.height));

@@ -22,7 +22,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,14 +157,14 @@ std::vector<std::filesystem::path> records(const std::filesystem::path& folder) 
     return found;
 }
 
-// The frame a line belongs to: its own number for a frame line, else the
-// frames recorded before it.
-uint32_t frameOf(const std::string& line) {
-    std::istringstream in(line);
-    std::string word;
-    uint32_t number = 0;
-    in >> word >> number;
-    return word == "frame" ? number : number + 1;
+// The frame a difference at line `at` belongs to: the one after the frames
+// both runs recorded before it (a frame line that differs is that frame).
+uint32_t frameAt(const std::vector<std::string>& lines, size_t at) {
+    uint32_t frames = 0;
+    for (size_t i = 0; i < at; ++i) {
+        frames += lines[i].rfind("frame ", 0) == 0 ? 1 : 0;
+    }
+    return frames + 1;
 }
 
 std::string quoted(const std::string& text) {
@@ -272,6 +271,7 @@ int check(const std::filesystem::path& folder, const std::filesystem::path& out)
         const std::string name = path.stem().string();
         if (i == expected.size() && i == actual.size()) {
             std::printf("golden: %s: %zu lines as recorded\n", name.c_str(), actual.size());
+            std::fflush(stdout);
             continue;
         }
         ++failures;
@@ -280,19 +280,21 @@ int check(const std::filesystem::path& folder, const std::filesystem::path& out)
         const size_t lineNumber = record.header.size() + i + 1;
         std::fprintf(stderr, "golden: %s differs first at %s:%zu\n  expected: %s\n  actual:   %s\n",
                      name.c_str(), path.c_str(), lineNumber, want.c_str(), got.c_str());
-        const uint32_t frame = frameOf(i < actual.size() ? got : want);
+        const uint32_t frame = frameAt(actual, i);
         std::filesystem::create_directories(out);
-        const std::string png =
-            (out / (name + "-frame-" + std::to_string(frame) + "-actual.png")).string();
+        const std::string stem = (out / (name + "-frame-" + std::to_string(frame))).string();
+        const std::string actualPng = stem + "-actual.png";
+        const std::string expectedPng = stem + "-expected.png";
+        std::filesystem::remove(actualPng);
+        std::filesystem::remove(expectedPng);
         std::vector<std::string> ignored;
-        if (!runScript(path, record.keys, frame, frame, png, ignored) ||
-            !std::filesystem::exists(png)) {
+        const bool haveActual = runScript(path, record.keys, frame, frame, actualPng, ignored) &&
+                                std::filesystem::exists(actualPng);
+        if (haveActual) {
+            std::fprintf(stderr, "  actual frame %u:   %s\n", frame, actualPng.c_str());
+        } else {
             std::fprintf(stderr, "  the show records no frame %u now\n", frame);
-            continue;
         }
-        std::fprintf(stderr, "  actual frame %u:   %s\n", frame, png.c_str());
-        const std::string expectedPng =
-            (out / (name + "-frame-" + std::to_string(frame) + "-expected.png")).string();
         const std::string command = quoted(GOLDEN_EXPECTED_FRAME) + " " + quoted(path.string()) +
                                     " " + std::to_string(frame) + " " + quoted(expectedPng) + " " +
                                     quoted((out / "reference").string());
@@ -302,7 +304,9 @@ int check(const std::filesystem::path& folder, const std::filesystem::path& out)
             continue;
         }
         std::fprintf(stderr, "  expected frame %u: %s\n", frame, expectedPng.c_str());
-        comparePictures(expectedPng, png);
+        if (haveActual) {
+            comparePictures(expectedPng, actualPng);
+        }
     }
     if (failures != 0) {
         std::fprintf(stderr,

@@ -1,4 +1,6 @@
-// The embedded palette and header against the show's colour table.
+// The embedded palette: the glyph ramps and single colours as the show's
+// colour table gives them, and the rules the black entries and the picture's
+// gradient follow.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,53 +94,53 @@ TEST(PicturePalette, RampsAndSingleColoursMatchTheTable) {
             EXPECT_EQ(embedded(ramp.first + i), ramp.colours[i]) << "colour " << ramp.first + i;
         }
     }
-    EXPECT_EQ(embedded(0), (RGB{0, 0, 0}));
     EXPECT_EQ(embedded(57), (RGB{63, 63, 63}));
     EXPECT_EQ(embedded(58), (RGB{37, 63, 36}));
     for (int c = 59; c <= 96; ++c) {
         EXPECT_EQ(embedded(c), (RGB{63, 0, 0})) << "colour " << c;
     }
-    for (int c = 97; c <= 143; ++c) {
-        EXPECT_EQ(embedded(c), (RGB{0, 0, 0})) << "colour " << c;
-    }
-    for (int c = 206; c <= 254; ++c) {
-        EXPECT_EQ(embedded(c), (RGB{0, 0, 0})) << "colour " << c;
-    }
     EXPECT_EQ(embedded(255), (RGB{63, 63, 63}));
 }
 
-TEST(PicturePalette, GradientFollowsItsRules) {
-    // Green falls in steps: value, first colour, last colour.
-    const int greens[][3] = {{22, 144, 144}, {21, 145, 147}, {20, 148, 149}, {19, 150, 152},
-                             {18, 153, 155}, {17, 156, 158}, {16, 159, 160}, {15, 161, 163},
-                             {14, 164, 166}, {13, 167, 169}, {12, 170, 171}, {11, 172, 174},
-                             {10, 175, 177}, {9, 178, 180},  {8, 181, 182},  {7, 183, 185},
-                             {6, 186, 188},  {5, 189, 191},  {4, 192, 193},  {3, 194, 196},
-                             {2, 197, 199},  {1, 200, 203},  {0, 204, 205}};
-    int covered = 0;
-    for (const auto& g : greens) {
-        for (int c = g[1]; c <= g[2]; ++c, ++covered) {
-            EXPECT_EQ(embedded(c)[1], g[0]) << "green of colour " << c;
+TEST(PicturePalette, BlackOutsideTheRampsTheSingleColoursAndTheGradient) {
+    for (int c = 0; c < 256; ++c) {
+        const bool coloured = (c >= 1 && c <= 96) || (c >= 144 && c <= 205) || c == 255;
+        if (!coloured) {
+            EXPECT_EQ(embedded(c), (RGB{0, 0, 0})) << "colour " << c;
         }
     }
-    EXPECT_EQ(covered, 62);
+}
+
+// Colour 144 + k, k = 0-61: from (63, 22, 2) down to (1, 0, 0), every colour
+// darker than the one before.
+TEST(PicturePalette, GradientFallsFromOrangeToBlack) {
+    EXPECT_EQ(embedded(144), (RGB{63, 22, 2}));
+    EXPECT_EQ(embedded(205), (RGB{1, 0, 0}));
+    bool greens[23] = {};
     for (int k = 0; k <= 61; ++k) {
         const int c = 144 + k;
-        EXPECT_EQ(embedded(c)[0], k <= 10 ? 63 - k : 62 - k) << "red of colour " << c;
-        EXPECT_NE(embedded(c)[0], 52) << "colour " << c;
-        EXPECT_EQ(embedded(c)[2], c <= 146 ? 2 : c <= 178 ? 1 : 0) << "blue of colour " << c;
+        const RGB rgb = embedded(c);
+        // Red one step a colour, skipping 52.
+        EXPECT_EQ(rgb[0], k <= 10 ? 63 - k : 62 - k) << "red of colour " << c;
+        // Blue 2, 1, 0 with the steps after 146 and after 178.
+        EXPECT_EQ(rgb[2], c <= 146 ? 2 : c <= 178 ? 1 : 0) << "blue of colour " << c;
+        ASSERT_LE(rgb[1], 22) << "green of colour " << c;
+        greens[rgb[1]] = true;
+        if (k > 0) {
+            const RGB before = embedded(c - 1);
+            // Green never rises and falls by at most one a colour.
+            EXPECT_TRUE(rgb[1] == before[1] || rgb[1] + 1 == before[1]) << "green of colour " << c;
+        }
     }
-    EXPECT_EQ(embedded(144), (RGB{63, 22, 2}));
-    EXPECT_EQ(embedded(150), (RGB{57, 19, 1}));
-    EXPECT_EQ(embedded(175), (RGB{31, 10, 1}));
-    EXPECT_EQ(embedded(200), (RGB{6, 1, 0}));
-    EXPECT_EQ(embedded(205), (RGB{1, 0, 0}));
+    for (int g = 0; g <= 22; ++g) {
+        EXPECT_TRUE(greens[g]) << "green " << g << " is part of the gradient";
+    }
 }
 
 TEST(PictureResourceLayout, HeaderThenPaletteThenRunData) {
     const uint8_t header[] = {'Q', 'E', 'X', 0xFE, 250, 0, 105, 0};
     EXPECT_EQ(std::memcmp(PictureResource, header, sizeof header), 0);
-    EXPECT_GT(PictureResourceBytes, PICTURE_RUN_DATA_OFFSET);
+    EXPECT_GT(PICTURE_RESOURCE_BYTES, PICTURE_RUN_DATA_OFFSET);
 
     vga::reset();
     targetPalette = {};

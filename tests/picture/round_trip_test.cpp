@@ -18,7 +18,7 @@ namespace {
 const std::string DATA = std::string(INTRO_SOURCE_DIR) + "/src/resources/data/";
 
 std::vector<uint8_t> decode(const std::vector<uint8_t>& runData, size_t* bytesRead = nullptr) {
-    std::vector<uint8_t> pixels(pt::PICTURE_WIDTH * pt::PICTURE_HEIGHT);
+    std::vector<uint8_t> pixels(PICTURE_WIDTH * PICTURE_HEIGHT);
     const uint8_t* end = decodeRunData(runData.data(), pixels.data(), PICTURE_WIDTH);
     if (bytesRead) {
         *bytesRead = static_cast<size_t>(end - runData.data());
@@ -32,21 +32,21 @@ TEST(PictureRoundTrip, PackedRunDataDecodesToTheSourcePicture) {
     ASSERT_NO_THROW(pt::checkPicture(image, palette));
 
     const std::vector<uint8_t> embedded(PictureResource + PICTURE_RUN_DATA_OFFSET,
-                                        PictureResource + PictureResourceBytes);
+                                        PictureResource + PICTURE_RESOURCE_BYTES);
     EXPECT_EQ(pt::encodeRuns(image.pixels), embedded) << "the build packed this picture";
     EXPECT_EQ(std::memcmp(PictureResource + PICTURE_PALETTE_OFFSET, palette.data(), 768), 0);
     size_t read = 0;
     EXPECT_EQ(decode(embedded, &read), image.pixels);
     EXPECT_EQ(read, embedded.size());
 
-    const pt::RunStatistics s = pt::measureRuns(embedded, pt::PICTURE_WIDTH, pt::PICTURE_HEIGHT);
+    const pt::RunStatistics s = pt::measureRuns(embedded, PICTURE_WIDTH, PICTURE_HEIGHT);
     EXPECT_EQ(s.pixels, 26250);
     EXPECT_TRUE(s.endsOnLastPixel);
     EXPECT_EQ(s.singles + 3 * s.runs, s.bytes);
     std::printf("run data: %ld pixels, %ld bytes, %ld single codes, %ld runs of %d-%d pixels, "
                 "%d of 104 row ends inside runs; resource %u bytes\n",
                 s.pixels, s.bytes, s.singles, s.runs, s.shortestRun, s.longestRun,
-                s.rowEndsInsideRuns, static_cast<unsigned>(PictureResourceBytes));
+                s.rowEndsInsideRuns, static_cast<unsigned>(PICTURE_RESOURCE_BYTES));
     bool used[256] = {};
     for (uint8_t v : image.pixels) {
         used[v] = true;

@@ -27,33 +27,14 @@ struct WorkedExample {
 };
 
 // The projection's worked examples; rows past FLOOR_ROW are cut.
+// clang-format off
 const std::vector<WorkedExample> DRAWN = {
-    {-170,
-     282,
-     -154,
-     6,
-     0,
-     -37,
-     8,
-     55,
-     17600,
-     52,
-     14,
-     {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}},
-    {-50, 327, -39, 5, 116, -32, 7, 61, 19636, 142, 12, {0, 1, 3, 4, 5, 6, 8}},
-    {100,
-     246,
-     104,
-     7,
-     257,
-     -42,
-     9,
-     49,
-     15937,
-     236,
-     16,
-     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+    //  x     z    qx   hw  left   qy  hh  top   dest  frac cols  shown glyph rows
+    {-170, 282, -154,  6,    0, -37,  8,  55, 17600,  52,  14, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}},
+    { -50, 327,  -39,  5,  116, -32,  7,  61, 19636, 142,  12, {0, 1, 3, 4, 5, 6, 8}},
+    { 100, 246,  104,  7,  257, -42,  9,  49, 15937, 236,  16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
 };
+// clang-format on
 
 TEST_F(Scroller, WorkedExamplesPlaceAndScaleTheGlyph) {
     const uint16_t p = isolatedCapital();
@@ -96,13 +77,13 @@ TEST_F(Scroller, WorkedExamplesPlaceAndScaleTheGlyph) {
 TEST_F(Scroller, WorkedExamplesSkipTheSlotsOutsideColumns0To309) {
     // The text ends in a non-space and begins with at least 22 spaces, so
     // these frames hold one glyph each, in the slot under test.
-    ASSERT_NE(scrollText[scrollTextLength - 1], ' ');
+    ASSERT_NE(scrollText[SCROLL_TEXT_LENGTH - 1], ' ');
     for (int i = 0; i < 22; ++i) {
         ASSERT_EQ(scrollText[i], ' ');
     }
     // x = -184: slot 0 shows the last character (left -38); slot 23 ('"',
     // x = 161) is at left 320 and skipped too.
-    placeSlot(0, -184, scrollTextLength - 1, 246);
+    placeSlot(0, -184, SCROLL_TEXT_LENGTH - 1, 246);
     renderScroller();
     EXPECT_EQ(screenNow(), std::vector<uint8_t>(64000, 0)) << "x -184, z 246";
     // x = 215: slot 23 shows the first non-space (left 376), slot 22 is at
@@ -295,7 +276,7 @@ TEST_F(Scroller, PaintersOrderPutsTheSlotNearerTheMiddleInFront) {
         SCOPED_TRACE(o.what);
         // The first two neighbouring capitals in the text whose ink overlaps.
         bool found = false;
-        for (uint16_t p = 24; p + 1 < scrollTextLength && !found; ++p) {
+        for (uint16_t p = 24; p + 1 < SCROLL_TEXT_LENGTH && !found; ++p) {
             if (!isCapital(p) || !isCapital(p + 1)) {
                 continue;
             }
@@ -349,7 +330,7 @@ TEST_F(Scroller, TheTerminatorNeverTakesASlot) {
     // Slot 0 shows the last character, slots 1-22 the 22 leading spaces and
     // slot 23 (x = 161, left 281 at depth 327) the first non-space. Were the
     // terminator a slot, slot 23 would hold a space.
-    placeSlot(0, -184, scrollTextLength - 1, 327);
+    placeSlot(0, -184, SCROLL_TEXT_LENGTH - 1, 327);
     renderScroller();
     bool inkFrom281 = false;
     for (int r = 0; r < 200; ++r) {
@@ -361,7 +342,7 @@ TEST_F(Scroller, TheTerminatorNeverTakesASlot) {
 }
 
 TEST_F(Scroller, AnAdvanceOntoTheTerminatorRestartsTheText) {
-    placeSlot(0, -170, scrollTextLength - 1);
+    placeSlot(0, -170, SCROLL_TEXT_LENGTH - 1);
     scrollSpeed = 1;
     scrollFrac = 14;
     renderScroller();

@@ -401,8 +401,8 @@ void Soak::checkWave() {
 }
 
 void Soak::checkScroll() {
-    if (scrollIndex >= scrollTextLength || scrollText[scrollIndex] == 0) {
-        fail("scrollIndex %u outside the text of %u characters", scrollIndex, scrollTextLength);
+    if (scrollIndex >= SCROLL_TEXT_LENGTH || scrollText[scrollIndex] == 0) {
+        fail("scrollIndex %u outside the text of %u characters", scrollIndex, SCROLL_TEXT_LENGTH);
     }
     if (scrollSpeed > SPEED_MAX || scrollSpeed + 1 > glyphWidth) {
         fail("scrollSpeed %u", scrollSpeed);
@@ -427,7 +427,7 @@ void Soak::checkWindowState() {
         fail("windowStep %u above the %u steps of record %u", windowStep,
              record[RECORD_STEPS_OFFSET], transitionIndex);
     }
-    if (windowIdle > WINDOW_REST || (windowStep == 0 && windowIdle == 0)) {
+    if (windowIdle > WINDOW_REST_FRAMES || (windowStep == 0 && windowIdle == 0)) {
         fail("windowIdle %u (windowStep %u)", windowIdle, windowStep);
     }
     if (messageIndex >= MESSAGE_COUNT) {
@@ -620,7 +620,7 @@ void Soak::checkPrediction(const char* when, uint64_t windowFrames) {
              static_cast<unsigned long long>(result.transitionsSeen),
              static_cast<unsigned long long>(w.transitionsStarted));
     }
-    const ScrollPrediction p = scrollAtStartSpeed(scrollerFrames, scrollTextLength);
+    const ScrollPrediction p = scrollAtStartSpeed(scrollerFrames, SCROLL_TEXT_LENGTH);
     if (scrollIndex != p.scrollIndex || scrollX != p.scrollX || scrollFrac != p.scrollFrac ||
         scrollSpeed != 4) {
         fail("%s: scroll (index %u, x %d, frac %u, speed %u), expected (%u, %d, %u, 4) after %llu "
@@ -682,11 +682,11 @@ uint64_t checkTables() {
     if (width != 15 || height != 19 || count != 62) {
         bad("font metrics (width, height, count)", width, height, count);
     }
-    if (scrollText[scrollTextLength] != 0) {
-        bad("scroll text not ended by 0 (length, byte, -)", scrollTextLength,
-            scrollText[scrollTextLength], 0);
+    if (scrollText[SCROLL_TEXT_LENGTH] != 0) {
+        bad("scroll text not ended by 0 (length, byte, -)", SCROLL_TEXT_LENGTH,
+            scrollText[SCROLL_TEXT_LENGTH], 0);
     }
-    for (uint16_t i = 0; i < scrollTextLength; ++i) {
+    for (uint16_t i = 0; i < SCROLL_TEXT_LENGTH; ++i) {
         const uint8_t c = scrollText[i];
         const uint8_t folded = c >= 97 ? static_cast<uint8_t>(c - 32) : c;
         if (c == 0 || folded < 32 || folded >= 32 + count) {

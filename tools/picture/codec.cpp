@@ -2,8 +2,7 @@
 
 #include "platform/files/output_file.h"
 #include "png_read.h"
-
-#include <png.h>
+#include "png_write.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,15 +50,6 @@ Palette readPaletteText(const std::string& path) {
 }
 
 namespace {
-[[noreturn]] void pngError(png_structp png, png_const_charp message) {
-    auto* what = static_cast<std::string*>(png_get_error_ptr(png));
-    *what = message;
-    png_longjmp(png, 1);
-}
-void pngWarning(png_structp, png_const_charp) {}
-} // namespace
-
-namespace {
 IndexedImage fromPng(const png_read::Image& png) {
     IndexedImage image;
     image.width = static_cast<int>(png.width);
@@ -90,56 +80,24 @@ IndexedImage readIndexedPng(const std::string& path) {
     return fromPng(png);
 }
 
-namespace {
-// An 8-bit PNG: indexed when a palette is given, RGB otherwise.
-void writePng(const std::string& path, int width, int height, const uint8_t* pixels,
-              const std::vector<png_color>* palette) {
-    files::OutputFile file;
-    std::string fault;
-    if (!file.open(path, fault)) {
-        throw Error(fault);
-    }
-    std::string message;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, pngError, pngWarning);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw Error(path + ": " + message);
-    }
-    png_init_io(png, file.stream());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (palette != nullptr) {
-        png_set_PLTE(png, info, palette->data(), static_cast<int>(palette->size()));
-    }
-    png_write_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(width) * (palette != nullptr ? 1 : 3);
-    for (int y = 0; y < height; ++y) {
-        png_write_row(png, pixels + static_cast<size_t>(y) * rowBytes);
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (!file.commit(fault)) {
-        throw Error(fault);
-    }
-}
-} // namespace
-
 void writeIndexedPng(const std::string& path, const IndexedImage& image) {
-    std::vector<png_color> plte;
-    for (const auto& c : image.colours) {
-        plte.push_back({c[0], c[1], c[2]});
+    std::string error;
+    if (!png_write::writePng(path, static_cast<uint32_t>(image.width),
+                             static_cast<uint32_t>(image.height), image.pixels.data(),
+                             image.colours.data(), static_cast<int>(image.colours.size()), error)) {
+        throw Error(error);
     }
-    writePng(path, image.width, image.height, image.pixels.data(), &plte);
 }
 
 void writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
     if (rgb.size() != static_cast<size_t>(width) * height * 3) {
         throw Error(path + ": pixel data does not match the size");
     }
-    writePng(path, width, height, rgb.data(), nullptr);
+    std::string error;
+    if (!png_write::writePng(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                             rgb.data(), nullptr, 0, error)) {
+        throw Error(error);
+    }
 }
 
 std::vector<std::array<uint8_t, 3>> expandedPalette(const Palette& palette) {
@@ -260,18 +218,19 @@ RunStatistics measureRuns(const std::vector<uint8_t>& runData, int width, int he
 }
 
 std::vector<uint8_t> packResource(const Palette& palette, const std::vector<uint8_t>& runData) {
-    const uint8_t header[HEADER_BYTES] = {'Q',
-                                          'E',
-                                          'X',
-                                          RUN_ESCAPE,
-                                          PICTURE_WIDTH & 0xFF,
-                                          PICTURE_WIDTH >> 8,
-                                          PICTURE_HEIGHT & 0xFF,
-                                          PICTURE_HEIGHT >> 8};
-    std::vector<uint8_t> resource(HEADER_BYTES + PALETTE_BYTES + runData.size());
-    std::copy(header, header + HEADER_BYTES, resource.begin());
-    std::copy(palette.begin(), palette.end(), resource.begin() + HEADER_BYTES);
-    std::copy(runData.begin(), runData.end(), resource.begin() + HEADER_BYTES + PALETTE_BYTES);
+    const uint8_t header[PICTURE_PALETTE_OFFSET] = {'Q',
+                                                    'E',
+                                                    'X',
+                                                    RUN_ESCAPE,
+                                                    PICTURE_WIDTH & 0xFF,
+                                                    PICTURE_WIDTH >> 8,
+                                                    PICTURE_HEIGHT & 0xFF,
+                                                    PICTURE_HEIGHT >> 8};
+    std::vector<uint8_t> resource(PICTURE_PALETTE_OFFSET + PICTURE_PALETTE_BYTES + runData.size());
+    std::copy(header, header + PICTURE_PALETTE_OFFSET, resource.begin());
+    std::copy(palette.begin(), palette.end(), resource.begin() + PICTURE_PALETTE_OFFSET);
+    std::copy(runData.begin(), runData.end(),
+              resource.begin() + PICTURE_PALETTE_OFFSET + PICTURE_PALETTE_BYTES);
     return resource;
 }
 
@@ -287,7 +246,7 @@ std::string resourceSource(const std::vector<uint8_t>& resource, const std::stri
         }
     }
     out << "};\n"
-        << "constinit const uint16_t PictureResourceBytes = sizeof(PictureResource);\n";
+        << "constinit const uint16_t PICTURE_RESOURCE_BYTES = sizeof(PictureResource);\n";
     return out.str();
 }
 

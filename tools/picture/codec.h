@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "platform/vga/dac.h"
+#include "resources/picture_format.h"
 
 namespace picture_tool {
 
-constexpr int PICTURE_WIDTH = 250;
-constexpr int PICTURE_HEIGHT = 105;
-constexpr uint8_t RUN_ESCAPE = 0xFE;
-constexpr int LONGEST_RUN = 257; // a count byte of 0
-constexpr int HEADER_BYTES = 8;
-constexpr int PALETTE_BYTES = 768;
 // The picture's pixels: colour 0 and the gradient colours below.
 constexpr int FIRST_INK = 146;
 constexpr int LAST_INK = 205;
@@ -31,7 +26,7 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-using Palette = std::array<uint8_t, PALETTE_BYTES>; // red, green, blue of colour 0, ...
+using Palette = std::array<uint8_t, PICTURE_PALETTE_BYTES>; // red, green, blue of colour 0, ...
 
 // 256 lines "red green blue", each 0-63; empty lines and lines starting with
 // '#' are skipped.
@@ -88,7 +83,7 @@ RunStatistics measureRuns(const std::vector<uint8_t>& runData, int width, int he
 // "QEX", RUN_ESCAPE, width, height (16-bit little-endian), palette, run data.
 std::vector<uint8_t> packResource(const Palette& palette, const std::vector<uint8_t>& runData);
 
-// C++ source defining PictureResource and PictureResourceBytes.
+// C++ source defining PictureResource and PICTURE_RESOURCE_BYTES.
 std::string resourceSource(const std::vector<uint8_t>& resource, const std::string& origin);
 
 } // namespace picture_tool

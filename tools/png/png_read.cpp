@@ -5,20 +5,14 @@
 #include <cstring>
 #include <png.h>
 
+#include "png_fault.h"
+
 namespace png_read {
 namespace {
 
-struct Fault {
-    char message[256] = "";
-};
-
-void onError(png_structp png, png_const_charp message) {
-    auto* fault = static_cast<Fault*>(png_get_error_ptr(png));
-    std::snprintf(fault->message, sizeof fault->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
+using png_fault::Fault;
+using png_fault::onError;
+using png_fault::onWarning;
 
 // The bytes of a file in memory, as libpng reads them.
 struct Memory {

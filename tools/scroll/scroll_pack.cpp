@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
             << static_cast<unsigned>(static_cast<unsigned char>(text[i])) << ',';
     }
     out << "\n    0};\n"
-        << "constinit const uint16_t scrollTextLength = " << text.size() << ";\n";
+        << "constinit const uint16_t SCROLL_TEXT_LENGTH = " << text.size() << ";\n";
 
     if (!files::writeWholeFile(argv[2], out.str(), error)) {
         std::fprintf(stderr, "scroll-pack: %s\n", error.c_str());
