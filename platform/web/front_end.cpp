@@ -43,22 +43,14 @@ void PageFrontEnd::typeKey(uint8_t code) {
     if (!running || options.scripted) {
         return;
     }
-    desktop::InputAction action;
-    action.kind = desktop::InputAction::Kind::Keys;
-    action.press = true;
-    action.count = 1;
-    action.codes[0] = code;
-    keys.act(action);
+    keys.act(desktop::InputAction::key(code));
 }
 
 void PageFrontEnd::comfort(desktop::InputAction::Kind kind) {
     if (!running) {
         return;
     }
-    desktop::InputAction action;
-    action.kind = kind;
-    action.press = true;
-    keys.act(action);
+    keys.act(desktop::InputAction::of(kind));
     if (keys.pause().paused() != shownPaused) {
         shownPaused = keys.pause().paused();
         pagePaused(shownPaused ? 1 : 0);
