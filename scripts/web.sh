@@ -17,7 +17,6 @@ exec python3 -u - "$page" "$port" <<'PY'
 import functools, http.server, sys
 folder, port = sys.argv[1], int(sys.argv[2])
 handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-handler.extensions_map = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm"}
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 except OSError as error:
