@@ -241,6 +241,28 @@ async function touchKeysAndFullscreen(browser, server) {
   await context.close();
   assert.deepEqual(problems, []);
 
+  // 4:3, sharp, on whole device pixels: a whole multiple of 320 x 240 where
+  // one fits, else the largest 4:3 fit.
+  for (const [width, height, ratio, expected] of [
+    [1100, 800, 1, [960, 720]], [1100, 800, 2, [1920, 1440]], [300, 300, 1, [300, 225]]]) {
+    const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio});
+    const sized = await context.newPage();
+    await sized.goto(`${server.origin}/intro.html`);
+    await sized.waitForFunction(() => document.getElementById('screen').style.width !== '');
+    const box = await sized.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const r = canvas.getBoundingClientRect();
+      return {x: r.x * devicePixelRatio, y: r.y * devicePixelRatio, w: r.width * devicePixelRatio,
+        h: r.height * devicePixelRatio, rendering: getComputedStyle(canvas).imageRendering,
+        background: getComputedStyle(document.body).backgroundColor};
+    });
+    assert.deepEqual([box.w, box.h], expected, `${width} x ${height} at ${ratio}`);
+    assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y), `placed at ${box.x}, ${box.y}`);
+    assert.equal(box.rendering, 'pixelated');
+    assert.equal(box.background, 'rgb(0, 0, 0)');
+    await context.close();
+  }
+
   const desk = await browser.newPage();
   await desk.goto(`${server.origin}/intro.html`);
   assert.ok(!(await desk.isVisible('#keys')), 'no on-screen keys with a mouse');
@@ -305,7 +327,7 @@ try {
   }
   await check('keys reach the show, Pause holds it, Escape ends it, play again starts anew',
     () => keysAndPlayAgain(browser, server));
-  await check('on-screen keys on a touch device, fullscreen', () => touchKeysAndFullscreen(browser, server));
+  await check('on-screen keys on a touch device, where the picture goes, fullscreen', () => touchKeysAndFullscreen(browser, server));
   await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server));
   await check('bad addresses are refused on the page', () => refusedAddresses(browser, server));
   await check('the page is under 150 KB gzipped', async () => {
