@@ -55,11 +55,9 @@ const int* web_layout(int width, int height) {
 }
 
 int main() {
-    char query[4096];
-    if (pageQuery(query, sizeof query) < 0) {
-        pageRefuse("the address is too long");
-        return 0;
-    }
+    std::string query(static_cast<size_t>(pageQueryLength()) + 1, '\0');
+    pageQuery(query.data(), static_cast<int>(query.size()));
+    query.pop_back();
     web::PageOptions options;
     std::string error;
     if (!web::parseAddress(query, options, error)) {

@@ -58,11 +58,6 @@ EM_JS(void, pageRefuse, (const char* message), {
     pageSetState('refused', 1);
 });
 
-EM_JS(int, pageQuery, (char* buffer, int size), {
-    var query = location.search;
-    if (lengthBytesUTF8(query) + 1 > size) {
-        return -1;
-    }
-    stringToUTF8(query, buffer, size);
-    return 0;
-});
+EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(location.search); });
+
+EM_JS(void, pageQuery, (char* buffer, int size), { stringToUTF8(location.search, buffer, size); });

@@ -21,6 +21,8 @@ void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();
 // A refused address: the message goes on the page and the show never starts.
 void pageRefuse(const char* message);
-// The address's query (location.search) into buffer; -1 if it does not fit.
-int pageQuery(char* buffer, int size);
+// The address's query (location.search): its length in UTF-8 bytes, and the
+// query itself into buffer (size bytes, the terminating 0 included).
+int pageQueryLength();
+void pageQuery(char* buffer, int size);
 }

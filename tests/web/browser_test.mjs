@@ -27,6 +27,10 @@ const FROZEN_FRAMES = [
   {name: 'transition-in-glide', keys: "0:'4'", frame: 154}, // level 3: a transition runs in frames 149-158, the cycle glides
   {name: 'level-0-after-change', keys: "150:'1'", frame: 420}, // unpaced frames at level 0
   {name: 'exit-fade', keys: '200:27', frame: 240},   // fading out from the cycled colours
+  // A long address (about 9 KB): the level switched between 1, 2, 3 and 4
+  // every few frames, paced and unpaced frames in turn.
+  {name: 'level-switching', frame: 1400,
+    keys: Array.from({length: 1000}, (_, i) => `${150 + i}:${49 + (i % 4)}`).join(',')},
 ];
 
 const failures = [];
@@ -322,7 +326,8 @@ const server = await serve(pageFolder);
 const browser = await launch();
 try {
   for (const c of FROZEN_FRAMES) {
-    await check(`frozen frame: ${c.name} (keys '${c.keys}', frame ${c.frame})`,
+    const keys = c.keys.length > 40 ? `${c.keys.slice(0, 40)}...` : c.keys;
+    await check(`frozen frame: ${c.name} (keys '${keys}', frame ${c.frame})`,
       () => frozenFrame(browser, server, c));
   }
   await check('keys reach the show, Pause holds it, Escape ends it, play again starts anew',
