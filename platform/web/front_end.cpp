@@ -51,6 +51,10 @@ void PageFrontEnd::comfort(desktop::InputAction::Kind kind) {
         return;
     }
     keys.act(desktop::InputAction::of(kind));
+    showPause();
+}
+
+void PageFrontEnd::showPause() {
     if (keys.pause().paused() != shownPaused) {
         shownPaused = keys.pause().paused();
         pagePaused(shownPaused ? 1 : 0);
@@ -87,10 +91,7 @@ void PageFrontEnd::present() {
         yieldToPage(); // the browser's turn, which the sleep would have given
     }
     yieldedSincePresent = false;
-    if (shownPaused != keys.pause().paused()) {
-        shownPaused = keys.pause().paused();
-        pagePaused(shownPaused ? 1 : 0);
-    }
+    showPause(); // a key typed during the browser's turn may have ended a pause
 }
 
 void PageFrontEnd::handOver(const vga::State& state, uint64_t number) {

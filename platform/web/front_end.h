@@ -39,6 +39,8 @@ class PageFrontEnd : public headless::Recorder, private desktop::FrameHost {
     void sleepUntil_ns(int64_t deadline_ns) override;
     void present() override;
     void yieldToPage();
+    // Tells the page when Pause holds the show or lets it go on.
+    void showPause();
     // Converts the screen through the DAC into rgba and hands it to the page.
     void handOver(const vga::State& state, uint64_t number);
 
