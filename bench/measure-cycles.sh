@@ -47,6 +47,11 @@ describe() {
   python3 -c '
 import re, sys
 n = int(sys.argv[1])
+# The pass timed by the PIT (1,193,182 Hz), waits included: the frame rate to
+# a thousandth, where one frame lost in a pass shows.
+def pit(line, frames):
+    m = re.search(r"PIT clocks (\d+)", line)
+    return f"; by the PIT {frames * 1193182 / int(m[1]):.3f} frames/s" if m else ""
 for line in sys.stdin:
     m = re.match(r"level (\d): loop frames (\d+) in ticks (\d+), work us median (\d+) "
                  r"mean (\d+) worst (\d+) at loop frame (\d+)", line)
@@ -55,7 +60,7 @@ for line in sys.stdin:
         print(f"cycles=fixed {n} level {lv}: {f} loop frames in {t} ticks = "
               f"{f * 18.2065 / t:.2f} frames/s; frame work median {med} us "
               f"({med * n // 1000} cycles), mean {mean} us ({mean * n // 1000}), "
-              f"worst {worst} us ({worst * n // 1000}) at loop frame {at}")
+              f"worst {worst} us ({worst * n // 1000}) at loop frame {at}" + pit(line, f))
 ' "$1"
 }
 
@@ -101,6 +106,9 @@ case ${1:-} in
     echo "| cycles=fixed | level 3 frames/s | level 1 frames/s | level 3 worst frame (cycles) |"
     echo "|---:|---:|---:|---:|"
     for n in "$@"; do
+      describe "$n" < "$out/$n" >&2
+    done
+    for n in "$@"; do
       describe "$n" < "$out/$n" | python3 -c '
 import re, sys
 fps, worst = {}, {}
@@ -108,7 +116,8 @@ for line in sys.stdin:
     m = re.match(r".* level (\d): .* = ([\d.]+) frames/s;.* worst \d+ us \((\d+)\)", line)
     if m:
         fps[m[1]], worst[m[1]] = m[2], m[3]
-print(f"| {sys.argv[1]} | {fps.get(\"3\", \"-\")} | {fps.get(\"1\", \"-\")} | {worst.get(\"3\", \"-\")} |")
+l3, l1, w3 = fps.get("3", "-"), fps.get("1", "-"), worst.get("3", "-")
+print(f"| {sys.argv[1]} | {l3} | {l1} | {w3} |")
 ' "$n"
     done
     ;;

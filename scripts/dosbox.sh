@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds INTRO.COM if needed and starts it in DOSBox: a 386 with VGA at a fixed
-# 15,000 cycles, aspect correction on (the show's pixels are 1.2 times as tall
+# 10,000 cycles, aspect correction on (the show's pixels are 1.2 times as tall
 # as wide), the folder with the program mounted as C:, the program started.
 # When the show ends, DOSBox closes; --stay keeps DOSBox at its prompt.
 #
-# The cycles: the costliest loop frame of a whole pass at detail level 3 (a
-# page render during a transition) needs about 10,000 cycles to finish within
-# a retrace period (docs/dos.md, measured on the engine of 22 Dec 2026);
-# 15,000 keeps 70 frames a second with a margin of half as much again.
+# The cycles: the costliest loop frame of a whole pass at detail level 3
+# (loop frame 1391, a page render during a transition) costs about 89,000
+# cycles and must finish within a retrace period; the lowest setting that
+# holds every level-3 frame of a whole pass is 6,250 (bench/measure-cycles.sh
+# lowest, 24 Dec 2026, docs/dos.md). 10,000 keeps the worst frame at 62 % of
+# the period: a margin of 1.6 times.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cycles=15000
+cycles=10000
 stay=false
 for arg in "$@"; do
   case "$arg" in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the release artefacts in out/release/: the Debian package (checked by
-# lintian), the DOS archive, and the web page's folder as an archive when the
-# build has a web front end.
+# lintian), the DOS archive, the Windows archive when MinGW-w64 is there, and
+# the web page's folder as an archive when the build has a web front end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 lists=("$root/scripts/packages-run.txt" "$root/scripts/packages-dos.txt" "$root/scripts/packages-release.txt")
@@ -10,15 +10,19 @@ build="$root/build/default"
 out="$root/out/release"
 cmake --preset default -S "$root" -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF >/dev/null
 targets=(intro intro-capture package_files dos-archive)
-if cmake --build --preset default --target help 2>/dev/null | grep -qw 'web-archive'; then
-  targets+=(web-archive)
-fi
+for optional in windows-archive web-archive; do
+  if cmake --build --preset default --target help 2>/dev/null | grep -qw "$optional"; then
+    targets+=("$optional")
+  fi
+done
 cmake --build --preset default --target "${targets[@]}"
 mkdir -p "$out"
 cpack --config "$build/CPackConfig.cmake" -B "$build/packages" >/dev/null
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 cp "$build/packages/"qex-intro_"$version"_*.deb "$build/qex-intro-$version-dos.zip" "$out/"
-[[ -f "$build/qex-intro-$version-web.zip" ]] && cp "$build/qex-intro-$version-web.zip" "$out/"
+for optional in windows web; do
+  [[ -f "$build/qex-intro-$version-$optional.zip" ]] && cp "$build/qex-intro-$version-$optional.zip" "$out/"
+done
 lintian --fail-on error "$out/"qex-intro_"$version"_*.deb
 echo "Release $version in $out:" >&2
 ls -l "$out" >&2

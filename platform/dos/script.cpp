@@ -43,6 +43,7 @@ struct PassResult {
     uint32_t workWorst;  // PIT clocks
     uint32_t worstLoopFrame;
     uint32_t worstRecordedFrame;
+    uint32_t elapsed; // PIT clocks of the whole pass, the retrace waits included
 };
 PassResult passResults[MAX_BENCH_LEVELS];
 uint8_t passIndex; // the pass running (or done, when == scriptBenchLevelCount)
@@ -56,6 +57,7 @@ uint16_t histogram[BUCKETS];
 // retrace wait, timed by the PIT (1,193,182 Hz) in pieces of under 54 ms.
 uint16_t lastMark;
 uint32_t frameWork;
+uint32_t frameWaited; // the retrace waits of the loop frame, PIT clocks
 
 // PIT channel 2 (the speaker's, which nothing else here uses), counting down
 // by 1 from 65536 at 1,193,182 Hz: the difference of two readings is the
@@ -149,6 +151,7 @@ void startPass() {
     passStartTicks = biosTicks();
     passRunning = true;
     frameWork = 0;
+    frameWaited = 0;
     lastMark = readPit();
 }
 
@@ -177,6 +180,8 @@ void benchKeyCheck() {
         PassResult& r = passResults[passIndex];
         ++r.frames;
         r.workTotal += work;
+        r.elapsed += work + frameWaited;
+        frameWaited = 0;
         if (work > r.workWorst) {
             r.workWorst = work;
             r.worstLoopFrame = loopFrames;
@@ -239,7 +244,9 @@ void retraceWaitStarting() {
 
 void retraceWaitEnded() {
     if (passRunning) {
-        lastMark = readPit();
+        const uint16_t now = readPit();
+        frameWaited += static_cast<uint16_t>(lastMark - now);
+        lastMark = now;
     }
     if (frameRule.retraceWait()) {
         frameTaken();
@@ -280,7 +287,7 @@ void programEnding() {
     while (p < dosStackTop && *p == STACK_FILL) {
         ++p;
     }
-    char line[160]; // the longest report line is about 130 characters
+    char line[160]; // the longest report line is about 145 characters
     char* end = appendText(line, "stack ");
     end = appendNumber(end, static_cast<uint32_t>(dosStackTop - p));
     end = appendText(end, " of ");
@@ -305,7 +312,9 @@ void programEnding() {
         end = appendNumber(end, r.worstLoopFrame);
         end = appendText(end, " (recorded frame ");
         end = appendNumber(end, r.worstRecordedFrame);
-        end = appendText(end, ")\r\n$");
+        end = appendText(end, "), PIT clocks ");
+        end = appendNumber(end, r.elapsed);
+        end = appendText(end, "\r\n$");
         printText(line);
     }
 }

@@ -12,6 +12,8 @@
 
 namespace sdl {
 
+using desktop::DisplayOptions;
+
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =
     "intro needs a graphical display (X11 or Wayland), and none could be opened.\n"

@@ -7,7 +7,6 @@
 #include "platform/desktop/screenshot.h"
 #include "platform/headless/files.h"
 #include "platform/headless/png_frame.h"
-#include "shell/show.h"
 
 namespace desktop {
 
@@ -30,89 +29,14 @@ void sleepUntil_ns(int64_t deadline_ns) {
 
 namespace sdl {
 
-FrontEnd::FrontEnd(Display& display, const desktop::Options& commandLine)
-    : screen(display), options(commandLine), pacing(options.speed, 0) {}
-
-int FrontEnd::run() {
-    runStats = desktop::RunStats{};
-    keys = desktop::KeyRouter{};
-    if (options.play) {
-        keys.play(options.keys);
-    }
-    pacing = desktop::Pacing(options.speed, desktop::now_ns());
-    frameNumber = 0;
-    abandon = false;
-    vga::attach(this);
-    vga::reset();
-    keys.afterFrame(0); // a script's keys for before the show
-    const int code = vga::run();
-    vga::attach(nullptr);
-    runStats.resyncs = pacing.resyncs();
-    // A second close request abandons the show: the person asked twice to end.
-    return code == vga::EXIT_STOPPED ? 0 : code;
-}
-
-void FrontEnd::frame(const vga::State& state, vga::FrameKind kind) {
-    current = &state;
-    ++frameNumber;
-    runStats.frame(kind, desktop::now_ns());
-    // Keys typed from here on (by the keyboard or a script) are typed after
-    // this frame, as intro-capture types them.
-    keys.afterFrame(frameNumber);
-    if (keys.pause().frameArrived()) {
-        pacing.stepped(*this);
-    } else {
-        pacing.frame(*this, kind, DetailLevel);
-    }
-    pacing.hold(*this, keys.pause());
-    if (abandon) {
-        vga::stop();
-    }
-}
-
-void FrontEnd::print(const char* bytes, size_t count) {
-    std::fwrite(bytes, 1, count, stdout);
-    std::fflush(stdout);
-}
-
-void FrontEnd::sleepUntil_ns(int64_t deadline_ns) {
-    desktop::sleepUntil_ns(deadline_ns);
-    if (options.stats) {
-        runStats.wakeLate.add(desktop::now_ns() - deadline_ns);
-    }
-}
-
-void FrontEnd::present() {
-    screen.present(*current);
-    runStats.presented(desktop::now_ns());
-    pumpEvents();
-}
-
-void FrontEnd::pumpEvents() {
+void FrontEnd::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (keys.act(mapEvent(event))) {
-        case desktop::KeyRouter::Outcome::ToggleFullscreen:
-            screen.toggleFullscreen();
-            break;
-        case desktop::KeyRouter::Outcome::Abandon:
-            abandon = true;
-            break;
-        case desktop::KeyRouter::Outcome::Screenshot:
-            screenshot();
-            break;
-        case desktop::KeyRouter::Outcome::Continue:
-            break;
-        }
-    }
-    keys.service();
-    if (keys.pause().paused() != shownPaused) {
-        shownPaused = keys.pause().paused();
-        screen.showPaused(shownPaused);
+        route(mapEvent(event));
     }
 }
 
-void FrontEnd::screenshot() {
+void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
     std::string error;
     if (!shotsFolderReady && !headless::prepareFolder(options.shots, error)) {
         std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
@@ -120,7 +44,7 @@ void FrontEnd::screenshot() {
     }
     shotsFolderReady = true;
     const std::string path = options.shots + "/" + desktop::screenshotName(frameNumber);
-    if (headless::writeFramePng(path, *current, error)) {
+    if (headless::writeFramePng(path, state, error)) {
         std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());

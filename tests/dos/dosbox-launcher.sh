@@ -27,7 +27,7 @@ for _ in $(seq 300); do
 done
 [[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: no 960x720 DOSBox window"; exit 1; }
 conf="$work/out/dosbox-intro.conf"
-grep -q '^cycles=fixed 15000$' "$conf" && grep -q '^aspect=true$' "$conf" &&
+grep -q '^cycles=fixed 10000$' "$conf" && grep -q '^aspect=true$' "$conf" &&
   grep -q '^INTRO.COM' "$conf" || { cat "$conf"; echo "FAIL: the configuration"; exit 1; }
 cmp "$program" "$work/out/dos/INTRO.COM"
 
@@ -46,4 +46,4 @@ status=0
 wait "$dosbox_pid" || status=$?
 dosbox_pid=""
 [[ $status -eq 0 ]] || { cat "$work/dosbox.log"; echo "FAIL: dosbox.sh exit code $status"; exit 1; }
-echo "ok: dosbox.sh showed the show at 960x720 and 15,000 cycles; Escape closed DOSBox"
+echo "ok: dosbox.sh showed the show at 960x720 and 10,000 cycles; Escape closed DOSBox"

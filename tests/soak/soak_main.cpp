@@ -15,6 +15,7 @@ namespace {
 void usage(FILE* to) {
     std::fputs("usage: intro-soak [--random-frames N] [--level1-frames M] [--seed S]\n"
                "                  [--screen-every K]\n"
+               "       intro-soak --help | --version\n"
                "  --random-frames N  loop frames with random command keys (default 1000000)\n"
                "  --level1-frames M  loop frames at detail level 1 without keys (default "
                "10000000)\n"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
             target = &screenEvery;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             usage(stdout);
+            return 0;
+        } else if (std::strcmp(option, "--version") == 0) {
+            std::printf("intro-soak %s\n", INTRO_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "intro-soak: unknown option '%s'\n", option);

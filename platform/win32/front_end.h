@@ -1,0 +1,38 @@
+// The show on the software VGA machine in a Win32 window: the desktop core's
+// windowed show (pacing, keys, Pause and step) with the window's messages;
+// the clock is the performance counter, the sleep a high-resolution waitable
+// timer (desktop::now_ns and desktop::sleepUntil_ns, defined here).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/desktop/options.h"
+#include "platform/desktop/windowed_show.h"
+#include "platform/win32/window.h"
+
+namespace win32 {
+
+class FrontEnd : public desktop::WindowedShow {
+  public:
+    // As the windowed front ends' command line says. freezeFrame, in test
+    // builds (intro-test.exe): the frame at which the show stands still; that
+    // frame stays on screen, and one line on standard output says where the
+    // client area is, until the window is closed. 0: never.
+    FrontEnd(Window& window, const desktop::Options& commandLine, uint64_t freezeFrame = 0)
+        : WindowedShow(commandLine), screen(window), freeze(freezeFrame) {}
+
+  private:
+    void draw(const vga::State& state) override { screen.present(state); }
+    void pollEvents() override;
+    void toggleFullscreen() override { screen.toggleFullscreen(); }
+    void screenshot(const vga::State& state, uint64_t frameNumber) override;
+    void showPaused(bool paused) override { screen.showPaused(paused); }
+    void frameTaken(const vga::State& state, uint64_t frameNumber) override;
+
+    Window& screen;
+    uint64_t freeze;
+    bool closeSeen = false;
+    bool shotNoted = false;
+};
+
+} // namespace win32

@@ -1,0 +1,150 @@
+// intro.exe: the show in a window on Windows.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/options.h"
+#include "platform/desktop/pacing.h"
+#include "platform/desktop/stats.h"
+#include "platform/win32/front_end.h"
+#include "platform/win32/record.h"
+#include "platform/win32/window.h"
+
+namespace {
+
+bool validHandle(DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h != nullptr && h != INVALID_HANDLE_VALUE;
+}
+
+// A windowed program has no console of its own. Started from a console, it
+// writes there (the hint, --help, --version, errors); redirected output goes
+// where it was sent; started from Explorer, nowhere.
+void joinConsole() {
+    if (validHandle(STD_OUTPUT_HANDLE) && validHandle(STD_ERROR_HANDLE)) {
+        return;
+    }
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return;
+    }
+    if (!validHandle(STD_OUTPUT_HANDLE)) {
+        std::freopen("CONOUT$", "w", stdout);
+    }
+    if (!validHandle(STD_ERROR_HANDLE)) {
+        std::freopen("CONOUT$", "w", stderr);
+    }
+}
+
+// Ctrl+C and Ctrl+Break in the console the program was started from: a close
+// request, as the Linux window takes SIGINT (the show fades out; a second one
+// ends it at once). Called on a thread of its own, hence the posted message.
+HWND closingWindow = nullptr;
+BOOL WINAPI closeOnCtrlC(DWORD event) {
+    if ((event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) && closingWindow != nullptr) {
+        PostMessageW(closingWindow, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+double cpuSeconds() {
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel;
+    FILETIME user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+#ifdef INTRO_WIN32_FREEZE
+// The test build's own option, taken out before the common ones are read:
+// --freeze R, the frame to stand still at.
+bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (std::strcmp(args[i], "--freeze") != 0) {
+            continue;
+        }
+        const std::string value = i + 1 < args.size() ? args[i + 1] : "";
+        if (!vga::parseDecimal(value, UINT64_MAX, freeze) || freeze == 0) {
+            error = "--freeze needs a frame number from 1, not '" + value + "'";
+            return false;
+        }
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                   args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+        return true;
+    }
+    return true;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv) {
+    joinConsole();
+    // The show's text carries its own CR LF line ends, byte for byte as DOS
+    // prints it.
+    if (_fileno(stdout) >= 0) { // no descriptor when there is no output at all
+        _setmode(_fileno(stdout), _O_BINARY);
+    }
+    std::vector<char*> args(argv, argv + argc);
+    uint64_t freeze = 0;
+#ifdef INTRO_WIN32_FREEZE
+    std::string freezeError;
+    if (!takeFreeze(args, freeze, freezeError)) {
+        std::fprintf(stderr, "intro: %s\n", freezeError.c_str());
+        return 2;
+    }
+#endif
+    desktop::Options options;
+    if (const int code = desktop::readCommandLine(static_cast<int>(args.size()), args.data(),
+                                                  options, INTRO_VERSION, false);
+        code >= 0) {
+        return code;
+    }
+    std::string error;
+    if (options.shots != ".") {
+        std::fprintf(stderr, "intro: --shots: the Windows build writes no screenshots\n");
+        return 2;
+    }
+    if (!options.record.empty() && !win32::canWrite(options.record, error)) {
+        std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+        return 1;
+    }
+    win32::Window window;
+    if (!window.open(options.display, error)) {
+        std::fprintf(stderr, "intro: %s.\n", error.c_str());
+        return 1;
+    }
+    closingWindow = window.handle();
+    SetConsoleCtrlHandler(closeOnCtrlC, TRUE);
+    win32::FrontEnd show(window, options, freeze);
+    const int64_t start = desktop::now_ns();
+    const double cpuStart = cpuSeconds();
+    int code = show.run();
+    if (options.stats) {
+        desktop::printStats(show.stats(), static_cast<double>(desktop::now_ns() - start) / 1e9,
+                            cpuSeconds() - cpuStart);
+    }
+    if (!options.record.empty()) {
+        if (win32::writeRecord(options.record, show.keyLog().script(), error)) {
+            std::fprintf(stderr, "intro: %zu keys recorded in %s\n", show.keyLog().entries().size(),
+                         options.record.c_str());
+        } else {
+            std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+            code = code == 0 ? 1 : code;
+        }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The system takes the window down with the process (DestroyWindow would
+    // only add a wait under Wine).
+    return code;
+}

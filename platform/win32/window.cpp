@@ -1,0 +1,272 @@
+#include "platform/win32/window.h"
+
+#include <cstring>
+
+#include "platform/desktop/layout.h"
+#include "platform/vga/dac.h"
+#include "platform/win32/keys.h"
+#include "shared/types.h"
+
+namespace win32 {
+
+static_assert(MSG_CLOSE == WM_CLOSE && MSG_KEYDOWN == WM_KEYDOWN && MSG_CHAR == WM_CHAR &&
+              MSG_SYSKEYDOWN == WM_SYSKEYDOWN && MSG_SYSCHAR == WM_SYSCHAR);
+static_assert(KEY_RETURN == VK_RETURN && KEY_PAUSE == VK_PAUSE && KEY_DELETE == VK_DELETE &&
+              KEY_F4 == VK_F4 && KEY_F5 == VK_F5 && KEY_F10 == VK_F10 && KEY_F11 == VK_F11 &&
+              KEY_F12 == VK_F12);
+
+namespace {
+
+constexpr wchar_t CLASS_NAME[] = L"QexIntroWindow";
+constexpr wchar_t TITLE[] = L"QEX intro";
+constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
+constexpr int MIN_WIDTH = 320;
+constexpr int MIN_HEIGHT = 240;
+
+// Nearest neighbour: the source pixel under the centre of destination pixel d.
+int sourceOf(int d, int source, int destination) {
+    return static_cast<int>((int64_t{2} * d + 1) * source / (int64_t{2} * destination));
+}
+
+SIZE windowSizeFor(int clientWidth, int clientHeight, DWORD style) {
+    RECT r{0, 0, clientWidth, clientHeight};
+    AdjustWindowRect(&r, style, FALSE);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+bool Window::open(const desktop::DisplayOptions& options, std::string& error) {
+    integerScaling = options.integerScaling;
+    // Real pixels on a scaled display: the picture is scaled here, not by the
+    // system's bitmap stretching.
+    SetProcessDPIAware();
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = CLASS_NAME;
+    if (RegisterClassExW(&windowClass) == 0) {
+        error = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    const SIZE size = windowSizeFor(320 * options.scale, 240 * options.scale, WINDOWED_STYLE);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + ((work.right - work.left) - size.cx) / 2;
+    const int y = work.top + ((work.bottom - work.top) - size.cy) / 2;
+    hwnd = CreateWindowExW(0, CLASS_NAME, TITLE, WINDOWED_STYLE, x > work.left ? x : work.left,
+                           y > work.top ? y : work.top, size.cx, size.cy, nullptr, nullptr,
+                           instance, this);
+    if (hwnd == nullptr) {
+        error = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    dc = GetDC(hwnd);
+    ShowWindow(hwnd, SW_SHOW);
+    if (options.fullscreen) {
+        toggleFullscreen();
+    }
+    UpdateWindow(hwnd);
+    pump();
+    return true;
+}
+
+LRESULT CALLBACK Window::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created =
+            static_cast<Window*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        created->hwnd = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam); // before WM_NCCREATE
+    }
+    return self->handle(message, wParam, lParam);
+}
+
+void Window::queue(const desktop::InputAction& action) {
+    const bool nothing = action.kind == desktop::InputAction::Kind::None && !action.press;
+    if (!nothing && actionCount < MAX_ACTIONS) {
+        actions[actionCount++] = action;
+    }
+}
+
+LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        KeyContext context;
+        context.typesCharacter = MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) != 0;
+        context.ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam), context));
+        if (message == WM_SYSKEYDOWN && wParam == VK_F4) {
+            break; // Alt+F4: the system sends WM_CLOSE
+        }
+        return 0;
+    }
+    case WM_CHAR:
+    case WM_SYSCHAR:
+    case WM_CLOSE:
+        queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam)));
+        return 0;
+    case WM_SYSKEYUP:
+        return 0; // Alt alone would open the window menu, which stops the show
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU) {
+            return 0;
+        }
+        break;
+    case WM_SIZE:
+        clientWidth = LOWORD(lParam);
+        clientHeight = HIWORD(lParam);
+        return 0;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        const SIZE least = windowSizeFor(MIN_WIDTH, MIN_HEIGHT, WINDOWED_STYLE);
+        info->ptMinTrackSize.x = least.cx;
+        info->ptMinTrackSize.y = least.cy;
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // every pixel is drawn by blit
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        blit();
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void Window::pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+int Window::takeActions(desktop::InputAction* out, int max) {
+    const int count = actionCount < max ? actionCount : max;
+    for (int i = 0; i < count; ++i) {
+        out[i] = actions[i];
+    }
+    std::memmove(actions, actions + count, sizeof(actions[0]) * (actionCount - count));
+    actionCount -= count;
+    return count;
+}
+
+void Window::compose(const uint8_t* indices, int width, int height, const vga::State& state) {
+    if (pixelsWidth != clientWidth || pixelsHeight != clientHeight) {
+        pixelsWidth = clientWidth;
+        pixelsHeight = clientHeight;
+        pixels.assign(static_cast<size_t>(pixelsWidth) * pixelsHeight, 0); // black bars
+        columnSource.clear();
+    }
+    const desktop::Rect r = desktop::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
+    if (r.w <= 0 || r.h <= 0) {
+        return;
+    }
+    if (static_cast<int>(columnSource.size()) != r.w + 1 || columnSource.back() != width) {
+        columnSource.resize(static_cast<size_t>(r.w) + 1);
+        for (int x = 0; x < r.w; ++x) {
+            columnSource[x] = sourceOf(x, width, r.w);
+        }
+        columnSource[r.w] = width; // which source width the map is for
+    }
+    // The DAC as 32-bit colours, each 6-bit component expanded to 8 bits.
+    const vga::DacColours dac = vga::expandDac(state.dac);
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+        colours[i] = uint32_t{dac[i][0]} << 16 | uint32_t{dac[i][1]} << 8 | dac[i][2];
+    }
+    int previousSource = -1;
+    for (int y = 0; y < r.h; ++y) {
+        uint32_t* row = pixels.data() + static_cast<size_t>(r.y + y) * pixelsWidth + r.x;
+        const int sy = sourceOf(y, height, r.h);
+        if (sy == previousSource) {
+            std::memcpy(row, row - pixelsWidth, sizeof(uint32_t) * r.w);
+            continue;
+        }
+        previousSource = sy;
+        const uint8_t* source = indices + sy * width;
+        for (int x = 0; x < r.w; ++x) {
+            row[x] = colours[source[columnSource[x]]];
+        }
+    }
+}
+
+void Window::blit() {
+    if (pixels.empty()) {
+        return;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixelsWidth;
+    info.bmiHeader.biHeight = -pixelsHeight; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(pixelsWidth), static_cast<DWORD>(pixelsHeight),
+                      0, 0, 0, static_cast<UINT>(pixelsHeight), pixels.data(), &info,
+                      DIB_RGB_COLORS);
+}
+
+void Window::present(const vga::State& state) {
+    if (clientWidth <= 0 || clientHeight <= 0) {
+        return; // minimised
+    }
+    if (state.mode == MODE_13H) {
+        compose(state.vram, 320, 200, state);
+    } else {
+        vga::renderTextScreen(state, textPixels);
+        compose(textPixels, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, state);
+    }
+    blit();
+    GdiFlush();
+}
+
+void Window::toggleFullscreen() {
+    if (!fullscreen) {
+        windowed.length = sizeof windowed;
+        GetWindowPlacement(hwnd, &windowed);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor);
+        SetWindowLongPtrW(hwnd, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+        const RECT& m = monitor.rcMonitor;
+        SetWindowPos(hwnd, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+    } else {
+        SetWindowLongPtrW(hwnd, GWL_STYLE, WINDOWED_STYLE | WS_VISIBLE);
+        SetWindowPlacement(hwnd, &windowed);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    fullscreen = !fullscreen;
+}
+
+void Window::showPaused(bool paused) {
+    SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
+}
+
+RECT Window::clientOnScreen() const {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    return {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+}
+
+} // namespace win32

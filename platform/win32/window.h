@@ -1,0 +1,71 @@
+// The window the show is seen in on Windows: the emulated screen through the
+// emulated DAC, scaled nearest-neighbour by our own code into a 4:3 picture
+// with black bars (platform/desktop/layout.h) and drawn 1:1 with GDI, so the
+// pixels are the same wherever GDI would stretch otherwise.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/input.h"
+#include "platform/desktop/options.h"
+#include "platform/vga/machine.h"
+#include "platform/vga/textscreen.h"
+
+namespace win32 {
+
+class Window {
+  public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens and shows the window; false with a message in error.
+    bool open(const desktop::DisplayOptions& options, std::string& error);
+
+    // Shows the screen as it stands, through the DAC.
+    void present(const vga::State& state);
+
+    // Dispatches the waiting messages; what they mean is collected until
+    // takeActions.
+    void pump();
+    // The input actions collected since the last call, oldest first.
+    int takeActions(desktop::InputAction* actions, int max);
+
+    void toggleFullscreen();
+    // The title says whether the show is paused.
+    void showPaused(bool paused);
+
+    HWND handle() const { return hwnd; }
+    // The client area on the screen (where its top-left pixel is) and its size.
+    RECT clientOnScreen() const;
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void compose(const uint8_t* indices, int width, int height, const vga::State& state);
+    void blit();
+    void queue(const desktop::InputAction& action);
+
+    HWND hwnd = nullptr;
+    HDC dc = nullptr;
+    bool integerScaling = false;
+    bool fullscreen = false;
+    WINDOWPLACEMENT windowed{};
+    int clientWidth = 0;
+    int clientHeight = 0;
+    // The client area's picture, 32-bit 0x00RRGGBB, top-down.
+    std::vector<uint32_t> pixels;
+    int pixelsWidth = 0;
+    int pixelsHeight = 0;
+    std::vector<int> columnSource; // source column of each picture column
+    uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
+    static constexpr int MAX_ACTIONS = 64;
+    desktop::InputAction actions[MAX_ACTIONS];
+    int actionCount = 0;
+};
+
+} // namespace win32

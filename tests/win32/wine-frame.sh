@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# A frozen frame of intro-test.exe under Wine against intro-capture's frame of
+# the same key script, every pixel through the capture's palette (its PLTE).
+# The test build stands still at recorded frame FREEZE and says where its
+# client area is; at --scale 5 the client area is 1600 x 1200 and every
+# mode-13h pixel is a block of 5 x 6, so ImageMagick's -sample of the capture
+# gives the picture the window must show (for the text screen's 720 x 400 too:
+# -sample takes the source pixel under each pixel's centre, as intro.exe does).
+# Usage: wine-frame.sh PROGRAM KEYS FREEZE INTRO_CAPTURE PREFIX KEEP_DIR
+# KEYS: a key script as intro-capture takes it ("160:27"), or "".
+# KEEP_DIR receives both pictures when they differ.
+set -euo pipefail
+program=$1
+keys=$2
+freeze=$3
+capture=$4
+prefix=$5
+keep=$6
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-common.sh"
+XVFB_SCREEN=1700x1300x24
+wine_session "$prefix"
+
+key_args=()
+[[ -n "$keys" ]] && key_args=(--keys "$keys")
+"$capture" --out "$work/headless" "${key_args[@]}" --frames "$freeze" > /dev/null 2>&1
+expected=$(printf '%s/headless/frame-%06d.png' "$work" "$freeze")
+[[ -f "$expected" ]] || { echo "FAIL: intro-capture wrote no frame $freeze"; exit 1; }
+convert "$expected" -sample '1600x1200!' "$work/expected.png"
+
+wine "$program" --scale 5 "${key_args[@]}" --freeze "$freeze" > "$work/out.txt" 2> "$work/err.txt" &
+program_pid=$!
+line=""
+for _ in $(seq 600); do
+  line=$(grep -a -m1 '^frozen at frame' "$work/out.txt" || true)
+  [[ -n "$line" ]] && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[[ -n "$line" ]] || { cat "$work/err.txt"; echo "FAIL: the test build did not reach frame $freeze"; exit 1; }
+read -r x y w h <<< "$(sed -E 's/.*client area (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+).*/\1 \2 \3 \4/' <<< "$line")"
+[[ "$w" == 1600 && "$h" == 1200 ]] || { echo "FAIL: client area ${w}x$h, not 1600x1200"; exit 1; }
+
+# The frame stands still: what the X server shows may lag the last drawing
+# by a moment, so shoot again before calling it a difference.
+differ=""
+for shot in 1 2 3 4 5; do
+  import -window root -crop "1600x1200+$x+$y" +repage "$work/shot.png"
+  differ=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 || true)
+  if [[ "$differ" == 0 ]]; then
+    echo "ok: frame $freeze under Wine equals intro-capture's, client area at $x,$y (shot $shot)"
+    exit 0
+  fi
+  sleep 1
+done
+mkdir -p "$keep"
+cp "$expected" "$keep/expected-$freeze.png"
+cp "$work/shot.png" "$keep/wine-$freeze.png"
+echo "FAIL: frame $freeze under Wine differs from intro-capture's in $differ pixels (both kept in $keep)"
+exit 1

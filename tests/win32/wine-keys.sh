@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# intro.exe itself under Wine, with keys typed by xdotool into its window:
+#  1. the hint reaches standard output byte for byte; F11 and Alt+Enter make
+#     the window fill the screen and give it back; Pause holds the show (the
+#     title says so) until a key press, which the show never sees; "1"
+#     reaches the show (detail level 0: the loop's frames no longer wait for
+#     the retrace) and Escape ends it with exit code 0; --record keeps both
+#     keys;
+#  2. one close request (Alt+F4) types Escape: the show runs through its fades
+#     and ends with 0;
+#  3. a second close request ends it at once, also with 0.
+# The checks count frames and presents (--stats), not seconds.
+# Usage: wine-keys.sh INTRO_EXE PREFIX
+set -euo pipefail
+program=$1
+prefix=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/wine-common.sh"
+source "$here/../dos/dosbox-common.sh" # hint_text
+wine_session "$prefix"
+
+start_intro() {
+  (cd "$work" && exec wine "$program" --scale 2 --stats "$@" > out.txt 2> err.txt) &
+  program_pid=$!
+  wait_for_window '^QEX intro$' || { cat "$work/err.txt"; echo "FAIL: no window"; exit 1; }
+}
+# stat NAME: the count --stats printed after "NAME: ".
+stat() { sed -nE "s/^$1: ([0-9]+).*/\1/p" "$work/err.txt"; }
+expect_exit_zero_within() {
+  wait_exit "$1"
+  [[ "$program_rc" == 0 ]] || { cat "$work/err.txt"; echo "FAIL: $2: exit code $program_rc"; exit 1; }
+}
+geometry() { xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p'; }
+# wait_for_geometry WxH: the window takes that size within 10 s.
+wait_for_geometry() {
+  for _ in $(seq 100); do
+    [[ $(geometry) == "$1" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# 1. Keys, fullscreen and Escape.
+start_intro --record keys.txt
+windowed=$(geometry)
+[[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
+xdotool key F11
+wait_for_geometry 1024x768 || { echo "FAIL: F11 gave $(geometry), not the screen"; exit 1; }
+xdotool key alt+Return
+wait_for_geometry "$windowed" || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
+xdotool key Pause
+wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
+# The press that ends a pause is swallowed: "x" would end the show.
+xdotool key x
+wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause"; exit 1; }
+# The loop starts after the text-screen fade and the fade-in (~3.5 s).
+sleep 5
+xdotool key 1
+sleep 1
+xdotool key Escape
+expect_exit_zero_within 20 "Escape"
+cmp -s "$work/out.txt" <(hint_text) || { od -c "$work/out.txt" | head; echo "FAIL: hint on stdout"; exit 1; }
+loop=$(stat "unpaced loop frames")
+[[ -n "$loop" ]] && ((loop > 0)) ||
+  { cat "$work/err.txt"; echo "FAIL: '1' did not reach the show (no unpaced loop frames)"; exit 1; }
+grep -q ':49$' "$work/keys.txt" && [[ $(tail -1 "$work/keys.txt") == *:27 ]] ||
+  { cat "$work/keys.txt"; echo "FAIL: the record lacks '1' or the closing Escape"; exit 1; }
+! grep -q ':120$' "$work/keys.txt" ||
+  { cat "$work/keys.txt"; echo "FAIL: the 'x' that ended the pause reached the show"; exit 1; }
+echo "ok: hint, F11, Alt+Enter, Pause, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
+
+# 2. One close: the closing Escape, through the exit fade.
+start_intro
+sleep 0.5
+xdotool key alt+F4
+expect_exit_zero_within 30 "one close"
+presents=$(stat presents)
+# The text-screen fade, the fade-in, at least one loop frame, the exit fade.
+((presents >= 64 + 64 + 1 + 64)) ||
+  { cat "$work/err.txt"; echo "FAIL: one close ended the show after $presents presents"; exit 1; }
+echo "ok: one close ends the show through its fades ($presents presents): exit 0"
+
+# 3. Two closes: the show is abandoned at once.
+start_intro
+sleep 0.5
+xdotool key alt+F4 alt+F4
+expect_exit_zero_within 20 "two closes"
+presents=$(stat presents)
+((presents < 64 + 64)) ||
+  { cat "$work/err.txt"; echo "FAIL: two closes still ran $presents presents"; exit 1; }
+echo "ok: a second close ends the show at once ($presents presents): exit 0"
