@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web page (the web preset) and serves it on 127.0.0.1; prints the
-# address to open. Ctrl+C stops the server.
+# Installs what is missing (scripts/packages-web.txt), builds the web page (the
+# web preset) and serves it on 127.0.0.1; prints the address to open. Ctrl+C
+# stops the server.
 #   scripts/web.sh [PORT]      (default 8070; 0 picks a free one)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,6 +10,7 @@ if [[ ! "$port" =~ ^[0-9]+$ ]] || ((port > 65535)); then
   echo "web.sh: the port '$port' is not a number from 0 to 65535" >&2
   exit 2
 fi
+"$root/scripts/install-deps.sh" "$root/scripts/packages-web.txt"
 cd "$root"
 [[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
 cmake --build --preset web >/dev/null
