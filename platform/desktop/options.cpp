@@ -96,33 +96,14 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return true;
 }
 
-std::string helpText(bool screenshots) {
-    std::string text = HELP;
-    if (screenshots) {
-        return text;
-    }
-    const size_t shots = text.find("  --shots DIR");
-    if (shots != std::string::npos) {
-        text.erase(shots, text.find('\n', shots) + 1 - shots);
-    }
-    const size_t keys = text.find("F12 or");
-    if (keys != std::string::npos) {
-        text.erase(keys);
-        text += "F11 or\nAlt+Enter: fullscreen. (This build writes no screenshots: intro-capture "
-                "makes\nthe same frames.)\n";
-    }
-    return text;
-}
-
-int readCommandLine(int argc, const char* const* argv, Options& options, const char* version,
-                    bool screenshots) {
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), USAGE);
         return 2;
     }
     if (options.help) {
-        std::printf("%s\n\n%s", USAGE, helpText(screenshots).c_str());
+        std::printf("%s\n\n%s", USAGE, HELP);
         return 0;
     }
     if (options.version) {

@@ -70,12 +70,6 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 // version to standard output, or a bad option with the usage to standard
 // error. Returns the exit code to end with (0 after help or version, 2 after a
 // bad option), or -1 when the show is to run.
-// A build that writes no screenshots (no PNG writer) leaves out --shots and the
-// screenshot keys from its help.
-int readCommandLine(int argc, const char* const* argv, Options& options, const char* version,
-                    bool screenshots = true);
-
-// HELP as a build with or without screenshots has it.
-std::string helpText(bool screenshots);
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version);
 
 } // namespace desktop

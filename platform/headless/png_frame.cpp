@@ -6,7 +6,6 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 #include "png_write.h"
-#include "shared/types.h"
 
 namespace headless {
 
@@ -26,13 +25,11 @@ bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
 }
 
 bool writeFramePng(const std::string& path, const vga::State& state, std::string& error) {
-    if (state.mode == MODE_13H) {
-        return writeIndexedPng(path, SCREEN_WIDTH, SCREEN_HEIGHT, state.vram, state.dac, error);
-    }
-    std::vector<uint8_t> pixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
-    vga::renderTextScreen(state, pixels.data());
-    return writeIndexedPng(path, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, pixels.data(),
-                           state.dac, error);
+    std::vector<uint8_t> textPixels(vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT);
+    const vga::Picture picture = vga::screenPicture(state, textPixels.data());
+    return writeIndexedPng(path, static_cast<uint32_t>(picture.width),
+                           static_cast<uint32_t>(picture.height), picture.indices, state.dac,
+                           error);
 }
 
 } // namespace headless

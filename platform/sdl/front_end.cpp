@@ -1,7 +1,6 @@
 #include "platform/sdl/front_end.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 
 #include "platform/desktop/screenshot.h"
@@ -37,18 +36,10 @@ void FrontEnd::pollEvents() {
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    std::string error;
-    if (!shotsFolderReady && !headless::prepareFolder(options.shots, error)) {
-        std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
-        return;
-    }
-    shotsFolderReady = true;
-    const std::string path = options.shots + "/" + desktop::screenshotName(frameNumber);
-    if (headless::writeFramePng(path, state, error)) {
-        std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
-    } else {
-        std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());
-    }
+    desktop::takeScreenshot(options.shots, frameNumber, shotsFolderReady, headless::prepareFolder,
+                            [&state](const std::string& path, std::string& error) {
+                                return headless::writeFramePng(path, state, error);
+                            });
 }
 
 } // namespace sdl

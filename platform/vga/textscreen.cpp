@@ -1,6 +1,7 @@
 #include "platform/vga/textscreen.h"
 
 #include "platform/vga/console_font.h"
+#include "shared/types.h"
 
 namespace vga {
 
@@ -34,6 +35,14 @@ void renderTextScreen(const State& state, uint8_t* pixels) {
             }
         }
     }
+}
+
+Picture screenPicture(const State& state, uint8_t* textPixels) {
+    if (state.mode == MODE_13H) {
+        return {state.vram, SCREEN_WIDTH, SCREEN_HEIGHT};
+    }
+    renderTextScreen(state, textPixels);
+    return {textPixels, TEXT_PIXEL_WIDTH, TEXT_PIXEL_HEIGHT};
 }
 
 } // namespace vga

@@ -21,4 +21,14 @@ constexpr int TEXT_PIXEL_HEIGHT = TEXT_ROWS * TEXT_CELL_HEIGHT;  // 400
 // pixels: TEXT_PIXEL_WIDTH x TEXT_PIXEL_HEIGHT bytes, row-major.
 void renderTextScreen(const State& state, uint8_t* pixels);
 
+// The picture the machine shows, one DAC index a pixel, row-major, as
+// intro-capture stores it: the mode-13h screen (320 x 200), or the text screen
+// drawn into `textPixels` (TEXT_PIXEL_WIDTH x TEXT_PIXEL_HEIGHT bytes).
+struct Picture {
+    const uint8_t* indices;
+    int width;
+    int height;
+};
+Picture screenPicture(const State& state, uint8_t* textPixels);
+
 } // namespace vga

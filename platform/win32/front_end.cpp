@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/desktop/screenshot.h"
+#include "platform/win32/files.h"
+#include "platform/win32/png.h"
+
 namespace {
 
 int64_t countsPerSecond() {
@@ -91,14 +95,10 @@ void FrontEnd::pollEvents() {
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    (void)state;
-    (void)frameNumber;
-    if (!shotNoted) {
-        std::fputs("intro: this build writes no screenshots (there is no PNG writer for "
-                   "Windows here); intro-capture makes the same frames\n",
-                   stderr);
-        shotNoted = true;
-    }
+    desktop::takeScreenshot(options.shots, frameNumber, shotsFolderReady, prepareFolder,
+                            [&state](const std::string& path, std::string& error) {
+                                return writeFramePng(path, state, error);
+                            });
 }
 
 } // namespace win32

@@ -1,7 +1,8 @@
 // The show on the software VGA machine in a Win32 window: the desktop core's
-// windowed show (pacing, keys, Pause and step) with the window's messages;
-// the clock is the performance counter, the sleep a high-resolution waitable
-// timer (desktop::now_ns and desktop::sleepUntil_ns, defined here).
+// windowed show (pacing, keys, Pause and step) with the window's messages and
+// screenshots through the Windows Imaging Component (png.h); the clock is the
+// performance counter, the sleep a high-resolution waitable timer
+// (desktop::now_ns and desktop::sleepUntil_ns, defined here).
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@ class FrontEnd : public desktop::WindowedShow {
     Window& screen;
     uint64_t freeze;
     bool closeSeen = false;
-    bool shotNoted = false;
+    bool shotsFolderReady = false;
 };
 
 } // namespace win32

@@ -1,8 +1,8 @@
-# A build for Windows cannot run its own resource packers: the engine's
-# generated data comes from a build for this machine. Either the host build
-# that drives this one names itself (INTRO_HOST_BUILD_DIR, its data already
-# made), or this build keeps one of its own in host/ and brings it up to date
-# before the engine is compiled.
+# A cross build (for Windows, or the web page) cannot run its own resource
+# packers: the engine's generated data comes from a build for this machine.
+# Either the host build that drives this one names itself
+# (INTRO_HOST_BUILD_DIR, its data already made), or this build keeps one of
+# its own in host/ and brings it up to date before the engine is compiled.
 if(INTRO_HOST_BUILD_DIR)
   set(intro_own_host_build OFF)
 else()

@@ -11,8 +11,8 @@
 #include "platform/desktop/options.h"
 #include "platform/desktop/pacing.h"
 #include "platform/desktop/stats.h"
+#include "platform/win32/files.h"
 #include "platform/win32/front_end.h"
-#include "platform/win32/record.h"
 #include "platform/win32/window.h"
 
 namespace {
@@ -105,15 +105,11 @@ int main(int argc, char** argv) {
 #endif
     desktop::Options options;
     if (const int code = desktop::readCommandLine(static_cast<int>(args.size()), args.data(),
-                                                  options, INTRO_VERSION, false);
+                                                  options, INTRO_VERSION);
         code >= 0) {
         return code;
     }
     std::string error;
-    if (options.shots != ".") {
-        std::fprintf(stderr, "intro: --shots: the Windows build writes no screenshots\n");
-        return 2;
-    }
     if (!options.record.empty() && !win32::canWrite(options.record, error)) {
         std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
         return 1;
@@ -134,7 +130,7 @@ int main(int argc, char** argv) {
                             cpuSeconds() - cpuStart);
     }
     if (!options.record.empty()) {
-        if (win32::writeRecord(options.record, show.keyLog().script(), error)) {
+        if (win32::writeWholeFile(options.record, show.keyLog().script(), error)) {
             std::fprintf(stderr, "intro: %zu keys recorded in %s\n", show.keyLog().entries().size(),
                          options.record.c_str());
         } else {

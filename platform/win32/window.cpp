@@ -5,7 +5,6 @@
 #include "platform/desktop/layout.h"
 #include "platform/vga/dac.h"
 #include "platform/win32/keys.h"
-#include "shared/types.h"
 
 namespace win32 {
 
@@ -227,12 +226,8 @@ void Window::present(const vga::State& state) {
     if (clientWidth <= 0 || clientHeight <= 0) {
         return; // minimised
     }
-    if (state.mode == MODE_13H) {
-        compose(state.vram, 320, 200, state);
-    } else {
-        vga::renderTextScreen(state, textPixels);
-        compose(textPixels, vga::TEXT_PIXEL_WIDTH, vga::TEXT_PIXEL_HEIGHT, state);
-    }
+    const vga::Picture picture = vga::screenPicture(state, textPixels);
+    compose(picture.indices, picture.width, picture.height, state);
     blit();
     GdiFlush();
 }

@@ -11,21 +11,36 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/dosbox-common.sh"
 dosbox_x_session
 
-HOME="$work" SDL_AUDIODRIVER=dummy INTRO_DOS_PROGRAM="$program" INTRO_DOS_OUT="$work/out" \
-  "$source_dir/scripts/dosbox.sh" > "$work/dosbox.log" 2>&1 &
-dosbox_pid=$!
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
-  if [[ -n "$window" ]] &&
-     xdotool getwindowgeometry "$window" 2>/dev/null | grep -q 'Geometry: 960x720'; then
-    break
-  fi
+start_launcher() {
+  HOME="$work" SDL_AUDIODRIVER=dummy INTRO_DOS_PROGRAM="$program" INTRO_DOS_OUT="$work/out" \
+    "$source_dir/scripts/dosbox.sh" > "$work/dosbox.log" 2>&1 &
+  dosbox_pid=$!
   window=""
-  kill -0 "$dosbox_pid" 2>/dev/null || break
-  sleep 0.1
+  for _ in $(seq 300); do
+    window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
+    if [[ -n "$window" ]] &&
+       xdotool getwindowgeometry "$window" 2>/dev/null | grep -q 'Geometry: 960x720'; then
+      return 0
+    fi
+    window=""
+    kill -0 "$dosbox_pid" 2>/dev/null || return 1
+    # No X display after all: SDL fell back to a text-terminal driver.
+    grep -q -i "can't init sdl\|caca" "$work/dosbox.log" && return 1
+    sleep 0.1
+  done
+  return 1
+}
+# DOSBox now and then fails to open a display that answers (seen with many
+# X servers starting at once, as in dosbox-frame.sh): try again.
+for attempt in 1 2 3; do
+  start_launcher && break
+  echo "DOSBox attempt $attempt: $(grep -m1 -i "error\|caca" "$work/dosbox.log" | tr -cd '[:print:]' | head -c 200 || echo no window)"
+  kill "$dosbox_pid" 2>/dev/null || true
+  wait "$dosbox_pid" 2>/dev/null || true
+  dosbox_pid=""
+  sleep 1
 done
-[[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: no 960x720 DOSBox window"; exit 1; }
+[[ -n "$window" ]] || { tr -cd '[:print:]\n' < "$work/dosbox.log" | head -c 2000; echo "FAIL: no 960x720 DOSBox window"; exit 1; }
 conf="$work/out/dosbox-intro.conf"
 grep -q '^cycles=fixed 10000$' "$conf" && grep -q '^aspect=true$' "$conf" &&
   grep -q '^INTRO.COM' "$conf" || { cat "$conf"; echo "FAIL: the configuration"; exit 1; }
@@ -35,13 +50,7 @@ sleep 2
 window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
 xdotool mousemove --window "$window" 100 100 2>/dev/null
 xdotool key Escape 2>/dev/null
-for _ in $(seq 150); do
-  kill -0 "$dosbox_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$dosbox_pid" 2>/dev/null; then
-  echo "FAIL: DOSBox still open after Escape"; exit 1
-fi
+dosbox_ended || { echo "FAIL: DOSBox still open after Escape"; exit 1; }
 status=0
 wait "$dosbox_pid" || status=$?
 dosbox_pid=""

@@ -10,7 +10,7 @@ objdump=x86_64-w64-mingw32-objdump
 command -v "$objdump" >/dev/null || { echo "SKIP: $objdump is not installed"; exit 77; }
 headers=$("$objdump" -p "$exe")
 grep -q 'file format pei-x86-64' <<< "$headers" || { echo "FAIL: $exe is not a 64-bit PE file"; exit 1; }
-system=" GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll WINMM.dll "
+system=" GDI32.dll KERNEL32.dll msvcrt.dll ole32.dll USER32.dll WINMM.dll windowscodecs.dll "
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<< "$headers")
 for dll in $dlls; do
   [[ "$system" == *" $dll "* ]] || { echo "FAIL: $exe imports $dll"; exit 1; }

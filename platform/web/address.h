@@ -1,0 +1,31 @@
+// The page's settings, read from its address: the test mode
+// "?keys=R:K,...&freeze=R&pace=0" and the loop's speed "speed=RATE|max".
+// Parsed whole before the show starts: a bad value refuses the whole address,
+// so nothing of it is half-used.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/desktop/pacing.h"
+#include "platform/vga/key_script.h"
+
+namespace web {
+
+struct PageOptions {
+    bool scripted = false;           // keys= given: the keyboard is ignored
+    std::vector<vga::KeyPress> keys; // intro-capture --keys syntax and meaning
+    uint64_t freezeFrame = 0;        // freeze=R: stop for good inside frame R; 0: never
+    bool paced = true;               // pace=0: no sleeping, as fast as the page allows
+    desktop::LoopSpeed speed;        // speed=: levels 0 and 1, as intro --speed
+};
+
+// Parses the query part of the address (what location.search holds, with or
+// without its leading '?'). Names are keys, freeze, pace and speed, each at most
+// once; values may be percent-encoded. On a fault returns false, leaves
+// `options` as it was and puts a message naming the parameter in `error`.
+bool parseAddress(std::string_view query, PageOptions& options, std::string& error);
+
+} // namespace web

@@ -1,0 +1,74 @@
+// intro.html: the show in a browser. main() reads the page's address, runs
+// the show and, once it has ended, waits for "play again" to run it anew from
+// power-on. The page (page.js) calls the web_* functions below.
+#include <emscripten.h>
+#include <string>
+
+#include "platform/desktop/layout.h"
+#include "platform/web/address.h"
+#include "platform/web/front_end.h"
+#include "platform/web/keys.h"
+#include "platform/web/page.h"
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl);
+EMSCRIPTEN_KEEPALIVE void web_type(int code);
+EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height);
+}
+
+namespace {
+
+web::PageFrontEnd* frontEnd = nullptr;
+
+} // namespace
+
+// A key press: types its code into the show, or holds or steps it, and
+// returns what keyCode made of it.
+int web_key(const char* key, int ctrl) {
+    const int code = web::keyCode(key, ctrl != 0);
+    if (frontEnd != nullptr && code == web::PAUSE_KEY) {
+        frontEnd->comfort(desktop::InputAction::Kind::Pause);
+    } else if (frontEnd != nullptr && code == web::STEP_KEY) {
+        frontEnd->comfort(desktop::InputAction::Kind::Step);
+    } else if (code != web::NO_KEY) {
+        web_type(code);
+    }
+    return code;
+}
+
+void web_type(int code) {
+    if (frontEnd != nullptr && code >= 0 && code <= 255) {
+        frontEnd->typeKey(static_cast<uint8_t>(code));
+    }
+}
+
+// Where the 4:3 picture goes in a stage of width x height device pixels: a
+// whole multiple of 320 x 240 where one fits, else the largest 4:3 fit.
+const int* web_layout(int width, int height) {
+    static int place[4];
+    const desktop::Rect r = desktop::pictureRect(width, height, true);
+    place[0] = r.x;
+    place[1] = r.y;
+    place[2] = r.w;
+    place[3] = r.h;
+    return place;
+}
+
+int main() {
+    std::string query(static_cast<size_t>(pageQueryLength()) + 1, '\0');
+    pageQuery(query.data(), static_cast<int>(query.size()));
+    query.pop_back();
+    web::PageOptions options;
+    std::string error;
+    if (!web::parseAddress(query, options, error)) {
+        pageRefuse(error.c_str());
+        return 0;
+    }
+    static web::PageFrontEnd show(options);
+    frontEnd = &show;
+    for (;;) {
+        const int code = show.play();
+        pageEnded(code, static_cast<double>(show.frames()));
+        pageWaitForPlayAgain();
+    }
+}

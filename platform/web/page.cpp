@@ -1,0 +1,63 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+// The bodies are JavaScript, run inside intro.js beside page.js.
+
+EM_JS(void, pagePresent, (const uint8_t* rgba, int width, int height, double frame),
+      { pagePresentFrame(rgba, width, height, frame); });
+
+EM_JS(void, pageFreeze, (double frame), {
+    pageDraw();
+    pageSetState('frame', frame);
+    pageSetState('frozen', 1);
+    Asyncify.handleSleep(function(wake){});
+});
+
+// A message on a MessageChannel comes back at once, without the 4 ms that a
+// nested setTimeout costs; while a frame waits to be drawn, the show waits
+// for the animation frame that draws it; a hidden tab gets the browser's
+// throttled timer, so that the unpaced loop does not spin in the background.
+EM_JS(void, pageYield, (), {
+    Asyncify.handleSleep(function(wake) {
+        if (document.hidden) {
+            setTimeout(wake, 0);
+            return;
+        }
+        if (page.presentsSinceDraw > 0) {
+            // A frame handed over is not drawn yet: come back after the next
+            // animation frame has drawn it (a busy page gets none otherwise).
+            page.afterDraw = wake;
+            return;
+        }
+        page.yieldWake = wake;
+        page.yieldChannel.port2.postMessage(0);
+    });
+});
+
+EM_JS(void, pagePaused, (int paused), { pageSetState('paused', paused); });
+
+EM_JS(void, pageEnded, (int code, double frames), {
+    pageDraw();
+    pageSetState('frame', frames);
+    pageSetState('exit', code);
+    document.getElementById('ended-text').textContent =
+        'The show has ended (exit code ' + code + ').';
+    document.getElementById('ended').hidden = false;
+    document.getElementById('again').focus();
+});
+
+EM_JS(void, pageWaitForPlayAgain, (),
+      { Asyncify.handleSleep(function(wake) { page.playAgain = wake; }); });
+
+EM_JS(void, pageRefuse, (const char* message), {
+    var text = UTF8ToString(message);
+    var box = document.getElementById('refused');
+    box.textContent = 'This address cannot be used: ' + text + '.';
+    box.hidden = false;
+    pageSetState('refused', 1);
+});
+
+EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(location.search); });
+
+EM_JS(void, pageQuery, (char* buffer, int size), { stringToUTF8(location.search, buffer, size); });

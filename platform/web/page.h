@@ -1,0 +1,28 @@
+// The calls the show makes to the page around it (page.js). pageYield,
+// pageFreeze and pageWaitForPlayAgain give control back to the browser
+// (Asyncify): the first two until the browser has had its turn or for good,
+// the last until "play again" is pressed.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Frame numbers travel as doubles (exact to 2^53). The newest frame: width x height RGBA pixels,
+// drawn at the next animation frame.
+void pagePresent(const uint8_t* rgba, int width, int height, double frame);
+// Draws the newest frame now, marks the page frozen and never returns.
+void pageFreeze(double frame);
+// Lets the browser run its queued tasks (input, drawing), then comes back.
+void pageYield();
+// Pause holds the show (1) or lets it go on (0).
+void pagePaused(int paused);
+// The show ended with `code` after `frames` recorded frames.
+void pageEnded(int code, double frames);
+void pageWaitForPlayAgain();
+// A refused address: the message goes on the page and the show never starts.
+void pageRefuse(const char* message);
+// The address's query (location.search): its length in UTF-8 bytes, and the
+// query itself into buffer (size bytes, the terminating 0 included).
+int pageQueryLength();
+void pageQuery(char* buffer, int size);
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what is missing (scripts/packages-web.txt), builds the web page (the
+# web preset) and serves it on 127.0.0.1; prints the address to open. Ctrl+C
+# stops the server.
+#   scripts/web.sh [PORT]      (default 8070; 0 picks a free one)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+port=${1:-8070}
+if [[ ! "$port" =~ ^[0-9]+$ ]] || ((port > 65535)); then
+  echo "web.sh: the port '$port' is not a number from 0 to 65535" >&2
+  exit 2
+fi
+"$root/scripts/install-deps.sh" "$root/scripts/packages-web.txt"
+cd "$root"
+[[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
+cmake --build --preset web >/dev/null
+page=build/web/platform/web/page
+exec python3 -u - "$page" "$port" <<'PY'
+import functools, http.server, sys
+folder, port = sys.argv[1], int(sys.argv[2])
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+try:
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+except OSError as error:
+    sys.exit(f"web.sh: cannot serve on 127.0.0.1:{port}: {error.strerror}")
+print(f"The show: http://127.0.0.1:{server.server_address[1]}/intro.html (Ctrl+C stops)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
+PY

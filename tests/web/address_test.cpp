@@ -1,0 +1,88 @@
+#include "platform/web/address.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vga::KeyPress;
+
+struct Accepted {
+    const char* query;
+    bool scripted;
+    std::vector<KeyPress> keys;
+    uint64_t freeze;
+    bool paced;
+};
+
+TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
+    const Accepted cases[] = {
+        {"", false, {}, 0, true},
+        {"?", false, {}, 0, true},
+        {"?keys=", true, {}, 0, true},
+        {"?keys=150:'1',400:27&freeze=300&pace=0", true, {{150, '1'}, {400, 27}}, 300, false},
+        {"?pace=1&freeze=18446744073709551615", false, {}, UINT64_MAX, true},
+        // Browsers send a quote as %27; '+' is the key itself, never a space.
+        {"?keys=10:%27%2B%27,20:'+'", true, {{10, '+'}, {20, '+'}}, 0, true},
+        {"freeze=7&&", false, {}, 7, true},
+    };
+    for (const Accepted& c : cases) {
+        web::PageOptions options;
+        std::string error;
+        ASSERT_TRUE(web::parseAddress(c.query, options, error)) << c.query << ": " << error;
+        EXPECT_EQ(options.scripted, c.scripted) << c.query;
+        EXPECT_EQ(options.keys, c.keys) << c.query;
+        EXPECT_EQ(options.freezeFrame, c.freeze) << c.query;
+        EXPECT_EQ(options.paced, c.paced) << c.query;
+    }
+}
+
+TEST(PageAddress, TakesTheLoopSpeedAsTheDesktopWindowDoes) {
+    web::PageOptions options;
+    std::string error;
+    ASSERT_TRUE(web::parseAddress("", options, error));
+    EXPECT_FALSE(options.speed.unlimited);
+    EXPECT_EQ(options.speed.rate_mfps[0], desktop::PERIOD_RATE_LEVEL0_MFPS);
+    EXPECT_EQ(options.speed.rate_mfps[1], desktop::PERIOD_RATE_LEVEL1_MFPS);
+    ASSERT_TRUE(web::parseAddress("?speed=max", options, error));
+    EXPECT_TRUE(options.speed.unlimited);
+    ASSERT_TRUE(web::parseAddress("?speed=35.5", options, error));
+    EXPECT_FALSE(options.speed.unlimited);
+    EXPECT_EQ(options.speed.rate_mfps[0], 35'500u);
+    EXPECT_EQ(options.speed.rate_mfps[1], 35'500u);
+}
+
+TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"?freeze=abc", "freeze 'abc'"},
+        {"?freeze=0", "freeze '0'"},
+        {"?freeze=18446744073709551616", "freeze '18446744073709551616'"},
+        {"?freeze=-1", "freeze '-1'"},
+        {"?freeze", "'freeze' needs a value"},
+        {"?pace=2", "pace '2'"},
+        {"?pace=", "pace ''"},
+        {"?keys=10:300", "keys '10:300'"},
+        {"?keys=10", "keys '10'"},
+        {"?keys=1:49&keys=2:50", "keys is given twice"},
+        {"?speed=0", "speed '0'"},
+        {"?speed=fast", "speed 'fast'"},
+        {"?speed=1&speed=2", "speed is given twice"},
+        {"?tempo=3", "unknown parameter 'tempo'"},
+        {"?keys=10:%2", "broken %-escape"},
+        {"?keys=10:%zz", "broken %-escape"},
+        // A good value beside a bad one is not used either.
+        {"?keys=10:49&freeze=x", "freeze 'x'"},
+    };
+    for (const auto& [query, message] : cases) {
+        web::PageOptions options;
+        options.freezeFrame = 99;
+        options.keys = {{1, 'a'}};
+        std::string error;
+        EXPECT_FALSE(web::parseAddress(query, options, error)) << query;
+        EXPECT_NE(error.find(message), std::string::npos) << query << ": " << error;
+        EXPECT_EQ(options.freezeFrame, 99u) << query;
+        EXPECT_EQ(options.keys, (std::vector<KeyPress>{{1, 'a'}})) << query;
+        EXPECT_FALSE(options.scripted) << query;
+    }
+}
+
+} // namespace
