@@ -39,6 +39,15 @@ dosbox_x_session() {
   dosbox_pid=""
   trap dosbox_x_cleanup EXIT
 }
+# dosbox_ended: waits up to 15 s for DOSBox ($dosbox_pid) to end; false if it
+# is still running then.
+dosbox_ended() {
+  for _ in $(seq 150); do
+    kill -0 "$dosbox_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  ! kill -0 "$dosbox_pid" 2>/dev/null
+}
 dosbox_x_cleanup() {
   [[ -n "$dosbox_pid" ]] && kill "$dosbox_pid" 2>/dev/null && wait "$dosbox_pid" 2>/dev/null
   xvfb_stop

@@ -64,13 +64,7 @@ sleep 1.5
   { echo "FAIL: the show ended before Escape"; exit 1; }
 xdotool key Escape 2>/dev/null
 # The exit fade takes about a second; then the batch file and DOSBox end.
-for _ in $(seq 150); do
-  kill -0 "$dosbox_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$dosbox_pid" 2>/dev/null; then
-  echo "FAIL: the show did not end after Escape"; exit 1
-fi
+dosbox_ended || { echo "FAIL: the show did not end after Escape"; exit 1; }
 wait "$dosbox_pid" 2>/dev/null || true
 dosbox_pid=""
 

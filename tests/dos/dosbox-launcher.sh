@@ -50,13 +50,7 @@ sleep 2
 window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
 xdotool mousemove --window "$window" 100 100 2>/dev/null
 xdotool key Escape 2>/dev/null
-for _ in $(seq 150); do
-  kill -0 "$dosbox_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$dosbox_pid" 2>/dev/null; then
-  echo "FAIL: DOSBox still open after Escape"; exit 1
-fi
+dosbox_ended || { echo "FAIL: DOSBox still open after Escape"; exit 1; }
 status=0
 wait "$dosbox_pid" || status=$?
 dosbox_pid=""
