@@ -1,5 +1,6 @@
 #include "platform/sdl/display.h"
 
+#include <SDL_syswm.h>
 #include <cstring>
 
 #include "platform/desktop/layout.h"
@@ -142,6 +143,11 @@ void Display::present(const vga::State& state) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
+    // The renderer draws at the present, into the window as large as it is
+    // then: looked at once more, as late as can be.
+    if (!withinDisplay()) {
+        return;
+    }
     SDL_RenderPresent(renderer);
 }
 
@@ -160,11 +166,30 @@ bool Display::withinDisplay() {
     // costs memory and time for nothing, and at 32767 x 32767 the X library
     // aborts. Such a window is brought back to the display's size and not
     // drawn into until it is. The window's size is read afresh first, so
-    // that the renderer never sees the large one.
+    // that the renderer never sees the large one: on X from the server itself
+    // (a resize that SDL has yet to hear of is what the renderer would see).
     SDL_PumpEvents();
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
+#if INTRO_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdlWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Window root = 0;
+        int x = 0;
+        int y = 0;
+        unsigned int w = 0;
+        unsigned int h = 0;
+        unsigned int border = 0;
+        unsigned int depth = 0;
+        if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h,
+                         &border, &depth) != 0) {
+            width = static_cast<int>(w);
+            height = static_cast<int>(h);
+        }
+    }
+#endif
     SDL_Rect bounds{};
     const int index = SDL_GetWindowDisplayIndex(sdlWindow);
     if (index < 0 || SDL_GetDisplayBounds(index, &bounds) != 0 ||
