@@ -25,7 +25,6 @@ template <typename T> class Com {
     T* operator->() const { return p; }
     T* get() const { return p; }
     T** out() { return &p; }
-    void** outVoid() { return reinterpret_cast<void**>(&p); }
 
   private:
     T* p = nullptr;

@@ -5,15 +5,20 @@
 #     title says so) until a key press, which the show never sees; "1"
 #     reaches the show (detail level 0: the loop's frames no longer wait for
 #     the retrace) and Escape ends it with exit code 0; --record keeps both
-#     keys;
+#     keys; F12 (at the start) and Ctrl+F5 (in the loop) write
+#     screenshots that are intro-capture's frames of the recorded run (pixels
+#     and palette, FRAME_COMPARE);
 #  2. one close request (Alt+F4) types Escape: the show runs through its fades
-#     and ends with 0;
+#     and ends with 0, also after a screenshot that could not be written (its
+#     --shots is a file), which is reported;
 #  3. a second close request ends it at once, also with 0.
 # The checks count frames and presents (--stats), not seconds.
-# Usage: wine-keys.sh INTRO_EXE PREFIX
+# Usage: wine-keys.sh INTRO_EXE PREFIX INTRO_CAPTURE FRAME_COMPARE
 set -euo pipefail
 program=$1
 prefix=$2
+capture=$3
+frame_compare=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-common.sh"
 source "$here/../dos/dosbox-common.sh" # hint_text
@@ -40,8 +45,9 @@ wait_for_geometry() {
   return 1
 }
 
-# 1. Keys, fullscreen and Escape.
-start_intro --record keys.txt
+# 1. Keys, fullscreen, screenshots and Escape.
+start_intro --record keys.txt --shots shots
+xdotool key F12 # as a rule still the text screen (frame 30 of it: wine-frame.sh)
 windowed=$(geometry)
 [[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
 xdotool key F11
@@ -57,6 +63,7 @@ wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause
 sleep 5
 xdotool key 1
 sleep 1
+xdotool key ctrl+F5
 xdotool key Escape
 expect_exit_zero_within 20 "Escape"
 cmp -s "$work/out.txt" <(hint_text) || { od -c "$work/out.txt" | head; echo "FAIL: hint on stdout"; exit 1; }
@@ -68,12 +75,30 @@ grep -q ':49$' "$work/keys.txt" && [[ $(tail -1 "$work/keys.txt") == *:27 ]] ||
 ! grep -q ':120$' "$work/keys.txt" ||
   { cat "$work/keys.txt"; echo "FAIL: the 'x' that ended the pause reached the show"; exit 1; }
 echo "ok: hint, F11, Alt+Enter, Pause, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
+# The frames of the screenshots reported (standard error is in text mode).
+shots=$(tr -d '\r' < "$work/err.txt" | sed -nE 's|^intro: screenshot shots/intro-([0-9]+)\.png$|\1|p')
+[[ $(wc -w <<< "$shots") == 2 ]] ||
+  { cat "$work/err.txt"; echo "FAIL: F12 and Ctrl+F5 did not report two screenshots"; exit 1; }
+last=$(tail -1 <<< "$shots")
+"$capture" --keys "@$work/keys.txt" --out "$work/replayed" --frames "$((10#$last))" > /dev/null 2>&1
+sizes=""
+for frame in $shots; do
+  "$frame_compare" "$work/replayed/frame-$frame.png" "$work/shots/intro-$frame.png" ||
+    { echo "FAIL: the screenshot of frame $frame is not intro-capture's frame of the recorded run"; exit 1; }
+  sizes+=" $frame ($(identify -format '%wx%h' "$work/shots/intro-$frame.png"))"
+done
+echo "ok: the screenshots of frames$sizes are intro-capture's frames of the recorded run"
 
-# 2. One close: the closing Escape, through the exit fade.
-start_intro
+# 2. One close: the closing Escape, through the exit fade; a screenshot that
+# cannot be written before it.
+touch "$work/a-file"
+start_intro --shots a-file
 sleep 0.5
+xdotool key F12
 xdotool key alt+F4
 expect_exit_zero_within 30 "one close"
+grep -aq "^intro: screenshot not written: --shots 'a-file' is not a folder" "$work/err.txt" ||
+  { cat "$work/err.txt"; echo "FAIL: the screenshot that could not be written was not reported"; exit 1; }
 presents=$(stat presents)
 # The text-screen fade, the fade-in, at least one loop frame, the exit fade.
 ((presents >= 64 + 64 + 1 + 64)) ||
