@@ -1,5 +1,7 @@
 #include "platform/files/output_file.h"
 
+#include "platform/files/read_file.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -407,31 +409,19 @@ void blockCoveredSignals(bool block) {
 }
 
 bool readWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+    std::string cause;
+    switch (readFileUpTo(path, limit, bytes, cause)) {
+    case ReadOutcome::Read:
+        return true;
+    case ReadOutcome::Failed:
+        error = "cannot read " + inQuotes(path) + ": " + cause;
         return false;
+    case ReadOutcome::TooLarge:
+        break;
     }
-    std::string text;
-    char buffer[65536];
-    size_t got = 0;
-    while (text.size() <= limit && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int cause = errno;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read " + inQuotes(path) + ": " + std::strerror(cause);
-        return false;
-    }
-    if (text.size() > limit) {
-        error = "cannot read " + inQuotes(path) + ": larger than " + std::to_string(limit) +
-                " bytes, more than any input of this tool";
-        return false;
-    }
-    bytes = std::move(text);
-    return true;
+    error = "cannot read " + inQuotes(path) + ": larger than " + std::to_string(limit) +
+            " bytes, more than any input of this tool";
+    return false;
 }
 
 bool flushStandardOutput(std::string& error) {

@@ -1,8 +1,6 @@
 #include "platform/vga/key_script.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "platform/files/read_file.h"
 
 namespace vga {
 namespace {
@@ -144,26 +142,15 @@ bool readKeysArgument(std::string_view argument, std::vector<KeyPress>& keys, st
         error = "'@': expected a file name after '@'";
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = "cannot read the key script " + inQuotes(path) + ": " + std::strerror(errno);
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 &&
-           text.size() <= KEY_SCRIPT_FILE_LIMIT) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = "cannot read the key script " + inQuotes(path) + ": " + std::strerror(readErrno);
+    std::string cause;
+    switch (files::readFileUpTo(path, KEY_SCRIPT_FILE_LIMIT, text, cause)) {
+    case files::ReadOutcome::Read:
+        break;
+    case files::ReadOutcome::Failed:
+        error = "cannot read the key script " + inQuotes(path) + ": " + cause;
         return false;
-    }
-    if (text.size() > KEY_SCRIPT_FILE_LIMIT) {
+    case files::ReadOutcome::TooLarge:
         error = "the key script " + inQuotes(path) + " is larger than " +
                 std::to_string(KEY_SCRIPT_FILE_LIMIT >> 20) + " MiB";
         return false;
