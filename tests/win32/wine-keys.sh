@@ -47,7 +47,16 @@ wait_for_geometry() {
 
 # 1. Keys, fullscreen, screenshots and Escape.
 start_intro --record keys.txt --shots shots
-xdotool key F12 # as a rule still the text screen (frame 30 of it: wine-frame.sh)
+# F12 as a rule still on the text screen (frame 30 of it: wine-frame.sh). A
+# key sent the moment the window appears can find it without the focus yet
+# (there is no window manager): sent again until the screenshot is reported.
+for _ in 1 2 3 4 5; do
+  xdotool key F12
+  for _ in $(seq 10); do
+    grep -aq '^intro: screenshot ' "$work/err.txt" && break 2
+    sleep 0.1
+  done
+done
 windowed=$(geometry)
 [[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
 xdotool key F11
