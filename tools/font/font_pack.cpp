@@ -10,13 +10,10 @@
 #include "tools/version.h"
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "font-pack")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: font-pack <font.txt> <font_data.cpp>\n");
-        return 2;
+    if (const int code =
+            tools::startTool(argc, argv, "font-pack", 2, 2, "<font.txt> <font_data.cpp>");
+        code >= 0) {
+        return code;
     }
     fontgrid::Font font;
     std::string error;

@@ -179,13 +179,9 @@ bool scrollerFrame(const std::string& path, uint32_t frame) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "font-pictures")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: font-pictures <folder> [frame]\n");
-        return 2;
+    if (const int code = tools::startTool(argc, argv, "font-pictures", 1, 2, "<folder> [frame]");
+        code >= 0) {
+        return code;
     }
     const std::string folder = argv[1];
     const uint32_t frame =

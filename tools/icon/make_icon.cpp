@@ -20,13 +20,9 @@ constexpr int ICON_SIZE = 256;
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "make-icon")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make-icon PICTURE.png ICON.png\n");
-        return 2;
+    if (const int code = tools::startTool(argc, argv, "make-icon", 2, 2, "PICTURE.png ICON.png");
+        code >= 0) {
+        return code;
     }
     try {
         const IndexedImage picture = readIndexedPng(argv[1]);

@@ -12,13 +12,10 @@
 using namespace picture_tool;
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "pack-picture")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: pack-picture PALETTE.txt PICTURE.png OUT.cpp\n");
-        return 2;
+    if (const int code =
+            tools::startTool(argc, argv, "pack-picture", 3, 3, "PALETTE.txt PICTURE.png OUT.cpp");
+        code >= 0) {
+        return code;
     }
     try {
         const Palette palette = readPaletteText(argv[1]);

@@ -50,13 +50,10 @@ void draw(std::vector<uint8_t>& sheet, int width, int top, int scale, const Inde
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "picture-sheet")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: picture-sheet PALETTE.txt PICTURE.png OUT_DIR\n");
-        return 2;
+    if (const int code =
+            tools::startTool(argc, argv, "picture-sheet", 3, 3, "PALETTE.txt PICTURE.png OUT_DIR");
+        code >= 0) {
+        return code;
     }
     try {
         const Palette palette = readPaletteText(argv[1]);

@@ -233,13 +233,10 @@ float shade(const Layer& layer, int x, int y) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "render-picture")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: render-picture FONT.ttf PALETTE.txt OUT.png SIZE TRACKING\n");
-        return 2;
+    if (const int code = tools::startTool(argc, argv, "render-picture", 5, 5,
+                                          "FONT.ttf PALETTE.txt OUT.png SIZE TRACKING");
+        code >= 0) {
+        return code;
     }
     try {
         const Palette palette = readPaletteText(argv[2]);

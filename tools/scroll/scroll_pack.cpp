@@ -20,13 +20,10 @@ bool drawable(unsigned char c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "scroll-pack")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: scroll-pack <scroll.txt> <scroll_data.cpp>\n");
-        return 2;
+    if (const int code =
+            tools::startTool(argc, argv, "scroll-pack", 2, 2, "<scroll.txt> <scroll_data.cpp>");
+        code >= 0) {
+        return code;
     }
     std::string text;
     std::string error;

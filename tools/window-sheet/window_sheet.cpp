@@ -117,13 +117,9 @@ bool writePng(const char* path, const Image& image) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "window-sheet")) {
-        return 0;
-    }
-    files::removePartialsOnSignal();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-        return 2;
+    if (const int code = tools::startTool(argc, argv, "window-sheet", 1, 1, "OUTPUT.png");
+        code >= 0) {
+        return code;
     }
     SheetRecorder recorder;
     recorder.run();
