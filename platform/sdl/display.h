@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop/options.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/options.h"
 
 namespace sdl {
 
-using desktop::DisplayOptions;
+using windowed::DisplayOptions;
 
 // Text for a person when no window can be opened.
 constexpr const char* NO_DISPLAY_HELP =
@@ -32,7 +32,7 @@ class Display {
 
     // Opens the window. On failure returns false with a message in error;
     // noDisplay is set when the reason is that there is no display to use.
-    bool open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay);
+    bool open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);

@@ -1,9 +1,10 @@
-#include "font_grid.h"
+#include "tools/font/font_grid.h"
 
 #include <cstdio>
 #include <sstream>
 
 #include "platform/files/output_file.h"
+#include "platform/files/read_file.h"
 
 namespace fontgrid {
 namespace {
