@@ -63,10 +63,17 @@ TEST_F(Packers, FontPackNamesTheLineOfABadGridAndKeepsTheOldOutput) {
     shortRow.replace(shortRow.find("glyph 40\n") + 9, 15, "..............");
     std::string outOfOrder = blankGlyphs(62);
     outOfOrder.replace(outOfOrder.find("glyph 35"), 8, "glyph 36");
+    std::string huge = blankGlyphs(62);
+    huge.replace(huge.find("glyph 35"), 8, "glyph 99999999999999999999999");
+    std::string escape = blankGlyphs(62);
+    escape.replace(escape.find("glyph 35"), 8, "glyph \033]0;pwned\a" + std::string(200, 'x'));
     const Case cases[] = {
         {badPixel, ":25: pixel '8' in column 3"},
         {shortRow, ":163: glyph row 0 has 14 pixels, expected 15"},
         {outOfOrder, ":62: glyph 36 out of order, expected 35"},
+        {huge, ":62: glyph 99999999999999999999999 out of order, expected 35"},
+        {escape, ":62: expected \"glyph <code>\", found \"glyph \\x1B]0;pwned\\x07xxx"},
+        {escape, "x... (216 bytes)\""},
         {blankGlyphs(61), ": 61 glyphs, expected 62"},
         {blankGlyphs(62, 18), "glyph"},
     };
