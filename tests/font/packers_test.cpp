@@ -94,6 +94,20 @@ TEST_F(Packers, FontPackNamesTheLineOfABadGridAndKeepsTheOldOutput) {
               std::string::npos);
 }
 
+// A frame number font-pictures cannot take is named as written, before any
+// picture is drawn.
+TEST_F(Packers, FontPicturesNamesABadFrameNumberExactly) {
+    for (const std::string frame : {"99999999999999999999999", "4294967296", "12x", "-1"}) {
+        SCOPED_TRACE(frame);
+        std::string messages;
+        EXPECT_EQ(run("font/font-pictures", dir / "pictures", frame, messages), 2);
+        EXPECT_NE(messages.find("frame \"" + frame + "\" is not a whole number 0-4294967295"),
+                  std::string::npos)
+            << messages;
+        EXPECT_FALSE(fs::exists(dir / "pictures"));
+    }
+}
+
 TEST_F(Packers, ScrollPackRefusesCharactersTheScrollerCannotDraw) {
     struct Case {
         std::string text, message;
