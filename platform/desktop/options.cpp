@@ -1,5 +1,6 @@
 #include "platform/desktop/options.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,12 +103,19 @@ int readCommandLine(int argc, const char* const* argv, Options& options, const c
         std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), USAGE);
         return 2;
     }
-    if (options.help) {
-        std::printf("%s\n\n%s", USAGE, HELP);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("intro %s\n", version);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::printf("%s\n\n%s", USAGE, HELP);
+        } else {
+            std::printf("intro %s\n", version);
+        }
+        // A text that did not arrive (a full disk, a closed pipe) is no success.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "intro: cannot write to standard output: %s\n",
+                         errno != 0 ? std::strerror(errno) : "a write failed");
+            return 1;
+        }
         return 0;
     }
     return -1;
