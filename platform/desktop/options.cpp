@@ -1,6 +1,7 @@
 #include "platform/desktop/options.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,12 +124,19 @@ int readCommandLine(int argc, const char* const* argv, Options& options, const c
                      error.c_str(), name.c_str(), USAGE, name.c_str());
         return 2;
     }
-    if (options.help) {
-        std::printf("Usage: %s %s\n\n%s", name.c_str(), USAGE, HELP);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("%s %s\n", name.c_str(), version);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::printf("Usage: %s %s\n\n%s", name.c_str(), USAGE, HELP);
+        } else {
+            std::printf("%s %s\n", name.c_str(), version);
+        }
+        // A text that did not arrive (a full disk, a closed pipe) is no success.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name.c_str(),
+                         errno != 0 ? std::strerror(errno) : "a write failed");
+            return 1;
+        }
         return 0;
     }
     return -1;

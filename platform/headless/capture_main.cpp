@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/desktop/options.h"
+#include "platform/files/output_file.h"
 #include "platform/headless/capture.h"
 
 int main(int argc, char** argv) {
@@ -14,12 +15,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(), error.c_str(), name.c_str());
         return headless::CAPTURE_USAGE;
     }
-    if (options.help) {
-        std::fputs(headless::usageText(name).c_str(), stdout);
-        return headless::CAPTURE_OK;
-    }
-    if (options.version) {
-        std::printf("%s %s\n", name.c_str(), INTRO_VERSION);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::fputs(headless::usageText(name).c_str(), stdout);
+        } else {
+            std::printf("%s %s\n", name.c_str(), INTRO_VERSION);
+        }
+        if (!files::flushStandardOutput(error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return headless::CAPTURE_FILE_FAULT;
+        }
         return headless::CAPTURE_OK;
     }
     if (!headless::checkEnding(options, error)) {
