@@ -17,10 +17,9 @@ struct DisplayOptions {
     bool integerScaling = false;
 };
 
-constexpr const char* USAGE =
-    "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--speed RATE|max]\n"
-    "             [--keys R:K,...|@FILE] [--record FILE] [--shots DIR] [--stats] [--help]\n"
-    "             [--version]";
+// The usage line after the program's name ("Usage: NAME" before it): one line,
+// as help2man makes a man page's SYNOPSIS of it.
+constexpr const char* USAGE = "[OPTION]...";
 
 // What --help prints after the usage line.
 constexpr const char* HELP =
@@ -33,8 +32,9 @@ constexpr const char* HELP =
     "                      where the show does not wait for the retrace; default the\n"
     "                      DOS program's on a fast 386 (143.02 and 140.28); max: as\n"
     "                      fast as this machine allows\n"
-    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
-    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
+    "  --keys R:K,...|@FILE\n"
+    "                      play a key script (as intro-capture --keys) instead of the\n"
+    "                      keyboard's keys; the window's own keys still work\n"
     "  --record FILE       write every key the show received as a key script when it\n"
     "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
     "  --shots DIR         the folder for screenshots (created if missing); default .\n"
@@ -65,6 +65,11 @@ struct Options {
 
 // False with a message in error for an unknown option or a bad value.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+// The name the program was started under: argv[0]'s last part without
+// ".exe" ("qex-intro" installed, "intro" in the build; `fallback` when argv[0]
+// is empty); its usage, version and error lines say it.
+std::string programName(const char* argv0, const char* fallback = "intro");
 
 // The command line as a front end's main takes it: prints the help or the
 // version to standard output, or a bad option with the usage to standard
