@@ -3,8 +3,8 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/report.h"
 #include "platform/dos/script.h"
+#include "resources/messages.h"
 #include "shared/services.h"
-#include "window/pages.h"
 #include "window/transitions.h"
 
 namespace {
