@@ -1,39 +1,27 @@
 #include "platform/vga/recorder.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace vga {
 
 Recorder::Recorder(std::vector<KeyPress> keys, uint64_t frameLimit)
-    : script(std::move(keys)), limit(frameLimit) {
-    std::stable_sort(script.begin(), script.end(), [](const KeyPress& a, const KeyPress& b) {
-        return a.afterFrame < b.afterFrame;
-    });
-}
+    : script(std::move(keys)), limit(frameLimit) {}
 
 void Recorder::typeKeysAfter(uint64_t number) {
-    while (nextKey < script.size() && script[nextKey].afterFrame <= number) {
-        if (!typeKey(script[nextKey].ascii)) {
+    script.typeDue(number, [this](uint8_t ascii) {
+        if (!typeKey(ascii)) {
             ++dropped;
         }
-        ++nextKey;
-    }
+    });
 }
 
 int Recorder::run() {
     frameCount = 0;
     dropped = 0;
-    nextKey = 0;
+    script.rewind();
     stopRequested = false;
-    attach(this);
-    reset();
-    typeKeysAfter(0);
-    const int code = vga::run();
-    attach(nullptr);
-    return code;
+    return runFromPowerOn(*this, [this] { typeKeysAfter(0); });
 }
-
 void Recorder::frame(const vga::State& state, vga::FrameKind kind) {
     ++frameCount;
     takeFrame(frameCount, state, kind);

@@ -8,6 +8,7 @@
 
 #include "platform/vga/key_script.h"
 #include "platform/vga/machine.h"
+#include "platform/vga/script_player.h"
 
 namespace vga {
 
@@ -38,8 +39,7 @@ class Recorder : public vga::Listener {
     void frame(const vga::State& state, vga::FrameKind kind) final;
     void typeKeysAfter(uint64_t number);
 
-    std::vector<KeyPress> script;
-    size_t nextKey = 0;
+    ScriptPlayer script;
     uint64_t limit;
     uint64_t frameCount = 0;
     uint64_t dropped = 0;

@@ -1,6 +1,5 @@
 #include "platform/windowed/key_router.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/vga/machine.h"
@@ -68,18 +67,14 @@ void KeyRouter::service() {
 }
 
 void KeyRouter::play(std::vector<vga::KeyPress> keys) {
-    script = std::move(keys);
-    std::stable_sort(
-        script.begin(), script.end(),
-        [](const vga::KeyPress& a, const vga::KeyPress& b) { return a.afterFrame < b.afterFrame; });
-    nextScripted = 0;
+    script = vga::ScriptPlayer(std::move(keys));
     playing = true;
 }
 
 void KeyRouter::afterFrame(uint64_t number) {
     frame = number;
-    while (playing && nextScripted < script.size() && script[nextScripted].afterFrame <= number) {
-        type(script[nextScripted++].ascii);
+    if (playing) {
+        script.typeDue(number, [this](uint8_t code) { type(code); });
     }
     service();
 }

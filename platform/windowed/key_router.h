@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/vga/script_player.h"
 #include "platform/windowed/input.h"
 #include "platform/windowed/key_log.h"
 #include "platform/windowed/pause.h"
@@ -46,8 +47,7 @@ class KeyRouter {
 
     PauseControl pauseState;
     KeyLog keyLog;
-    std::vector<vga::KeyPress> script;
-    size_t nextScripted = 0;
+    vga::ScriptPlayer script;
     bool playing = false;
     uint64_t frame = 0;
     bool swallowing = false; // the rest of a press that ended a pause

@@ -18,11 +18,8 @@ int WindowedShow::run() {
     pacing = Pacing(options.speed, windowed::now_ns());
     frameNumber = 0;
     abandon = false;
-    vga::attach(this);
-    vga::reset();
-    keys.afterFrame(0); // a script's keys for before the show
-    const int code = vga::run();
-    vga::attach(nullptr);
+    // A script's keys for before the show are typed after frame 0.
+    const int code = vga::runFromPowerOn(*this, [this] { keys.afterFrame(0); });
     runStats.resyncs = pacing.resyncs();
     // A second close request abandons the show: the person asked twice to end.
     return code == vga::EXIT_STOPPED ? 0 : code;
