@@ -4,11 +4,11 @@
 #include <emscripten.h>
 #include <string>
 
-#include "platform/desktop/layout.h"
 #include "platform/web/address.h"
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/windowed/layout.h"
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl);
@@ -27,9 +27,9 @@ web::PageFrontEnd* frontEnd = nullptr;
 int web_key(const char* key, int ctrl) {
     const int code = web::keyCode(key, ctrl != 0);
     if (frontEnd != nullptr && code == web::PAUSE_KEY) {
-        frontEnd->comfort(desktop::InputAction::Kind::Pause);
+        frontEnd->comfort(windowed::InputAction::Kind::Pause);
     } else if (frontEnd != nullptr && code == web::STEP_KEY) {
-        frontEnd->comfort(desktop::InputAction::Kind::Step);
+        frontEnd->comfort(windowed::InputAction::Kind::Step);
     } else if (code != web::NO_KEY) {
         web_type(code);
     }
@@ -46,7 +46,7 @@ void web_type(int code) {
 // whole multiple of 320 x 240 where one fits, else the largest 4:3 fit.
 const int* web_layout(int width, int height) {
     static int place[4];
-    const desktop::Rect r = desktop::pictureRect(width, height, true);
+    const windowed::Rect r = windowed::pictureRect(width, height, true);
     place[0] = r.x;
     place[1] = r.y;
     place[2] = r.w;
