@@ -126,7 +126,14 @@ int readCommandLine(int argc, const char* const* argv, Options& options, const c
     }
     if (options.help || options.version) {
         if (options.help) {
-            std::printf("Usage: %s %s\n\n%s", name.c_str(), USAGE, HELP);
+            // The headless twin under its name beside this one (qex-intro-capture).
+            std::string help = HELP;
+            const std::string capture = name + "-capture";
+            for (size_t at = 0; (at = help.find("intro-capture", at)) != std::string::npos;
+                 at += capture.size()) {
+                help.replace(at, 13, capture);
+            }
+            std::printf("Usage: %s %s\n\n%s", name.c_str(), USAGE, help.c_str());
         } else {
             std::printf("%s %s\n", name.c_str(), version);
         }
