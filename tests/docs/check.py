@@ -17,7 +17,7 @@ stands in the tree and the build.
   alone in a doc is in the --help (or the usage) of a program or script the
   doc is about; and every option of intro's and intro-capture's --help is in
   the docs;
-- every command too long for CI (bench/measure-cycles.sh) is in a paragraph
+- every command too long for CI (bench/measure-cycles.sh) is in a section
   that says so: "not run in CI".
 
 Each fault is one line "FILE:LINE: what is wrong; what to do". Exit 1 on a
@@ -122,6 +122,9 @@ external = {"cmake", "ctest", "git", "apt", "apt-get", "dpkg", "dpkg-deb", "lint
 path_roots = ("scripts", "docs", "tools", "bench", "tests", "platform", "src", "packaging", "cmake",
               "build", ".ci")
 placeholder = re.compile(r"[<>…{}$]|\.\.\.|\bN{2,}\b|\bNAME\b|\bFILE\b|\bDIR\b|X{2,}")
+
+# Commands too long for CI: the docs say so where they give them.
+long_commands = ["bench/measure-cycles.sh"]
 
 mentioned_options = set()
 checked_commands = 0
@@ -309,10 +312,27 @@ for doc in docs:
                 for p in owners or []:
                     if help_of(p) and option in options_in(help_of(p)):
                         mentioned_options.add((p, option))
-        # Long commands say they are not for CI.
-        if "measure-cycles.sh" in joined and "not run in CI" not in joined:
-            fault(doc, paragraph[0][0], "bench/measure-cycles.sh is named in a paragraph that does not "
-                  "say it is too long for CI: add \"(long: not run in CI)\"")
+
+# Long commands say they are not for CI: in each section (heading to heading)
+# that names one, a line says "not run in CI".
+for doc in docs:
+    with open(doc, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    sections = [[]]
+    fenced = False
+    for number, text in enumerate(lines, 1):
+        if text.lstrip().startswith("```"):
+            fenced = not fenced
+        if text.startswith("#") and not fenced:
+            sections.append([])
+        sections[-1].append((number, text))
+    for section in sections:
+        text = "\n".join(t for _, t in section)
+        for command in long_commands:
+            if command in text and "not run in CI" not in text:
+                first = next(n for n, t in section if command in t)
+                fault(doc, first, f"{command} takes too long for CI and its section does not say so: "
+                      "add a line saying it is \"not run in CI\" (how long it takes)")
 
 # The reverse: every option of the user's programs is in the docs.
 all_docs = "\n".join(open(d, encoding="utf-8").read() for d in docs)
