@@ -2,7 +2,7 @@
 """The docs check: every command and name in README.md and docs/*.md as it
 stands in the tree and the build.
 
-  check.py SOURCE_DIR BUILD_DIR
+  check.py SOURCE_DIR BUILD_DIR [--no-reverse]
 
 - every relative link and image resolves (the anchor is not checked);
 - every path a doc names in code (scripts/..., docs/..., tools/..., build/...)
@@ -30,6 +30,9 @@ import subprocess
 import sys
 
 source, build = (os.path.abspath(a) for a in sys.argv[1:3])
+# --no-reverse: the options of the programs' --help are not looked for in the
+# docs (for a small tree of docs, as tests/docs/check_test.sh makes).
+reverse = "--no-reverse" not in sys.argv[3:]
 faults = []
 
 
@@ -336,7 +339,7 @@ for doc in docs:
 
 # The reverse: every option of the user's programs is in the docs.
 all_docs = "\n".join(open(d, encoding="utf-8").read() for d in docs)
-for program in ("intro", "intro-capture"):
+for program in ("intro", "intro-capture") if reverse else ():
     text = help_of(program)
     if not text:
         print(f"note: {program} is not built: its options are not checked")
