@@ -1,10 +1,10 @@
-// intro.html: the show in a browser. main() reads the page's address, runs
+// intro.html: the show in a browser. main() reads the page's address, waits
+// for Start on the start card (unless the address starts it at once), runs
 // the show and, once it has ended, waits for "play again" to run it anew from
 // power-on. The page (page.js) calls the web_* functions below.
 #include <emscripten.h>
 #include <string>
 
-#include "platform/desktop/layout.h"
 #include "platform/web/address.h"
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
@@ -13,7 +13,6 @@
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl);
 EMSCRIPTEN_KEEPALIVE void web_type(int code);
-EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height);
 }
 
 namespace {
@@ -42,18 +41,6 @@ void web_type(int code) {
     }
 }
 
-// Where the 4:3 picture goes in a stage of width x height device pixels: a
-// whole multiple of 320 x 240 where one fits, else the largest 4:3 fit.
-const int* web_layout(int width, int height) {
-    static int place[4];
-    const desktop::Rect r = desktop::pictureRect(width, height, true);
-    place[0] = r.x;
-    place[1] = r.y;
-    place[2] = r.w;
-    place[3] = r.h;
-    return place;
-}
-
 int main() {
     std::string query(static_cast<size_t>(pageQueryLength()) + 1, '\0');
     pageQuery(query.data(), static_cast<int>(query.size()));
@@ -66,6 +53,13 @@ int main() {
     }
     static web::PageFrontEnd show(options);
     frontEnd = &show;
+    // The start card first, unless the address asks for the show at once:
+    // Start is what typing INTRO at the PC's prompt is.
+    if (options.startAtOnce) {
+        pageBegin();
+    } else {
+        pageWaitForStart("Start");
+    }
     for (;;) {
         const int code = show.play();
         pageEnded(code, static_cast<double>(show.frames()));
