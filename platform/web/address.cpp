@@ -113,7 +113,7 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
                 return false;
             }
         } else if (name == "speed") {
-            if (!desktop::parseSpeed(value, parsed.speed)) {
+            if (!windowed::parseSpeed(value, parsed.speed)) {
                 error = "speed '" + value +
                         "': expected max or loop frames per second, 1 to 10000000 (up to three "
                         "decimals)";

@@ -11,7 +11,7 @@
 #include "platform/web/page.h"
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl);
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int modifiers);
 EMSCRIPTEN_KEEPALIVE void web_type(int code);
 }
 
@@ -21,14 +21,14 @@ web::PageFrontEnd* frontEnd = nullptr;
 
 } // namespace
 
-// A key press: types its code into the show, or holds or steps it, and
-// returns what keyCode made of it.
-int web_key(const char* key, int ctrl) {
-    const int code = web::keyCode(key, ctrl != 0);
+// A key press (modifiers: bit 0 Ctrl, bit 1 Shift): types its code into the
+// show, or holds or steps it, and returns what keyCode made of it.
+int web_key(const char* key, int modifiers) {
+    const int code = web::keyCode(key, (modifiers & 1) != 0);
     if (frontEnd != nullptr && code == web::PAUSE_KEY) {
-        frontEnd->comfort(desktop::InputAction::Kind::Pause);
+        frontEnd->comfort(windowed::InputAction::Kind::Pause);
     } else if (frontEnd != nullptr && code == web::STEP_KEY) {
-        frontEnd->comfort(desktop::InputAction::Kind::Step);
+        frontEnd->comfort(windowed::InputAction::Kind::Step);
     } else if (code != web::NO_KEY) {
         web_type(code);
     }

@@ -7,7 +7,8 @@
 // Buttons: a button with data-code="N" types the code N into the show (the
 // on-screen keys); one with data-key="NAME" acts as the keyboard's key NAME
 // (KeyboardEvent.key) does, Pause for instance. Either needs no code here:
-// drop it into a group of #controls.
+// drop it into a group of #controls. With data-repeat, a button held down
+// (pointer, or Enter or Space on it) repeats, as a held key does.
 'use strict';
 
 var page = {
@@ -177,24 +178,25 @@ function pageToggleFullscreen() {
   pageFocusShow();
 }
 
-function pageSendKey(key, ctrl) {
+// modifiers: bit 0 Ctrl, bit 1 Shift.
+function pageSendKey(key, modifiers) {
   var stack = stackSave();
   var bytes = lengthBytesUTF8(key) + 1;
   var text = stackAlloc(bytes);
   stringToUTF8(key, text, bytes);
-  _web_key(text, ctrl ? 1 : 0);
+  _web_key(text, modifiers);
   stackRestore(stack);
 }
 
 function pageKeyDown(event) {
   if (page.state !== 'running' || !runtimeInitialized || event.metaKey || event.altKey ||
-      /^F([1-9]|11|12)$/.test(event.key)) {
+      /^F([1-8]|11|12)$/.test(event.key)) {
     return; // the browser's own shortcuts and function keys stay the browser's
   }
   if (event.key === 'Tab' && document.body.getAttribute('data-paused') === '1') {
     return; // while the show is held, Tab moves to the page's buttons
   }
-  pageSendKey(event.key, event.ctrlKey);
+  pageSendKey(event.key, (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0));
   // Space, Tab, Enter, + and - (and every other key the show hears) neither
   // scroll the page nor move the focus; Ctrl+key types its code and still
   // does what the browser does with it.
@@ -244,13 +246,47 @@ function pageButton(button) {
     return;
   }
   if (button.id === 'end' && document.body.getAttribute('data-paused') === '1') {
-    pageSendKey('Pause', false); // End ends a held show too
+    pageSendKey('Pause', 0); // End ends a held show too
   }
   if (key !== null) {
-    pageSendKey(key, false);
+    pageSendKey(key, 0);
   } else if (code !== null) {
     _web_type(Number(code));
   }
+}
+
+// A data-repeat button: pressed at once, then again every 100 ms after the
+// first 400 ms while it is held (pointer down, or Enter or Space down on it).
+function pageRepeating(button) {
+  var timer = null;
+  function stop() {
+    clearTimeout(timer);
+    timer = null;
+  }
+  function start() {
+    stop();
+    pageButton(button);
+    timer = setTimeout(function again() {
+      pageButton(button);
+      timer = setTimeout(again, 100);
+    }, 400);
+  }
+  button.addEventListener('pointerdown', function (event) {
+    button.setPointerCapture(event.pointerId);
+    start();
+  });
+  ['pointerup', 'pointercancel', 'lostpointercapture', 'blur'].forEach(function (name) {
+    button.addEventListener(name, stop);
+  });
+  button.addEventListener('keydown', function (event) {
+    if ((event.key === 'Enter' || event.key === ' ') && !event.repeat) {
+      event.preventDefault();
+      start();
+    }
+  });
+  button.addEventListener('keyup', function (event) {
+    if (event.key === 'Enter' || event.key === ' ') stop();
+  });
 }
 
 function pageSetUp() {
@@ -304,7 +340,11 @@ function pageSetUp() {
     (function (button) {
       // The on-screen keys never take the focus from the show.
       button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-      button.addEventListener('click', function () { pageButton(button); });
+      if (button.hasAttribute('data-repeat')) {
+        pageRepeating(button);
+      } else {
+        button.addEventListener('click', function () { pageButton(button); });
+      }
     })(buttons[i]);
   }
   var others = document.querySelectorAll('#fullscreen, #screenshot');
@@ -358,9 +398,15 @@ function pagePresentFrame(rgba, width, height, number) {
   }
 }
 
+// The start card; called before the show, or from inside it (a run that
+// starts at a given frame): then the card's still is the frame on the canvas.
 function pageShowCard(startLabel, wake) {
   page.start = wake;
   document.getElementById('start').textContent = startLabel;
+  if (page.frame) {
+    pageDraw();
+    document.getElementById('still').src = page.canvas.toDataURL('image/png');
+  }
   pageEnter('card');
   document.getElementById('start').focus({preventScroll: true});
 }
