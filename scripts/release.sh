@@ -23,12 +23,15 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 cp "$build/packages/"qex-intro_"$version"_*.deb "$build/qex-intro-$version-dos.zip" "$out/"
 [[ -f "$build/qex-intro-$version-windows.zip" ]] && cp "$build/qex-intro-$version-windows.zip" "$out/"
 # The web page: a build of its own (the web preset), its folder zipped under
-# the release's name.
+# the release's name, with the single-file page beside the folder in the zip
+# (intro.html, for opening from disk) and beside the zip in the release.
 cmake --preset web -S "$root" >/dev/null
 cmake --build --preset web
 web="$root/build/web/release/qex-intro-$version-web"
-rm -rf "$web" && mkdir -p "$web"
+rm -rf "$web" && mkdir -p "$web/single-file"
 cp "$root/build/web/platform/web/page/"* "$web/"
+cp "$root/build/web/platform/web/single/intro.html" "$web/single-file/intro.html"
+cp "$root/build/web/platform/web/single/intro.html" "$out/qex-intro-$version.html"
 rm -f "$out/qex-intro-$version-web.zip"
 (cd "$(dirname "$web")" && cmake -E tar cf "$out/qex-intro-$version-web.zip" --format=zip "$(basename "$web")")
 lintian --fail-on error "$out/"qex-intro_"$version"_*.deb
