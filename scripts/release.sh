@@ -38,7 +38,7 @@ cmake --preset default -S "$root" -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OF
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [[ -n "$version" ]] || fail "no version in $build/CPackConfig.cmake"
 deb_name="qex-intro_${version}_$(dpkg --print-architecture).deb"
-artefacts=("$deb_name" "qex-intro-$version-dos.zip" "qex-intro-$version-web.zip")
+artefacts=("$deb_name" "qex-intro-$version-dos.zip" "qex-intro-$version-web.zip" "qex-intro-$version.html")
 targets=(intro intro-capture package_files dos-archive)
 if $windows; then
   artefacts+=("qex-intro-$version-windows.zip")
@@ -66,15 +66,19 @@ if $windows; then
   cp "$build/qex-intro-$version-windows.zip" "$out/"
 fi
 # The web page: a build of its own (the web preset), its folder zipped under
-# the release's name.
+# the release's name, with the single-file page beside the folder in the zip
+# (intro.html, for opening from disk) and beside the zip in the release.
 cmake --preset web -S "$root" >/dev/null
 cmake --build --preset web
 web="$root/build/web/release/qex-intro-$version-web"
-rm -rf "$web" && mkdir -p "$web"
+rm -rf "$web" && mkdir -p "$web/single-file"
 cp "$root/build/web/platform/web/page/"* "$web/"
+cp "$root/build/web/platform/web/single/intro.html" "$web/single-file/intro.html"
+cp "$root/build/web/platform/web/single/intro.html" "$out/qex-intro-$version.html"
 # The licence texts beside the page (the console font and Emscripten's
-# runtime are in it).
+# runtime are in it), in the folder and in its single-file form's folder.
 cp "$root/LICENSE" "$root/packaging/THIRD-PARTY" "$web/"
+cp "$root/LICENSE" "$root/packaging/THIRD-PARTY" "$web/single-file/"
 rm -f "$out/qex-intro-$version-web.zip"
 (cd "$(dirname "$web")" && cmake -E tar cf "$out/qex-intro-$version-web.zip" --format=zip "$(basename "$web")")
 lintian -I --pedantic --fail-on error,warning,info,pedantic "$out/$deb_name" 2>&1 | grep -v 'root privileges' >&2 ||
