@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/recorder.h"
+#include "platform/vga/recorder.h"
 
 namespace headless {
+
+using vga::KeyPress;
 
 struct CaptureOptions {
     std::string outDir;         // --out: frames go here; empty: none written
@@ -39,7 +41,8 @@ bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, st
 // The message says how to end it.
 bool checkEnding(const CaptureOptions& options, std::string& error);
 
-// The text --help prints.
-std::string usageText();
+// The text --help prints, for the program started as `name` ("intro-capture"
+// in the build, "qex-intro-capture" installed).
+std::string usageText(const std::string& name = "intro-capture");
 
 } // namespace headless

@@ -2,8 +2,9 @@
 
 #include <SDL_syswm.h>
 #include <cstring>
+#include <unistd.h>
 
-#include "platform/desktop/layout.h"
+#include "platform/windowed/layout.h"
 #include "shared/types.h"
 
 namespace sdl {
@@ -16,6 +17,18 @@ bool invisibleDriver(const char* name) {
     return name != nullptr && (std::strcmp(name, "offscreen") == 0 ||
                                std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
 }
+
+#if INTRO_HAVE_X11
+// The X connection the window is drawn through, or nullptr off X.
+::Display* xDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return info.info.x11.display;
+    }
+    return nullptr;
+}
+#endif
 
 } // namespace
 
@@ -37,7 +50,7 @@ Display::~Display() {
     }
 }
 
-bool Display::open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay) {
+bool Display::open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay) {
     noDisplay = false;
     integerScaling = options.integerScaling;
     // 70 Hz is paced by the retrace grid; vsync would tie the show to the
@@ -124,9 +137,36 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
 }
 
 void Display::present(const vga::State& state) {
-    if (!withinDisplay()) {
-        return;
+    // The renderer draws when its commands are flushed, into the window as
+    // large as the server says it is then; another client (a window manager,
+    // xdotool) can resize the window at any moment. On X the server is held
+    // from the look at the window's size to the end of the drawing, so that
+    // no resize comes between them: the drawing is sized by what was looked
+    // at, and nothing is drawn into a window too large. (The present after it
+    // copies a picture of that size, whatever the window's size is by then.)
+#if INTRO_HAVE_X11
+    ::Display* x = xDisplayOf(sdlWindow);
+    if (x != nullptr) {
+        XGrabServer(x);
     }
+#endif
+    const bool fits = withinDisplay();
+    if (fits) {
+        draw(state);
+        SDL_RenderFlush(renderer);
+    }
+#if INTRO_HAVE_X11
+    if (x != nullptr) {
+        XUngrabServer(x);
+        XFlush(x);
+    }
+#endif
+    if (fits) {
+        SDL_RenderPresent(renderer);
+    }
+}
+
+void Display::draw(const vga::State& state) {
     SDL_Texture* texture = graphics;
     if (state.mode == MODE_13H) {
         upload(graphics, state.vram, 320, 200, state);
@@ -138,17 +178,22 @@ void Display::present(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const desktop::Rect r = desktop::pictureRect(width, height, integerScaling);
+    const windowed::Rect r = windowed::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
-    // The renderer draws at the present, into the window as large as it is
-    // then: looked at once more, as late as can be.
-    if (!withinDisplay()) {
-        return;
+    // Fullscreen has no title to say that the show is paused.
+    if (paused && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0) {
+        const windowed::PauseMark mark = windowed::pauseMark(r);
+        const SDL_Rect box{mark.box.x, mark.box.y, mark.box.w, mark.box.h};
+        SDL_RenderFillRect(renderer, &box);
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        for (const windowed::Rect& b : mark.bars) {
+            const SDL_Rect bar{b.x, b.y, b.w, b.h};
+            SDL_RenderFillRect(renderer, &bar);
+        }
     }
-    SDL_RenderPresent(renderer);
 }
 
 void Display::toggleFullscreen() {
@@ -156,7 +201,8 @@ void Display::toggleFullscreen() {
     SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Display::showPaused(bool paused) {
+void Display::showPaused(bool isPaused) {
+    paused = isPaused;
     SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
 }
 
@@ -199,6 +245,49 @@ bool Display::withinDisplay() {
     SDL_SetWindowSize(sdlWindow, width < bounds.w ? width : bounds.w,
                       height < bounds.h ? height : bounds.h);
     return false;
+}
+
+std::string openFailure(const char* argv0, const std::string& error, bool noDisplay) {
+    const std::string self = argv0 != nullptr ? argv0 : "";
+    const std::string name = windowed::programName(argv0);
+    std::string text = name + ": " + error + ".\n";
+    if (!noDisplay) {
+        return text;
+    }
+    const size_t slash = self.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : self.substr(0, slash + 1);
+    // The build tree's platform/headless/, beside this program's platform/sdl/.
+    std::string parent = folder + "../";
+    if (!folder.empty()) {
+        const std::string path = folder.substr(0, folder.size() - 1);
+        const size_t up = path.rfind('/');
+        const std::string last = up == std::string::npos ? path : path.substr(up + 1);
+        if (!last.empty() && last != "." && last != "..") {
+            parent = up == std::string::npos ? "" : path.substr(0, up + 1);
+        }
+    }
+    // Installed: NAME-capture beside it (on PATH when it was found there).
+    std::string capture = name + "-capture";
+    const std::string built = parent + "headless/intro-capture";
+    const bool buildTree =
+        ::access((folder + capture).c_str(), X_OK) != 0 && ::access(built.c_str(), X_OK) == 0;
+    if (buildTree) {
+        capture = built;
+    } else if (!folder.empty() && ::access((folder + capture).c_str(), X_OK) == 0) {
+        capture = folder + capture;
+    }
+    text += name +
+            " needs a graphical display (X11 or Wayland), and none could be opened.\n"
+            "To see the show without one, record it headless, for example one whole\n"
+            "pass as a video:\n"
+            "  " +
+            capture + " --pass --video show.mp4\n" + "(" + capture +
+            " --help lists frames, key scripts and more)";
+    if (buildTree) {
+        text += ",\nor run ./scripts/run.sh in the source folder, which does that by itself when\n"
+                "there is no display";
+    }
+    return text + ".\n";
 }
 
 } // namespace sdl

@@ -1,5 +1,6 @@
 #include "platform/vga/key_script.h"
 
+#include "platform/files/quote.h"
 #include "platform/files/read_file.h"
 
 namespace vga {
@@ -95,9 +96,7 @@ bool parse(std::string_view script, bool spaced, std::vector<KeyPress>& keys, st
     return true;
 }
 
-std::string inQuotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using files::inQuotes;
 
 } // namespace
 
@@ -111,7 +110,7 @@ bool parseDecimal(std::string_view text, uint64_t max, uint64_t& value) {
             return false;
         }
         const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (v > (max - digit) / 10) {
+        if (digit > max || v > (max - digit) / 10) {
             return false;
         }
         v = v * 10 + digit;

@@ -6,7 +6,7 @@
 #include "shared/detail_level.h"
 #include "shared/types.h"
 
-namespace desktop {
+namespace windowed {
 
 // The desktop core's clock and sleep, as the page has them.
 int64_t now_ns() {
@@ -20,18 +20,18 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
-} // namespace desktop
+} // namespace windowed
 
 namespace web {
 namespace {
 
-constexpr int64_t PERIOD_NS = desktop::RETRACE_PERIOD_NUM_NS / desktop::RETRACE_PERIOD_DEN;
+constexpr int64_t PERIOD_NS = windowed::RETRACE_PERIOD_NUM_NS / windowed::RETRACE_PERIOD_DEN;
 
 } // namespace
 
 int PageFrontEnd::play() {
-    keys = desktop::KeyRouter{};
-    pacing = desktop::Pacing(options.speed, now_ns());
+    keys = windowed::KeyRouter{};
+    pacing = windowed::Pacing(options.speed, now_ns());
     lastYield_ns = now_ns();
     running = true;
     const int code = run();
@@ -43,14 +43,14 @@ void PageFrontEnd::typeKey(uint8_t code) {
     if (!running || options.scripted) {
         return;
     }
-    keys.act(desktop::InputAction::key(code));
+    keys.act(windowed::InputAction::key(code));
 }
 
-void PageFrontEnd::comfort(desktop::InputAction::Kind kind) {
+void PageFrontEnd::comfort(windowed::InputAction::Kind kind) {
     if (!running) {
         return;
     }
-    keys.act(desktop::InputAction::of(kind));
+    keys.act(windowed::InputAction::of(kind));
     showPause();
 }
 
@@ -62,11 +62,11 @@ void PageFrontEnd::showPause() {
 }
 
 int64_t PageFrontEnd::now_ns() {
-    return desktop::now_ns();
+    return windowed::now_ns();
 }
 
 void PageFrontEnd::sleepUntil_ns(int64_t deadline_ns) {
-    desktop::sleepUntil_ns(deadline_ns);
+    windowed::sleepUntil_ns(deadline_ns);
     yieldedSincePresent = true;
     lastYield_ns = now_ns();
 }

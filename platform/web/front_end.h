@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-#include "platform/desktop/key_router.h"
-#include "platform/desktop/pacing.h"
-#include "platform/headless/recorder.h"
+#include "platform/vga/recorder.h"
 #include "platform/vga/textscreen.h"
 #include "platform/web/address.h"
+#include "platform/windowed/key_router.h"
+#include "platform/windowed/pacing.h"
 
 namespace web {
 
-class PageFrontEnd : public headless::Recorder, private desktop::FrameHost {
+class PageFrontEnd : public vga::Recorder, private windowed::FrameHost {
   public:
     explicit PageFrontEnd(const PageOptions& pageOptions)
         : Recorder(pageOptions.keys, 0), options(pageOptions), pacing(pageOptions.speed, 0) {}
@@ -26,7 +26,7 @@ class PageFrontEnd : public headless::Recorder, private desktop::FrameHost {
     // address gives a key script).
     void typeKey(uint8_t code);
     // Pause and the step key (as in the desktop window).
-    void comfort(desktop::InputAction::Kind kind);
+    void comfort(windowed::InputAction::Kind kind);
 
   protected:
     void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) override;
@@ -45,8 +45,8 @@ class PageFrontEnd : public headless::Recorder, private desktop::FrameHost {
     void handOver(const vga::State& state, uint64_t number);
 
     PageOptions options;
-    desktop::Pacing pacing;
-    desktop::KeyRouter keys;
+    windowed::Pacing pacing;
+    windowed::KeyRouter keys;
     const vga::State* current = nullptr;
     uint64_t currentNumber = 0;
     bool yieldedSincePresent = false;

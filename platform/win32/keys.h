@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "platform/desktop/input.h"
+#include "platform/windowed/input.h"
 
 namespace win32 {
 
@@ -49,7 +49,7 @@ struct KeyContext {
 };
 
 // One window message.
-desktop::InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam,
-                                KeyContext context = {});
+windowed::InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam,
+                                 KeyContext context = {});
 
 } // namespace win32

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/desktop/layout.h"
 #include "platform/vga/dac.h"
 #include "platform/win32/keys.h"
+#include "platform/windowed/layout.h"
 
 namespace win32 {
 
@@ -35,7 +35,7 @@ SIZE windowSizeFor(int clientWidth, int clientHeight, DWORD style) {
 
 } // namespace
 
-bool Window::open(const desktop::DisplayOptions& options, std::string& error) {
+bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     integerScaling = options.integerScaling;
     // Real pixels on a scaled display: the picture is scaled here, not by the
     // system's bitmap stretching.
@@ -90,8 +90,8 @@ LRESULT CALLBACK Window::procedure(HWND window, UINT message, WPARAM wParam, LPA
     return self->handle(message, wParam, lParam);
 }
 
-void Window::queue(const desktop::InputAction& action) {
-    const bool nothing = action.kind == desktop::InputAction::Kind::None && !action.press;
+void Window::queue(const windowed::InputAction& action) {
+    const bool nothing = action.kind == windowed::InputAction::Kind::None && !action.press;
     if (!nothing && actionCount < MAX_ACTIONS) {
         actions[actionCount++] = action;
     }
@@ -156,7 +156,7 @@ void Window::pump() {
     }
 }
 
-int Window::takeActions(desktop::InputAction* out, int max) {
+int Window::takeActions(windowed::InputAction* out, int max) {
     const int count = actionCount < max ? actionCount : max;
     for (int i = 0; i < count; ++i) {
         out[i] = actions[i];
@@ -173,7 +173,7 @@ void Window::compose(const uint8_t* indices, int width, int height, const vga::S
         pixels.assign(static_cast<size_t>(pixelsWidth) * pixelsHeight, 0); // black bars
         columnSource.clear();
     }
-    const desktop::Rect r = desktop::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
+    const windowed::Rect r = windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
@@ -228,6 +228,15 @@ void Window::present(const vga::State& state) {
     }
     const vga::Picture picture = vga::screenPicture(state, textPixels);
     compose(picture.indices, picture.width, picture.height, state);
+    // Fullscreen has no title to say that the show is paused.
+    if (paused && fullscreen) {
+        const windowed::PauseMark mark =
+            windowed::pauseMark(windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling));
+        fill(mark.box, 0x000000);
+        for (const windowed::Rect& bar : mark.bars) {
+            fill(bar, 0xFFFFFF);
+        }
+    }
     blit();
     GdiFlush();
 }
@@ -252,8 +261,17 @@ void Window::toggleFullscreen() {
     fullscreen = !fullscreen;
 }
 
-void Window::showPaused(bool paused) {
+void Window::showPaused(bool isPaused) {
+    paused = isPaused;
     SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
+}
+
+void Window::fill(const windowed::Rect& r, uint32_t colour) {
+    for (int y = r.y < 0 ? 0 : r.y; y < r.y + r.h && y < pixelsHeight; ++y) {
+        for (int x = r.x < 0 ? 0 : r.x; x < r.x + r.w && x < pixelsWidth; ++x) {
+            pixels[static_cast<size_t>(y) * pixelsWidth + x] = colour;
+        }
+    }
 }
 
 RECT Window::clientOnScreen() const {

@@ -1,6 +1,6 @@
 // The window the show is seen in on Windows: the emulated screen through the
 // emulated DAC, scaled nearest-neighbour by our own code into a 4:3 picture
-// with black bars (platform/desktop/layout.h) and drawn 1:1 with GDI, so the
+// with black bars (platform/windowed/layout.h) and drawn 1:1 with GDI, so the
 // pixels are the same wherever GDI would stretch otherwise.
 #pragma once
 
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/input.h"
-#include "platform/desktop/options.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/input.h"
+#include "platform/windowed/layout.h"
+#include "platform/windowed/options.h"
 
 namespace win32 {
 
@@ -24,7 +25,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Opens and shows the window; false with a message in error.
-    bool open(const desktop::DisplayOptions& options, std::string& error);
+    bool open(const windowed::DisplayOptions& options, std::string& error);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);
@@ -33,11 +34,12 @@ class Window {
     // takeActions.
     void pump();
     // The input actions collected since the last call, oldest first.
-    int takeActions(desktop::InputAction* actions, int max);
+    int takeActions(windowed::InputAction* actions, int max);
 
     void toggleFullscreen();
-    // The title says whether the show is paused.
-    void showPaused(bool paused);
+    // The title says whether the show is paused; in fullscreen, the pause
+    // mark inside the picture (windowed::pauseMark).
+    void showPaused(bool isPaused);
 
     HWND handle() const { return hwnd; }
     // The client area on the screen (where its top-left pixel is) and its size.
@@ -48,12 +50,14 @@ class Window {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void compose(const uint8_t* indices, int width, int height, const vga::State& state);
     void blit();
-    void queue(const desktop::InputAction& action);
+    void fill(const windowed::Rect& r, uint32_t colour); // into the picture, clipped
+    void queue(const windowed::InputAction& action);
 
     HWND hwnd = nullptr;
     HDC dc = nullptr;
     bool integerScaling = false;
     bool fullscreen = false;
+    bool paused = false;
     WINDOWPLACEMENT windowed{};
     int clientWidth = 0;
     int clientHeight = 0;
@@ -64,7 +68,7 @@ class Window {
     std::vector<int> columnSource; // source column of each picture column
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
     static constexpr int MAX_ACTIONS = 64;
-    desktop::InputAction actions[MAX_ACTIONS];
+    windowed::InputAction actions[MAX_ACTIONS];
     int actionCount = 0;
 };
 

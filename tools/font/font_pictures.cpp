@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
-#include "platform/headless/png_frame.h"
-#include "platform/headless/recorder.h"
+#include "platform/png/png_frame.h"
 #include "platform/vga/machine.h"
+#include "platform/vga/recorder.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
-#include "tools/version.h"
+#include "tools/start_tool.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ struct Image {
 
 bool writePng(const std::string& path, const Image& image) {
     std::string error;
-    if (!headless::writeRgbPng(path, static_cast<uint32_t>(image.width),
-                               static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
+    if (!png_frame::writeRgbPng(path, static_cast<uint32_t>(image.width),
+                                static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
         std::fprintf(stderr, "font-pictures: %s\n", error.c_str());
         return false;
     }
@@ -129,7 +129,7 @@ bool fontDepths(const std::string& path, const std::array<Rgb, 256>& palette) {
     return writePng(path, image);
 }
 
-class FrameGrabber : public headless::Recorder {
+class FrameGrabber : public vga::Recorder {
   public:
     FrameGrabber(uint32_t frame) : Recorder({}, frame), wanted(frame) {}
     vga::State grabbed{};
@@ -184,8 +184,21 @@ int main(int argc, char** argv) {
         return code;
     }
     const std::string folder = argv[1];
-    const uint32_t frame =
-        argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 150;
+    uint32_t frame = 150;
+    if (argc == 3) {
+        const std::string text = argv[2];
+        const unsigned long long value =
+            text.size() <= 10 && !text.empty() &&
+                    text.find_first_not_of("0123456789") == std::string::npos
+                ? std::strtoull(text.c_str(), nullptr, 10)
+                : ~0ull;
+        if (value > UINT32_MAX) {
+            std::fprintf(stderr, "font-pictures: frame %s is not a whole number 0-4294967295\n",
+                         tools::quoted(text).c_str());
+            return 2;
+        }
+        frame = static_cast<uint32_t>(value);
+    }
     const auto palette = fallbackPalette();
     loadFontMetrics();
     bool ok = fontSheet(folder + "/font-sheet.png", palette);
