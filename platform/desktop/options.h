@@ -19,8 +19,11 @@ struct DisplayOptions {
 
 constexpr const char* USAGE =
     "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--speed RATE|max]\n"
-    "             [--keys R:K,...|@FILE] [--record FILE] [--shots DIR] [--stats] [--help]\n"
-    "             [--version]";
+    "             [--keys R:K,...|@FILE] [--at N] [--record FILE] [--shots DIR] [--stats]\n"
+    "             [--help] [--version]";
+
+// --at takes frames 1 to this: a seek there takes a few seconds.
+constexpr uint64_t MAX_AT_FRAME = 1'000'000;
 
 // What --help prints after the usage line.
 constexpr const char* HELP =
@@ -35,8 +38,11 @@ constexpr const char* HELP =
     "                      fast as this machine allows\n"
     "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
     "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
-    "  --record FILE       write every key the show received as a key script when it\n"
-    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
+    "  --at N              open paused on frame N (1-1000000; as intro-capture numbers\n"
+    "                      them) of the run, with the keys of --keys if given\n"
+    "  --record FILE       write the keys of the run as finally played as a key script\n"
+    "                      when it ends: intro-capture --keys @FILE replays it frame for\n"
+    "                      frame\n"
     "  --shots DIR         the folder for screenshots (created if missing); default .\n"
     "  --stats             print frames and presents per second, their spread and CPU\n"
     "                      time at the end\n"
@@ -47,7 +53,9 @@ constexpr const char* HELP =
     "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
     "(a second close at once).\n"
     "The window's own keys, which never reach the show: Pause holds the show until the\n"
-    "next key press (which is swallowed); F10 while paused: one frame forward; F12 or\n"
+    "next key press (which is swallowed); while paused, F10 one frame forward, F9 one\n"
+    "back, with Shift 70 frames (held, they repeat; going on after a step back forgets\n"
+    "the keys typed after that frame); F12 or\n"
     "Ctrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes\n"
     "it; F11 or Alt+Enter: fullscreen.\n";
 
@@ -59,6 +67,7 @@ struct Options {
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard
     std::vector<vga::KeyPress> keys;
+    uint64_t at = 0; // --at: open paused on this frame; 0: from the start
     bool help = false;
     bool version = false;
 };

@@ -21,6 +21,12 @@ struct RunStats {
     int64_t firstLoopFrame_ns = 0;
     int64_t lastLoopFrame_ns = 0;
     int64_t lastPresent_ns = 0;
+    // Seeks (the steps while paused, --at): how many, the frames they ran
+    // through unpresented, and how long each took from the key to the
+    // present of its frame.
+    uint64_t seeks = 0;
+    uint64_t seekFrames = 0;
+    IntervalStats seekTime;
 
     // The machine reported a frame of `kind` at now.
     void frame(vga::FrameKind kind, int64_t now);
