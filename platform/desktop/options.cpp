@@ -1,5 +1,7 @@
 #include "platform/desktop/options.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,18 +104,45 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return true;
 }
 
+std::string programName(const char* argv0, const char* fallback) {
+    std::string name = argv0 != nullptr ? argv0 : "";
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    if (name.size() > 4) {
+        std::string ending = name.substr(name.size() - 4);
+        for (char& c : ending) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (ending == ".exe") {
+            name.resize(name.size() - 4);
+        }
+    }
+    return name.empty() ? fallback : name;
+}
+
 int readCommandLine(int argc, const char* const* argv, Options& options, const char* version) {
+    const std::string name = programName(argc > 0 ? argv[0] : nullptr);
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "intro: %s\n%s\n", error.c_str(), USAGE);
+        std::fprintf(stderr, "%s: %s\nUsage: %s %s (%s --help explains each)\n", name.c_str(),
+                     error.c_str(), name.c_str(), USAGE, name.c_str());
         return 2;
     }
-    if (options.help) {
-        std::printf("%s\n\n%s", USAGE, HELP);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("intro %s\n", version);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::printf("Usage: %s %s\n\n%s", name.c_str(), USAGE, HELP);
+        } else {
+            std::printf("%s %s\n", name.c_str(), version);
+        }
+        // A text that did not arrive (a full disk, a closed pipe) is no success.
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name.c_str(),
+                         errno != 0 ? std::strerror(errno) : "a write failed");
+            return 1;
+        }
         return 0;
     }
     return -1;

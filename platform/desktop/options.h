@@ -17,10 +17,9 @@ struct DisplayOptions {
     bool integerScaling = false;
 };
 
-constexpr const char* USAGE =
-    "usage: intro [--fullscreen] [--scale N] [--integer-scaling] [--speed RATE|max]\n"
-    "             [--keys R:K,...|@FILE] [--at N] [--record FILE] [--shots DIR] [--stats]\n"
-    "             [--help] [--version]";
+// The usage line after the program's name ("Usage: NAME" before it): one line,
+// as help2man makes a man page's SYNOPSIS of it.
+constexpr const char* USAGE = "[OPTION]...";
 
 // --at takes frames 1 to this: a seek there takes a few seconds.
 constexpr uint64_t MAX_AT_FRAME = 1'000'000;
@@ -36,9 +35,11 @@ constexpr const char* HELP =
     "                      where the show does not wait for the retrace; default the\n"
     "                      DOS program's on a fast 386 (143.02 and 140.28); max: as\n"
     "                      fast as this machine allows\n"
-    "  --keys R:K,...      play a key script (as intro-capture --keys) instead of the\n"
-    "  --keys @FILE        keyboard's keys; the window's own keys still work\n"
-    "  --at N              open paused on frame N (1-1000000; as intro-capture numbers\n"
+    "  --keys R:K,...|@FILE\n"
+    "                      play a key script (as intro-capture --keys) instead of the\n"
+    "                      keyboard's keys, until its last key; the window's own keys\n"
+    "                      still work\n"
+    "  --at N              open paused on frame N (1-1000000, as intro-capture numbers\n"
     "                      them) of the run, with the keys of --keys if given\n"
     "  --record FILE       write the keys of the run as finally played as a key script\n"
     "                      when it ends: intro-capture --keys @FILE replays it frame for\n"
@@ -55,9 +56,9 @@ constexpr const char* HELP =
     "The window's own keys, which never reach the show: Pause holds the show until the\n"
     "next key press (which is swallowed); while paused, F10 one frame forward, F9 one\n"
     "back, with Shift 70 frames (held, they repeat; going on after a step back forgets\n"
-    "the keys typed after that frame); F12 or\n"
-    "Ctrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes\n"
-    "it; F11 or Alt+Enter: fullscreen.\n";
+    "the keys typed after that frame); F12 or Ctrl+F5: screenshot\n"
+    "DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes it; F11 or\n"
+    "Alt+Enter: fullscreen.\n";
 
 struct Options {
     DisplayOptions display;
@@ -74,6 +75,11 @@ struct Options {
 
 // False with a message in error for an unknown option or a bad value.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+// The name the program was started under: argv[0]'s last part without
+// ".exe" ("qex-intro" installed, "intro" in the build; `fallback` when argv[0]
+// is empty); its usage, version and error lines say it.
+std::string programName(const char* argv0, const char* fallback = "intro");
 
 // The command line as a front end's main takes it: prints the help or the
 // version to standard output, or a bad option with the usage to standard

@@ -6,12 +6,16 @@ namespace desktop {
 
 void RunStats::frame(vga::FrameKind kind, int64_t now) {
     ++showFrames;
-    if (kind == vga::FrameKind::KeyCheck) {
-        if (loopFrames++ == 0) {
-            firstLoopFrame_ns = now;
+    const bool unpaced = kind == vga::FrameKind::KeyCheck;
+    if (unpaced) {
+        ++loopFrames;
+        if (lastFrameUnpaced) {
+            ++unpacedIntervals;
+            unpaced_ns += now - lastLoopFrame_ns;
         }
         lastLoopFrame_ns = now;
     }
+    lastFrameUnpaced = unpaced;
 }
 
 void RunStats::presented(int64_t now) {
@@ -25,12 +29,10 @@ void printStats(const RunStats& stats, double seconds, double cpuSeconds) {
     std::fprintf(stderr, "show frames: %llu (%.0f per second)\n",
                  static_cast<unsigned long long>(stats.showFrames),
                  static_cast<double>(stats.showFrames) / seconds);
-    if (stats.loopFrames > 1) {
-        const double span =
-            static_cast<double>(stats.lastLoopFrame_ns - stats.firstLoopFrame_ns) / 1e9;
-        std::fprintf(stderr, "unpaced loop frames: %llu in %.2f s (%.1f per second)\n",
-                     static_cast<unsigned long long>(stats.loopFrames), span,
-                     static_cast<double>(stats.loopFrames - 1) / span);
+    if (stats.unpacedIntervals != 0) {
+        std::fprintf(stderr, "unpaced loop frames: %llu, %.2f s unpaced (%.1f per second)\n",
+                     static_cast<unsigned long long>(stats.loopFrames),
+                     static_cast<double>(stats.unpaced_ns) / 1e9, stats.unpacedRate());
     }
     std::fprintf(stderr, "presents: %llu (%.3f per second), resyncs: %llu\n",
                  static_cast<unsigned long long>(stats.presents),

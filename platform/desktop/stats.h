@@ -15,11 +15,14 @@ struct RunStats {
     IntervalStats presentGaps; // between the ends of two presents
     IntervalStats wakeLate;    // how late each sleep woke
     uint64_t resyncs = 0;
-    // The unpaced loop frames (detail levels 0 and 1) and the span of time
-    // from the first to the last of them.
+    // The unpaced loop frames (detail levels 0 and 1), and the time spent in
+    // unpaced stretches only: the intervals from one unpaced frame to the
+    // next (a paced stretch between two unpaced ones is not counted).
     uint64_t loopFrames = 0;
-    int64_t firstLoopFrame_ns = 0;
+    uint64_t unpacedIntervals = 0;
+    int64_t unpaced_ns = 0;
     int64_t lastLoopFrame_ns = 0;
+    bool lastFrameUnpaced = false;
     int64_t lastPresent_ns = 0;
     // Seeks (the steps while paused, --at): how many, the frames they ran
     // through unpresented, and how long each took from the key to the
@@ -27,6 +30,14 @@ struct RunStats {
     uint64_t seeks = 0;
     uint64_t seekFrames = 0;
     IntervalStats seekTime;
+
+    // Unpaced loop frames per second over the unpaced stretches; 0 before
+    // two unpaced frames in a row.
+    double unpacedRate() const {
+        return unpaced_ns > 0
+                   ? static_cast<double>(unpacedIntervals) * 1e9 / static_cast<double>(unpaced_ns)
+                   : 0.0;
+    }
 
     // The machine reported a frame of `kind` at now.
     void frame(vga::FrameKind kind, int64_t now);

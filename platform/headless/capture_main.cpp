@@ -2,21 +2,29 @@
 // deterministic, recording its frames (see capture.h and options.h).
 #include <cstdio>
 
+#include "platform/desktop/options.h"
+#include "platform/files/output_file.h"
 #include "platform/headless/capture.h"
 
 int main(int argc, char** argv) {
     headless::CaptureOptions options;
     std::string error;
+    // The name it was started under: qex-intro-capture once installed.
+    const std::string name = desktop::programName(argc > 0 ? argv[0] : nullptr, "intro-capture");
     if (!headless::parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "intro-capture: %s (see intro-capture --help)\n", error.c_str());
+        std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(), error.c_str(), name.c_str());
         return headless::CAPTURE_USAGE;
     }
-    if (options.help) {
-        std::fputs(headless::usageText().c_str(), stdout);
-        return headless::CAPTURE_OK;
-    }
-    if (options.version) {
-        std::printf("intro-capture %s\n", INTRO_VERSION);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::fputs(headless::usageText(name).c_str(), stdout);
+        } else {
+            std::printf("%s %s\n", name.c_str(), INTRO_VERSION);
+        }
+        if (!files::flushStandardOutput(error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return headless::CAPTURE_FILE_FAULT;
+        }
         return headless::CAPTURE_OK;
     }
     if (!headless::checkEnding(options, error)) {

@@ -211,8 +211,9 @@ bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, st
     return checkCombination(seen, error);
 }
 
-std::string usageText() {
-    std::string text = "Usage: intro-capture [options]\n"
+std::string usageText(const std::string& name) {
+    std::string text = "Usage: " + name +
+                       " [OPTION]...\n"
                        "Runs the show headless on the software VGA machine, deterministically,\n"
                        "and records a frame at every retrace (at detail levels 0 and 1, where the\n"
                        "loop never waits, at every key check). The hint goes to standard output.\n"
@@ -237,7 +238,7 @@ std::string usageText() {
                   pass.windowLoopFrames, pass.scrollLoopFrames, pass.keyAfterFrame, pass.loopFrames,
                   pass.frames, passDuration(pass.frames).c_str());
     text += passText;
-    text += "\nExample: intro-capture --out frames --keys \"200:27\"\n";
+    text += "\nExample: " + name + " --out frames --keys \"200:27\"\n";
     return text;
 }
 

@@ -39,7 +39,8 @@ bool parseOptions(int argc, const char* const* argv, CaptureOptions& options, st
 // The message says how to end it.
 bool checkEnding(const CaptureOptions& options, std::string& error);
 
-// The text --help prints.
-std::string usageText();
+// The text --help prints, for the program started as `name` ("intro-capture"
+// in the build, "qex-intro-capture" installed).
+std::string usageText(const std::string& name = "intro-capture");
 
 } // namespace headless

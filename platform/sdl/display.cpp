@@ -2,6 +2,7 @@
 
 #include <SDL_syswm.h>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/desktop/layout.h"
 #include "shared/types.h"
@@ -199,6 +200,49 @@ bool Display::withinDisplay() {
     SDL_SetWindowSize(sdlWindow, width < bounds.w ? width : bounds.w,
                       height < bounds.h ? height : bounds.h);
     return false;
+}
+
+std::string openFailure(const char* argv0, const std::string& error, bool noDisplay) {
+    const std::string self = argv0 != nullptr ? argv0 : "";
+    const std::string name = desktop::programName(argv0);
+    std::string text = name + ": " + error + ".\n";
+    if (!noDisplay) {
+        return text;
+    }
+    const size_t slash = self.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : self.substr(0, slash + 1);
+    // The build tree's platform/headless/, beside this program's platform/sdl/.
+    std::string parent = folder + "../";
+    if (!folder.empty()) {
+        const std::string path = folder.substr(0, folder.size() - 1);
+        const size_t up = path.rfind('/');
+        const std::string last = up == std::string::npos ? path : path.substr(up + 1);
+        if (!last.empty() && last != "." && last != "..") {
+            parent = up == std::string::npos ? "" : path.substr(0, up + 1);
+        }
+    }
+    // Installed: NAME-capture beside it (on PATH when it was found there).
+    std::string capture = name + "-capture";
+    const std::string built = parent + "headless/intro-capture";
+    const bool buildTree =
+        ::access((folder + capture).c_str(), X_OK) != 0 && ::access(built.c_str(), X_OK) == 0;
+    if (buildTree) {
+        capture = built;
+    } else if (!folder.empty() && ::access((folder + capture).c_str(), X_OK) == 0) {
+        capture = folder + capture;
+    }
+    text += name +
+            " needs a graphical display (X11 or Wayland), and none could be opened.\n"
+            "To see the show without one, record it headless, for example one whole\n"
+            "pass as a video:\n"
+            "  " +
+            capture + " --pass --video show.mp4\n" + "(" + capture +
+            " --help lists frames, key scripts and more)";
+    if (buildTree) {
+        text += ",\nor run ./scripts/run.sh in the source folder, which does that by itself when\n"
+                "there is no display";
+    }
+    return text + ".\n";
 }
 
 } // namespace sdl

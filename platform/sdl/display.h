@@ -14,14 +14,13 @@ namespace sdl {
 
 using desktop::DisplayOptions;
 
-// Text for a person when no window can be opened.
-constexpr const char* NO_DISPLAY_HELP =
-    "intro needs a graphical display (X11 or Wayland), and none could be opened.\n"
-    "To see the show without one, record it headless with intro-capture (beside intro's\n"
-    "folder, in platform/headless/), for example as a video, Escape typed after frame 1400:\n"
-    "  intro-capture --keys 1400:27 --video show.mp4\n"
-    "(intro-capture --help lists frames, key scripts and more), or run ./scripts/run.sh,\n"
-    "which does that by itself when there is no display.\n";
+// What to tell a person when no window could be opened: "NAME: ERROR.", and
+// with no display at all, how to see the show without one. The program
+// started as argv0 names itself and its headless twin by the names they have
+// there: installed, qex-intro and qex-intro-capture beside it; in the build
+// tree, platform/sdl/intro and platform/headless/intro-capture (and the
+// source folder's ./scripts/run.sh).
+std::string openFailure(const char* argv0, const std::string& error, bool noDisplay);
 
 class Display {
   public:

@@ -70,10 +70,7 @@ int main(int argc, char** argv) {
         sdl::Display display;
         bool noDisplay = false;
         if (!display.open(options.display, error, noDisplay)) {
-            std::fprintf(stderr, "intro: %s.\n", error.c_str());
-            if (noDisplay) {
-                std::fputs(sdl::NO_DISPLAY_HELP, stderr);
-            }
+            std::fputs(sdl::openFailure(argv[0], error, noDisplay).c_str(), stderr);
             code = noDisplay ? 3 : 1;
         } else {
             sdl::FrontEnd window(display, options);

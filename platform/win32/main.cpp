@@ -3,6 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -138,7 +139,14 @@ int main(int argc, char** argv) {
             code = code == 0 ? 1 : code;
         }
     }
-    std::fflush(stdout);
+    // The hint went to standard output: a run whose hint was lost (a full
+    // disk, a closed pipe) is not reported as a success.
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "intro: cannot write to standard output: %s\n",
+                     errno != 0 ? std::strerror(errno) : "a write failed");
+        code = code == 0 ? 1 : code;
+    }
     std::fflush(stderr);
     // The system takes the window down with the process (DestroyWindow would
     // only add a wait under Wine).

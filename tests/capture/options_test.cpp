@@ -155,6 +155,10 @@ TEST(Options, UsageListsEveryOption) {
                              "--export-resources DIR", "--help"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
+    // Installed under another name, the help says that name, never the build's.
+    const std::string installed = headless::usageText("qex-intro-capture");
+    EXPECT_EQ(installed.rfind("Usage: qex-intro-capture [OPTION]...\n", 0), 0u);
+    EXPECT_EQ(installed.find(" intro-capture"), std::string::npos);
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST(CommandLine, UnknownOptionIsAnErrorWithTheUsage) {
     EXPECT_EQ(finish(child, 30), 2);
     const std::string err = readFile(child.err);
     EXPECT_NE(err.find("--no-such-option"), std::string::npos) << err;
-    EXPECT_NE(err.find("usage: intro"), std::string::npos) << err;
+    EXPECT_NE(err.find("Usage: intro"), std::string::npos) << err;
     EXPECT_EQ(readFile(child.out), "");
 
     Child help = start({INTRO_DESKTOP_BINARY, "--help"}, {"DISPLAY"}, dir, "help");

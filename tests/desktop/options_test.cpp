@@ -91,3 +91,25 @@ TEST(Options, BadInputIsAnErrorNamingIt) {
         EXPECT_NE(p.error.find(c.mentions), std::string::npos) << p.error;
     }
 }
+
+// The usage, version and error lines name the program as it was started:
+// qex-intro once installed, intro in the build, intro.exe on Windows.
+TEST(Options, TheProgramIsNamedAsItWasStarted) {
+    const struct {
+        const char* argv0;
+        const char* name;
+    } cases[] = {
+        {"/usr/games/qex-intro", "qex-intro"},
+        {"build/default/platform/sdl/intro", "intro"},
+        {"intro", "intro"},
+        {"C:\\Games\\INTRO.EXE", "INTRO"},
+        {"intro.exe", "intro"},
+        {".exe", ".exe"},
+        {"", "intro"},
+        {nullptr, "intro"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desktop::programName(c.argv0), c.name) << (c.argv0 ? c.argv0 : "(null)");
+    }
+    EXPECT_EQ(desktop::programName("", "intro-capture"), "intro-capture");
+}

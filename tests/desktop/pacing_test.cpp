@@ -11,6 +11,7 @@
 #include "platform/desktop/layout.h"
 #include "platform/desktop/pacing.h"
 #include "platform/desktop/retrace_grid.h"
+#include "platform/desktop/stats.h"
 
 using desktop::pictureRect;
 using desktop::Rect;
@@ -364,4 +365,28 @@ TEST(IntervalStats, AFixedSizeSummaryAgreesWithTheWholeList) {
                     static_cast<double>(desktop::IntervalStats::BIN_NS))
             << q;
     }
+}
+
+// --stats: the unpaced loop's rate counts the unpaced stretches only. Level 1
+// at 200 frames a second for 2 s, level 3 (paced, 70 a second) for 10 s, then
+// level 1 at 100 a second for 2 s: 600 intervals in 4 s, 150 a second,
+// whatever the length of the paced stretch between.
+TEST(RunStats, TheUnpacedRateLeavesOutThePacedStretchBetween) {
+    desktop::RunStats stats;
+    int64_t now = START_NS;
+    const auto frames = [&](vga::FrameKind kind, int count, int64_t step_ns) {
+        for (int i = 0; i < count; ++i) {
+            stats.frame(kind, now);
+            now += step_ns;
+        }
+    };
+    frames(vga::FrameKind::Retrace, 100, SECOND_NS / 70);
+    EXPECT_EQ(stats.unpacedRate(), 0.0);
+    frames(vga::FrameKind::KeyCheck, 401, SECOND_NS / 200);
+    frames(vga::FrameKind::Retrace, 700, SECOND_NS / 70);
+    frames(vga::FrameKind::KeyCheck, 201, SECOND_NS / 100);
+    EXPECT_EQ(stats.loopFrames, 602u);
+    EXPECT_EQ(stats.unpacedIntervals, 600u);
+    EXPECT_NEAR(static_cast<double>(stats.unpaced_ns) / 1e9, 4.0, 1e-6);
+    EXPECT_NEAR(stats.unpacedRate(), 150.0, 1e-3);
 }

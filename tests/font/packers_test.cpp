@@ -63,10 +63,17 @@ TEST_F(Packers, FontPackNamesTheLineOfABadGridAndKeepsTheOldOutput) {
     shortRow.replace(shortRow.find("glyph 40\n") + 9, 15, "..............");
     std::string outOfOrder = blankGlyphs(62);
     outOfOrder.replace(outOfOrder.find("glyph 35"), 8, "glyph 36");
+    std::string huge = blankGlyphs(62);
+    huge.replace(huge.find("glyph 35"), 8, "glyph 99999999999999999999999");
+    std::string escape = blankGlyphs(62);
+    escape.replace(escape.find("glyph 35"), 8, "glyph \033]0;pwned\a" + std::string(200, 'x'));
     const Case cases[] = {
         {badPixel, ":25: pixel '8' in column 3"},
         {shortRow, ":163: glyph row 0 has 14 pixels, expected 15"},
         {outOfOrder, ":62: glyph 36 out of order, expected 35"},
+        {huge, ":62: glyph 99999999999999999999999 out of order, expected 35"},
+        {escape, ":62: expected \"glyph <code>\", found \"glyph \\x1B]0;pwned\\x07xxx"},
+        {escape, "x... (216 bytes)\""},
         {blankGlyphs(61), ": 61 glyphs, expected 62"},
         {blankGlyphs(62, 18), "glyph"},
     };
@@ -85,6 +92,20 @@ TEST_F(Packers, FontPackNamesTheLineOfABadGridAndKeepsTheOldOutput) {
         << messages;
     EXPECT_NE(read(dir / "font_data.cpp").find("'V', 'G', 'A', 'C', 'H', 'R', 15, 19, 62"),
               std::string::npos);
+}
+
+// A frame number font-pictures cannot take is named as written, before any
+// picture is drawn.
+TEST_F(Packers, FontPicturesNamesABadFrameNumberExactly) {
+    for (const std::string frame : {"99999999999999999999999", "4294967296", "12x", "-1"}) {
+        SCOPED_TRACE(frame);
+        std::string messages;
+        EXPECT_EQ(run("font/font-pictures", dir / "pictures", frame, messages), 2);
+        EXPECT_NE(messages.find("frame \"" + frame + "\" is not a whole number 0-4294967295"),
+                  std::string::npos)
+            << messages;
+        EXPECT_FALSE(fs::exists(dir / "pictures"));
+    }
 }
 
 TEST_F(Packers, ScrollPackRefusesCharactersTheScrollerCannotDraw) {

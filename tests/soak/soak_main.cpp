@@ -57,6 +57,18 @@ bool report(const char* name, const soak::RunResult& r, double seconds) {
     return r.failures == 0;
 }
 
+// `code`, or 1 with a message when anything written to standard output was
+// lost (a full disk, a closed pipe).
+int finish(int code) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "intro-soak: cannot write to standard output: %s\n",
+                     errno != 0 ? std::strerror(errno) : "a write failed");
+        return 1;
+    }
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,10 +94,10 @@ int main(int argc, char** argv) {
             target = &screenEvery;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             usage(stdout);
-            return 0;
+            return finish(0);
         } else if (std::strcmp(option, "--version") == 0) {
             std::printf("intro-soak %s\n", INTRO_VERSION);
-            return 0;
+            return finish(0);
         } else {
             std::fprintf(stderr, "intro-soak: unknown option '%s'\n", option);
             usage(stderr);
@@ -128,5 +140,5 @@ int main(int argc, char** argv) {
         ok = report("level 1", r, secondsSince(start)) && ok;
     }
     std::puts(ok ? "soak: every check held" : "soak: FAILED");
-    return ok ? 0 : 1;
+    return finish(ok ? 0 : 1);
 }

@@ -1,5 +1,6 @@
 #include "font_grid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -9,10 +10,12 @@ namespace fontgrid {
 namespace {
 
 // A line of the grid as a message can show it: control bytes (a NUL would
-// cut the message short) and bytes above 126 as \xNN.
+// cut the message short) and bytes above 126 as \xNN; a long line cut after
+// its first 60 bytes, with its length said.
 std::string shown(const std::string& text) {
+    constexpr size_t SHOWN = 60;
     std::string out;
-    for (const char c : text) {
+    for (const char c : text.substr(0, SHOWN)) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 32 || u > 126) {
             char code[8];
@@ -21,6 +24,9 @@ std::string shown(const std::string& text) {
         } else {
             out += c;
         }
+    }
+    if (text.size() > SHOWN) {
+        out += "... (" + std::to_string(text.size()) + " bytes)";
     }
     return out;
 }
@@ -78,14 +84,18 @@ bool parse(const std::string& text, const std::string& path, Font& font, std::st
         }
         std::istringstream words(line);
         std::string keyword;
-        int code = -1;
-        words >> keyword >> code;
-        if (keyword != "glyph" || code < 0) {
+        std::string number; // the code as written: a message quotes it whole
+        words >> keyword >> number;
+        if (keyword != "glyph" || number.empty() ||
+            number.find_first_not_of("0123456789") != std::string::npos) {
             return fail("expected \"glyph <code>\", found \"" + shown(line) + "\"");
         }
         const int expected = FIRST_CODE + static_cast<int>(font.glyphs.size());
-        if (code != expected) {
-            return fail("glyph " + std::to_string(code) + " out of order, expected " +
+        // Compared as text, so that no number is too large to be named.
+        const std::string value =
+            number.substr(std::min(number.find_first_not_of('0'), number.size() - 1));
+        if (value != std::to_string(expected)) {
+            return fail("glyph " + shown(number) + " out of order, expected " +
                         std::to_string(expected));
         }
         if (static_cast<int>(font.glyphs.size()) == COUNT) {

@@ -184,8 +184,21 @@ int main(int argc, char** argv) {
         return code;
     }
     const std::string folder = argv[1];
-    const uint32_t frame =
-        argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 150;
+    uint32_t frame = 150;
+    if (argc == 3) {
+        const std::string text = argv[2];
+        const unsigned long long value =
+            text.size() <= 10 && !text.empty() &&
+                    text.find_first_not_of("0123456789") == std::string::npos
+                ? std::strtoull(text.c_str(), nullptr, 10)
+                : ~0ull;
+        if (value > UINT32_MAX) {
+            std::fprintf(stderr, "font-pictures: frame %s is not a whole number 0-4294967295\n",
+                         tools::quoted(text).c_str());
+            return 2;
+        }
+        frame = static_cast<uint32_t>(value);
+    }
     const auto palette = fallbackPalette();
     loadFontMetrics();
     bool ok = fontSheet(folder + "/font-sheet.png", palette);

@@ -242,17 +242,22 @@ int reshade(const char* inPath, const char* outPath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (tools::versionAsked(argc, argv, "font-raster")) {
-        return 0;
+    if (const int code = tools::startTool(argc, argv, "font-raster", 3, 3,
+                                          "shapes <face.ttf> <font.txt>\n"
+                                          "       font-raster shade <in.txt> <out.txt>");
+        code >= 0) {
+        return code;
     }
-    files::removePartialsOnSignal();
-    if (argc == 4 && std::strcmp(argv[1], "shapes") == 0) {
+    if (std::strcmp(argv[1], "shapes") == 0) {
         return shapes(argv[2], argv[3]);
     }
-    if (argc == 4 && std::strcmp(argv[1], "shade") == 0) {
+    if (std::strcmp(argv[1], "shade") == 0) {
         return reshade(argv[2], argv[3]);
     }
-    std::fprintf(stderr, "usage: font-raster shapes <face.ttf> <font.txt>\n"
-                         "       font-raster shade <in.txt> <out.txt>\n");
+    std::fprintf(
+        stderr,
+        "font-raster: unknown command %s\nusage: font-raster shapes <face.ttf> <font.txt>\n"
+        "       font-raster shade <in.txt> <out.txt>\n",
+        tools::quoted(argv[1]).c_str());
     return 2;
 }
