@@ -56,6 +56,7 @@ class KeyRouter {
     void rewind();
 
     PauseControl& pause() { return pauseState; }
+    const PauseControl& pause() const { return pauseState; }
     // Every key the show received, the history as it stands.
     const KeyLog& log() const { return keyLog; }
     // Whether the show, at the frame it has reached, had been further.

@@ -77,8 +77,9 @@ void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
         seekTarget = 0;
         keys.pause().hold();
         pacing.stepped(*this);
-        runStats.seekTime.add(desktop::now_ns() - seekStart_ns);
-        seekArrived(frameNumber, opening);
+        const int64_t took = desktop::now_ns() - seekStart_ns;
+        runStats.seekTime.add(took);
+        seekArrived(frameNumber, opening, took);
         opening = false;
     } else {
         pacing.frame(*this, kind, DetailLevel);

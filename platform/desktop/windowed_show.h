@@ -37,6 +37,7 @@ class WindowedShow : public vga::Listener, private FrameHost {
     const KeyLog& keyLog() const { return keys.log(); }
     // The frame the show has reached (as intro-capture numbers them).
     uint64_t frames() const { return frameNumber; }
+    bool paused() const { return keys.pause().paused(); }
 
   protected:
     // The front end's part. Shows the frame in the window.
@@ -53,10 +54,12 @@ class WindowedShow : public vga::Listener, private FrameHost {
         (void)frameNumber;
     }
     // The show stands on the frame a seek was for, about to be held there
-    // (presented already). `opening`: the seek of --at.
-    virtual void seekArrived(uint64_t frameNumber, bool opening) {
+    // (presented already); the seek took took_ns from the key. `opening`:
+    // the seek of --at.
+    virtual void seekArrived(uint64_t frameNumber, bool opening, int64_t took_ns) {
         (void)frameNumber;
         (void)opening;
+        (void)took_ns;
     }
 
     // What one window event means, acted on.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/desktop/options.h"
 #include "platform/vga/key_script.h"
 
 namespace web {
@@ -58,7 +59,7 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         query.remove_prefix(1);
     }
     PageOptions parsed;
-    bool seenKeys = false, seenFreeze = false, seenPace = false, seenSpeed = false;
+    bool seenKeys = false, seenFreeze = false, seenPace = false, seenSpeed = false, seenAt = false;
     while (!query.empty()) {
         const size_t end = query.find('&');
         const std::string_view item = query.substr(0, end);
@@ -82,10 +83,11 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
                      : name == "freeze" ? &seenFreeze
                      : name == "pace"   ? &seenPace
                      : name == "speed"  ? &seenSpeed
+                     : name == "at"     ? &seenAt
                                         : nullptr;
         if (seen == nullptr) {
-            error =
-                "unknown parameter '" + std::string(name) + "' (known: keys, freeze, pace, speed)";
+            error = "unknown parameter '" + std::string(name) +
+                    "' (known: keys, freeze, pace, speed, at)";
             return false;
         }
         if (*seen) {
@@ -104,6 +106,11 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
             if (!parseFrame(value, parsed.freezeFrame)) {
                 error = "freeze '" + value +
                         "': expected a frame number from 1 to 18446744073709551615";
+                return false;
+            }
+        } else if (name == "at") {
+            if (!vga::parseDecimal(value, desktop::MAX_AT_FRAME, parsed.at) || parsed.at == 0) {
+                error = "at '" + value + "': expected a frame number from 1 to 1000000";
                 return false;
             }
         } else if (name == "speed") {

@@ -1,5 +1,7 @@
 // The page's settings, read from its address: the test mode
-// "?keys=R:K,...&freeze=R&pace=0" and the loop's speed "speed=RATE|max".
+// "?keys=R:K,...&freeze=R&pace=0", the loop's speed "speed=RATE|max" and the
+// frame to open paused on "at=N" (a moment: keys= holds the keys that led
+// there).
 // Parsed whole before the show starts: a bad value refuses the whole address,
 // so nothing of it is half-used.
 #pragma once
@@ -20,10 +22,11 @@ struct PageOptions {
     uint64_t freezeFrame = 0;        // freeze=R: stop for good inside frame R; 0: never
     bool paced = true;               // pace=0: no sleeping, as fast as the page allows
     desktop::LoopSpeed speed;        // speed=: levels 0 and 1, as intro --speed
+    uint64_t at = 0;                 // at=N: open paused on frame N; 0: from the start
 };
 
 // Parses the query part of the address (what location.search holds, with or
-// without its leading '?'). Names are keys, freeze, pace and speed, each at most
+// without its leading '?'). Names are keys, freeze, pace, speed and at, each at most
 // once; values may be percent-encoded. On a fault returns false, leaves
 // `options` as it was and puts a message naming the parameter in `error`.
 bool parseAddress(std::string_view query, PageOptions& options, std::string& error);

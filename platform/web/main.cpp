@@ -11,9 +11,10 @@
 #include "platform/web/page.h"
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl);
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int modifiers);
 EMSCRIPTEN_KEEPALIVE void web_type(int code);
 EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height);
+EMSCRIPTEN_KEEPALIVE const char* web_moment();
 }
 
 namespace {
@@ -23,13 +24,17 @@ web::PageFrontEnd* frontEnd = nullptr;
 } // namespace
 
 // A key press: types its code into the show, or holds or steps it, and
-// returns what keyCode made of it.
-int web_key(const char* key, int ctrl) {
-    const int code = web::keyCode(key, ctrl != 0);
+// returns what keyCode made of it. `modifiers`: 1 Ctrl, 2 Shift.
+int web_key(const char* key, int modifiers) {
+    const int code = web::keyCode(key, (modifiers & 1) != 0);
+    const int frames = (modifiers & 2) != 0 ? desktop::InputAction::SECOND_FRAMES
+                                            : desktop::InputAction::STEP_FRAMES;
     if (frontEnd != nullptr && code == web::PAUSE_KEY) {
-        frontEnd->comfort(desktop::InputAction::Kind::Pause);
+        frontEnd->input(desktop::InputAction::of(desktop::InputAction::Kind::Pause));
     } else if (frontEnd != nullptr && code == web::STEP_KEY) {
-        frontEnd->comfort(desktop::InputAction::Kind::Step);
+        frontEnd->input(desktop::InputAction::step(frames));
+    } else if (frontEnd != nullptr && code == web::STEP_BACK_KEY) {
+        frontEnd->input(desktop::InputAction::step(-frames));
     } else if (code != web::NO_KEY) {
         web_type(code);
     }
@@ -38,8 +43,16 @@ int web_key(const char* key, int ctrl) {
 
 void web_type(int code) {
     if (frontEnd != nullptr && code >= 0 && code <= 255) {
-        frontEnd->typeKey(static_cast<uint8_t>(code));
+        frontEnd->input(desktop::InputAction::key(static_cast<uint8_t>(code)));
     }
+}
+
+// While paused, the query of the address that opens the page on this frame
+// with the keys that led here ("keys=...&at=N"); "" while the show runs.
+const char* web_moment() {
+    static std::string query;
+    query = frontEnd != nullptr ? frontEnd->moment() : std::string{};
+    return query.c_str();
 }
 
 // Where the 4:3 picture goes in a stage of width x height device pixels: a

@@ -37,6 +37,11 @@ EM_JS(void, pageYield, (), {
 
 EM_JS(void, pagePaused, (int paused), { pageSetState('paused', paused); });
 
+EM_JS(void, pageSeeked, (double frame, double ms), {
+    pageSetState('seek-frame', frame);
+    pageSetState('seek-ms', ms.toFixed(2));
+});
+
 EM_JS(void, pageEnded, (int code, double frames), {
     pageDraw();
     pageSetState('frame', frames);

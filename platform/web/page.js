@@ -68,14 +68,14 @@ function pageToggleFullscreen() {
 }
 
 function pageKeyDown(event) {
-  if (!runtimeInitialized || event.metaKey || /^F([1-9]|11|12)$/.test(event.key)) {
+  if (!runtimeInitialized || event.metaKey || /^F([1-8]|11|12)$/.test(event.key)) {
     return; // the browser's own shortcuts and function keys stay the browser's
   }
   var stack = stackSave();
   var bytes = lengthBytesUTF8(event.key) + 1;
   var text = stackAlloc(bytes);
   stringToUTF8(event.key, text, bytes);
-  _web_key(text, event.ctrlKey ? 1 : 0);
+  _web_key(text, (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0));
   stackRestore(stack);
   // Space, Tab, Enter, + and - (and every other key the show hears) neither
   // scroll the page nor move the focus; Ctrl+key types its code and still

@@ -49,7 +49,6 @@ class MemoryWindow : public desktop::WindowedShow {
     void type(uint8_t code) { route(InputAction::key(code)); }
     void step(int frames) { route(InputAction::step(frames)); }
     void pause() { route(InputAction::of(InputAction::Kind::Pause)); }
-    bool paused() { return keyRouter().pause().paused(); }
     // The frame of the last present.
     uint64_t onScreen() const { return shown.empty() ? 0 : shown.back().frame; }
 
