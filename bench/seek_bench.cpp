@@ -1,7 +1,7 @@
 // What a seek costs in the windowed core (the steps back and forward while
 // paused, --at, the page's at=): the show run again from power-on with the
 // run's keys, unpaced and unpresented, to the frame asked for, and that frame
-// presented. Each iteration is one whole seek through desktop::WindowedShow,
+// presented. Each iteration is one whole seek through windowed::WindowedShow,
 // as the windows and the page do it, with a window that draws nothing.
 //   SeekLastFrameOfAPass: to frame 4,758, the last of one whole pass (the
 //     Escape of --pass typed after frame 4,694; the exit fade after it).
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/windowed_show.h"
 #include "platform/vga/key_script.h"
+#include "platform/windowed/windowed_show.h"
 
-namespace desktop {
+namespace windowed {
 
 int64_t now_ns() {
     timespec t{};
@@ -27,21 +27,21 @@ int64_t now_ns() {
 
 void sleepUntil_ns(int64_t) {} // a seek never sleeps; nothing here is paced
 
-} // namespace desktop
+} // namespace windowed
 
 namespace {
 
 // Opens on the frame of --at and ends there (two closes).
-class SeekOnly : public desktop::WindowedShow {
+class SeekOnly : public windowed::WindowedShow {
   public:
-    explicit SeekOnly(const desktop::Options& options) : WindowedShow(options) {}
+    explicit SeekOnly(const windowed::Options& options) : WindowedShow(options) {}
 
   private:
     void draw(const vga::State&) override {}
     void pollEvents() override {
         if (keyRouter().pause().paused()) {
-            route(desktop::InputAction::of(desktop::InputAction::Kind::Close));
-            route(desktop::InputAction::of(desktop::InputAction::Kind::Close));
+            route(windowed::InputAction::of(windowed::InputAction::Kind::Close));
+            route(windowed::InputAction::of(windowed::InputAction::Kind::Close));
         }
     }
     void toggleFullscreen() override {}
@@ -51,7 +51,7 @@ class SeekOnly : public desktop::WindowedShow {
 };
 
 void seek(benchmark::State& state, const std::vector<vga::KeyPress>& keys, uint64_t frame) {
-    desktop::Options options;
+    windowed::Options options;
     options.play = true;
     options.keys = keys;
     options.at = frame;

@@ -26,7 +26,7 @@ done
 # INTRO_DOS_PROGRAM names a program built elsewhere (the tests use it).
 program=${INTRO_DOS_PROGRAM:-}
 if [[ -z "$program" ]]; then
-  "$root/scripts/install-deps.sh" "$root/scripts/packages-run.txt" "$root/scripts/packages-dos.txt"
+  "$root/scripts/install-deps.sh" --for "building INTRO.COM and running it in DOSBox" "$root/scripts/packages-run.txt" "$root/scripts/packages-dos.txt"
   cmake --preset default -S "$root" -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF >/dev/null
   cmake --build --preset default --target intro-dos
   program="$root/build/default/platform/dos/INTRO.COM"

@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 lists=("$root/scripts/packages-run.txt" "$root/scripts/packages-dos.txt" "$root/scripts/packages-release.txt"
        "$root/scripts/packages-web.txt")
-"$root/scripts/install-deps.sh" "${lists[@]}"
+"$root/scripts/install-deps.sh" --for "making the release" "${lists[@]}"
 build="$root/build/default"
 out="$root/out/release"
 cmake --preset default -S "$root" -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF >/dev/null

@@ -5,7 +5,7 @@
 # Options are passed to intro (see intro --help).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" "$root/scripts/packages-run.txt"
+"$root/scripts/install-deps.sh" --for "building and running the intro" "$root/scripts/packages-run.txt"
 cmake --preset default -S "$root" -DINTRO_BUILD_TESTS=OFF -DINTRO_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset default --target intro intro-capture
 build="$root/build/default"

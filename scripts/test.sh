@@ -2,7 +2,7 @@
 # Installs what is missing, builds with warnings as errors and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" "$root/scripts/packages-run.txt" "$root/scripts/packages.txt"
+"$root/scripts/install-deps.sh" --for "building and running every test" "$root/scripts/packages-run.txt" "$root/scripts/packages.txt"
 # playwright-core for the browser tests, exactly as package-lock.json pins it.
 (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >&2)
 cmake --preset ci -S "$root" >/dev/null

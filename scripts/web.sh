@@ -10,7 +10,7 @@ if [[ ! "$port" =~ ^[0-9]+$ ]] || ((port > 65535)); then
   echo "web.sh: the port '$port' is not a number from 0 to 65535" >&2
   exit 2
 fi
-"$root/scripts/install-deps.sh" "$root/scripts/packages-web.txt"
+"$root/scripts/install-deps.sh" --for "building and serving the web page" "$root/scripts/packages-web.txt"
 cd "$root"
 [[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
 cmake --build --preset web >/dev/null

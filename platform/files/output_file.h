@@ -1,4 +1,5 @@
-// Output files of the host programs, in one place. What an output promises:
+// Output files of the host programs, the POSIX way (output_file_posix.cpp).
+// What an output promises:
 // - a path that names nothing yet, or a regular file, gets a complete file or
 //   nothing: the data goes to ".NAME.partial" beside it, renamed over NAME
 //   once every byte is written (a replaced file keeps its permissions);
@@ -8,12 +9,8 @@
 //   never replaced; so is a descriptor named as /dev/stdout, /dev/stderr or
 //   /dev/fd/N, whatever it is open on (it is shared, as 2>&1 would);
 // - a read-only regular file and a folder are refused;
-// - SIGINT, SIGTERM, SIGHUP and SIGPIPE sent to the process (unless it was
-//   started with them ignored) remove the partial files being written (after
-//   ending and waiting for a child process that writes one) and then end the
-//   process by the signal; a SIGPIPE the kernel raises for a write to a
-//   closed pipe is left to the write, which then fails with EPIPE like any
-//   write error;
+// - a signal that ends the process removes the partial files being written
+//   (partial_files.h);
 // - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
 //   writing NAME removes it.
 #pragma once
@@ -94,30 +91,5 @@ bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std
 inline bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
     return writeWholeFile(path, bytes.data(), bytes.size(), error);
 }
-
-// The partial files being written, for the signal handler. A slot names one
-// partial file and, optionally, the child process writing it: the handler
-// ends that child (SIGKILL) and waits for it before removing the file, so a
-// file the child creates late is removed too. claimPartial returns -1 when
-// every slot is taken or the name is too long.
-int claimPartial(const std::string& tempPath);
-void setPartialWriter(int slot, pid_t child);
-void releasePartial(int slot);
-
-// Installs the handler for SIGINT, SIGTERM, SIGHUP and SIGPIPE. Idempotent.
-void removePartialsOnSignal();
-
-// The signals the handler covers, blocked (true) or unblocked (false): a
-// child can be started and its pid recorded with no signal in between.
-void blockCoveredSignals(bool block);
-
-// Reads a whole input file of at most `limit` bytes into `bytes`. False with
-// a message naming the file and the cause (missing, a folder, too large, a
-// read error) otherwise.
-bool readWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
-
-// Flushes standard output and reports whether everything written to it
-// arrived; false with a message (ENOSPC, EPIPE, ...) otherwise.
-bool flushStandardOutput(std::string& error);
 
 } // namespace files

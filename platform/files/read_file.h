@@ -14,4 +14,9 @@ enum class ReadOutcome { Read, Failed, TooLarge };
 ReadOutcome readFileUpTo(const std::string& path, size_t limit, std::string& bytes,
                          std::string& cause);
 
+// Reads a whole input file of at most `limit` bytes into `bytes`. False with
+// a message naming the file and the cause (missing, a folder, too large, a
+// read error) otherwise.
+bool readWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error);
+
 } // namespace files

@@ -3,9 +3,11 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/files/partial_files.h"
+#include "platform/files/standard_output.h"
 #include "platform/headless/files.h"
-#include "platform/headless/png_frame.h"
 #include "platform/headless/video.h"
+#include "platform/png/png_frame.h"
 #include "resources/font.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
@@ -13,7 +15,7 @@
 namespace headless {
 namespace {
 
-class CaptureRecorder : public Recorder {
+class CaptureRecorder : public vga::Recorder {
   public:
     CaptureRecorder(const CaptureOptions& o, std::FILE* traceStream, VideoEncoder* videoOut)
         : Recorder(o.keys, o.frameLimit), outDir(o.outDir), traceOut(traceStream), video(videoOut) {
@@ -48,7 +50,7 @@ class CaptureRecorder : public Recorder {
         if (outDir.empty()) {
             return;
         }
-        if (!writeFramePng(outDir + "/" + frameFileName(number), s, error)) {
+        if (!png_frame::writeFramePng(outDir + "/" + frameFileName(number), s, error)) {
             requestStop();
         }
     }

@@ -1,44 +1,9 @@
 #include "platform/headless/files.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
-#include <filesystem>
 #include <unistd.h>
 
 namespace headless {
-namespace {
-
-std::string inQuotes(const std::string& text) {
-    return "'" + text + "'";
-}
-
-} // namespace
-
-bool prepareFolder(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::exists(status)) {
-        if (!fs::is_directory(status)) {
-            error = inQuotes(path) + " is not a folder";
-            return false;
-        }
-    } else if (!fs::create_directories(path, ec) || ec) {
-        error = "cannot create the folder " + inQuotes(path) + ": " +
-                (ec ? ec.message() : std::string("not created"));
-        return false;
-    }
-    const std::string probe = path + "/.intro-capture-probe.partial";
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (f == nullptr) {
-        error = "cannot write in the folder " + inQuotes(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(f);
-    std::remove(probe.c_str());
-    return true;
-}
 
 bool isFrameFileName(const std::string& name) {
     constexpr std::string_view head = "frame-";

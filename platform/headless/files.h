@@ -7,18 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/folder.h"
 #include "platform/files/output_file.h"
 
 namespace headless {
 
 using files::OutputFile;
+using files::prepareFolder;
 using files::writeWholeFile;
-
-// Makes `path` a folder files can be written in: creates it (and its parents)
-// if missing, refuses a path that is not a folder, and proves it writable by
-// creating and removing a temporary file. On a fault returns false with a
-// message naming the folder.
-bool prepareFolder(const std::string& path, std::string& error);
 
 // Whether `name` is a frame file's name: "frame-" and six or more digits,
 // ".png".

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/files/quote.h"
 #include "platform/headless/pass.h"
 #include "platform/headless/video.h"
 
@@ -15,9 +16,7 @@ std::string passDuration(uint32_t frames) {
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
-std::string inQuotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using files::inQuotes;
 
 bool applyOut(CaptureOptions& o, const char* value, std::string& error) {
     if (*value == 0) {

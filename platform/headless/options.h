@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/recorder.h"
+#include "platform/vga/recorder.h"
 
 namespace headless {
+
+using vga::KeyPress;
 
 struct CaptureOptions {
     std::string outDir;         // --out: frames go here; empty: none written

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/desktop/layout.h"
 #include "platform/files/output_file.h"
+#include "platform/files/partial_files.h"
+#include "platform/files/quote.h"
 #include "platform/vga/key_script.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/layout.h"
 #include "shared/types.h"
 
 extern char** environ;
@@ -34,9 +36,7 @@ bool endsWith(const std::string& text, const char* ending) {
     return text.size() > n && text.compare(text.size() - n, n, ending) == 0;
 }
 
-std::string inQuotes(const std::string& text) {
-    return "'" + text + "'";
-}
+using files::inQuotes;
 
 bool parseDimension(const std::string& text, int& value) {
     uint64_t v = 0;
@@ -114,7 +114,7 @@ void scaleFrame(const uint8_t* indices, int sourceWidth, int sourceHeight, const
                 int width, int height, uint8_t* rgb) {
     std::memset(rgb, 0, size_t(width) * height * 3);
     // The 4:3 rectangle, as the desktop window shows it.
-    const desktop::Rect where = desktop::pictureRect(width, height, false);
+    const windowed::Rect where = windowed::pictureRect(width, height, false);
     const int x0 = where.x;
     const int y0 = where.y;
     const int w = where.w;

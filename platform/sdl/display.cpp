@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "platform/desktop/layout.h"
+#include "platform/windowed/layout.h"
 #include "shared/types.h"
 
 namespace sdl {
@@ -38,7 +38,7 @@ Display::~Display() {
     }
 }
 
-bool Display::open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay) {
+bool Display::open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay) {
     noDisplay = false;
     integerScaling = options.integerScaling;
     // 70 Hz is paced by the retrace grid; vsync would tie the show to the
@@ -139,7 +139,7 @@ void Display::present(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const desktop::Rect r = desktop::pictureRect(width, height, integerScaling);
+    const windowed::Rect r = windowed::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -204,7 +204,7 @@ bool Display::withinDisplay() {
 
 std::string openFailure(const char* argv0, const std::string& error, bool noDisplay) {
     const std::string self = argv0 != nullptr ? argv0 : "";
-    const std::string name = desktop::programName(argv0);
+    const std::string name = windowed::programName(argv0);
     std::string text = name + ": " + error + ".\n";
     if (!noDisplay) {
         return text;

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop/options.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/options.h"
 
 namespace sdl {
 
-using desktop::DisplayOptions;
+using windowed::DisplayOptions;
 
 // What to tell a person when no window could be opened: "NAME: ERROR.", and
 // with no display at all, how to see the show without one. The program
@@ -31,7 +31,7 @@ class Display {
 
     // Opens the window. On failure returns false with a message in error;
     // noDisplay is set when the reason is that there is no display to use.
-    bool open(const desktop::DisplayOptions& options, std::string& error, bool& noDisplay);
+    bool open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/desktop/screenshot.h"
-#include "platform/headless/files.h"
-#include "platform/headless/png_frame.h"
+#include "platform/files/folder.h"
+#include "platform/png/png_frame.h"
+#include "platform/windowed/screenshot.h"
 
-namespace desktop {
+namespace windowed {
 
 int64_t now_ns() {
     timespec t{};
@@ -24,7 +24,7 @@ void sleepUntil_ns(int64_t deadline_ns) {
     }
 }
 
-} // namespace desktop
+} // namespace windowed
 
 namespace sdl {
 
@@ -36,10 +36,10 @@ void FrontEnd::pollEvents() {
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    desktop::takeScreenshot(options.shots, frameNumber, shotsFolderReady, headless::prepareFolder,
-                            [&state](const std::string& path, std::string& error) {
-                                return headless::writeFramePng(path, state, error);
-                            });
+    windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
+                             [&state](const std::string& path, std::string& error) {
+                                 return png_frame::writeFramePng(path, state, error);
+                             });
 }
 
 } // namespace sdl

@@ -5,18 +5,18 @@
 
 #include <cstdint>
 
-#include "platform/desktop/options.h"
-#include "platform/desktop/windowed_show.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
+#include "platform/windowed/options.h"
+#include "platform/windowed/windowed_show.h"
 
 namespace sdl {
 
-class FrontEnd : public desktop::WindowedShow {
+class FrontEnd : public windowed::WindowedShow {
   public:
     // As the windowed front ends' command line says (speed, stats, shots,
     // a key script to play).
-    FrontEnd(Display& display, const desktop::Options& commandLine)
+    FrontEnd(Display& display, const windowed::Options& commandLine)
         : WindowedShow(commandLine), screen(display) {}
 
   private:

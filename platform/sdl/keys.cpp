@@ -3,7 +3,7 @@
 namespace sdl {
 namespace {
 
-using desktop::InputAction;
+using windowed::InputAction;
 
 constexpr uint8_t ASCII_BACKSPACE = 8;
 constexpr uint8_t ASCII_TAB = 9;

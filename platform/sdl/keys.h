@@ -13,11 +13,11 @@
 #include <SDL.h>
 #include <cstdint>
 
-#include "platform/desktop/input.h"
+#include "platform/windowed/input.h"
 
 namespace sdl {
 
 // Pure: looks only at the event.
-desktop::InputAction mapEvent(const SDL_Event& event);
+windowed::InputAction mapEvent(const SDL_Event& event);
 
 } // namespace sdl

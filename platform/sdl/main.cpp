@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files/output_file.h"
+#include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/options.h"
 
@@ -46,8 +47,8 @@ bool recordCanBeWritten(const std::string& path, std::string& error) {
 } // namespace
 
 int main(int argc, char** argv) {
-    desktop::Options options;
-    if (const int code = desktop::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
+    windowed::Options options;
+    if (const int code = windowed::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
         return code;
     }
     std::string error;
@@ -74,13 +75,13 @@ int main(int argc, char** argv) {
             code = noDisplay ? 3 : 1;
         } else {
             sdl::FrontEnd window(display, options);
-            const int64_t start = desktop::now_ns();
+            const int64_t start = windowed::now_ns();
             const double cpuStart = cpuSeconds();
             code = window.run();
             if (options.stats) {
-                desktop::printStats(window.stats(),
-                                    static_cast<double>(desktop::now_ns() - start) / 1e9,
-                                    cpuSeconds() - cpuStart);
+                windowed::printStats(window.stats(),
+                                     static_cast<double>(windowed::now_ns() - start) / 1e9,
+                                     cpuSeconds() - cpuStart);
             }
             if (!options.record.empty()) {
                 const std::string script = window.keyLog().script();

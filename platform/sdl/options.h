@@ -1,4 +1,4 @@
-// intro's command line: the windowed front ends' one (platform/desktop).
+// intro's command line: the windowed front ends' one (platform/windowed).
 #pragma once
 
-#include "platform/desktop/options.h"
+#include "platform/windowed/options.h"

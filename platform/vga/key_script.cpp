@@ -1,5 +1,6 @@
 #include "platform/vga/key_script.h"
 
+#include "platform/files/quote.h"
 #include "platform/files/read_file.h"
 
 namespace vga {
@@ -95,9 +96,7 @@ bool parse(std::string_view script, bool spaced, std::vector<KeyPress>& keys, st
     return true;
 }
 
-std::string inQuotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
+using files::inQuotes;
 
 } // namespace
 

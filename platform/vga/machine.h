@@ -75,6 +75,18 @@ void reset();
 // EXIT_STOPPED if a listener called stop().
 int run();
 
+// One run from power-on with `listener` attached (and detached after):
+// resets the machine, calls beforeShow() (to type the keys for before the
+// show) and runs the show. Returns run()'s code.
+template <class BeforeShow> int runFromPowerOn(Listener& listener, BeforeShow&& beforeShow) {
+    attach(&listener);
+    reset();
+    beforeShow();
+    const int code = run();
+    attach(nullptr);
+    return code;
+}
+
 // Abandons the running show from inside a listener callback; run() returns
 // EXIT_STOPPED.
 [[noreturn]] void stop();

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/desktop/options.h"
 #include "platform/vga/key_script.h"
+#include "platform/windowed/options.h"
 
 namespace web {
 namespace {
@@ -109,12 +109,12 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
                 return false;
             }
         } else if (name == "at") {
-            if (!vga::parseDecimal(value, desktop::MAX_AT_FRAME, parsed.at) || parsed.at == 0) {
+            if (!vga::parseDecimal(value, windowed::MAX_AT_FRAME, parsed.at) || parsed.at == 0) {
                 error = "at '" + value + "': expected a frame number from 1 to 1000000";
                 return false;
             }
         } else if (name == "speed") {
-            if (!desktop::parseSpeed(value, parsed.speed)) {
+            if (!windowed::parseSpeed(value, parsed.speed)) {
                 error = "speed '" + value +
                         "': expected max or loop frames per second, 1 to 10000000 (up to three "
                         "decimals)";

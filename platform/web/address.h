@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/pacing.h"
 #include "platform/vga/key_script.h"
+#include "platform/windowed/pacing.h"
 
 namespace web {
 
@@ -21,7 +21,7 @@ struct PageOptions {
     std::vector<vga::KeyPress> keys; // intro-capture --keys syntax and meaning
     uint64_t freezeFrame = 0;        // freeze=R: stop for good inside frame R; 0: never
     bool paced = true;               // pace=0: no sleeping, as fast as the page allows
-    desktop::LoopSpeed speed;        // speed=: levels 0 and 1, as intro --speed
+    windowed::LoopSpeed speed;       // speed=: levels 0 and 1, as intro --speed
     uint64_t at = 0;                 // at=N: open paused on frame N; 0: from the start
 };
 

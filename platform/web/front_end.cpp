@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int64_t PERIOD_NS = desktop::RETRACE_PERIOD_NUM_NS / desktop::RETRACE_PERIOD_DEN;
+constexpr int64_t PERIOD_NS = windowed::RETRACE_PERIOD_NUM_NS / windowed::RETRACE_PERIOD_DEN;
 
 // Whether the browser has had its turn since the last frame was handed
 // over, and when it last had it.
@@ -18,11 +18,11 @@ int64_t lastYield_ns = 0;
 void yieldToPage() {
     pageYield();
     yieldedSincePresent = true;
-    lastYield_ns = desktop::now_ns();
+    lastYield_ns = windowed::now_ns();
 }
 
-desktop::Options coreOptions(const web::PageOptions& page) {
-    desktop::Options options;
+windowed::Options coreOptions(const web::PageOptions& page) {
+    windowed::Options options;
     options.speed = page.speed;
     if (!page.paced) {
         // As fast as the page allows, every frame: one present per tick.
@@ -37,7 +37,7 @@ desktop::Options coreOptions(const web::PageOptions& page) {
 
 } // namespace
 
-namespace desktop {
+namespace windowed {
 
 // The windowed core's clock and sleep, as the page has them: the sleep gives
 // the browser its turn.
@@ -54,7 +54,7 @@ void sleepUntil_ns(int64_t deadline_ns) {
     lastYield_ns = now_ns();
 }
 
-} // namespace desktop
+} // namespace windowed
 
 namespace web {
 
@@ -62,7 +62,7 @@ PageFrontEnd::PageFrontEnd(const PageOptions& pageOptions)
     : WindowedShow(coreOptions(pageOptions)), freezeFrame(pageOptions.freezeFrame) {}
 
 int PageFrontEnd::play() {
-    lastYield_ns = desktop::now_ns();
+    lastYield_ns = windowed::now_ns();
     running = true;
     const int code = run();
     running = false;
@@ -70,7 +70,7 @@ int PageFrontEnd::play() {
     return code;
 }
 
-void PageFrontEnd::input(const desktop::InputAction& action) {
+void PageFrontEnd::input(const windowed::InputAction& action) {
     if (running) {
         route(action);
     }
@@ -98,7 +98,7 @@ void PageFrontEnd::showPaused(bool paused) {
 
 void PageFrontEnd::draw(const vga::State& state) {
     const bool slept = yieldedSincePresent;
-    if (!slept && desktop::now_ns() - lastYield_ns < PERIOD_NS * 2 / 3) {
+    if (!slept && windowed::now_ns() - lastYield_ns < PERIOD_NS * 2 / 3) {
         // No sleep before this present (the loop at full speed, or a device
         // too slow for the grid) and the browser had its turn a moment ago,
         // perhaps waiting for the display: the loop runs on, and a later

@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/desktop/windowed_show.h"
 #include "platform/vga/textscreen.h"
 #include "platform/web/address.h"
+#include "platform/windowed/windowed_show.h"
 
 namespace web {
 
-class PageFrontEnd : public desktop::WindowedShow {
+class PageFrontEnd : public windowed::WindowedShow {
   public:
     explicit PageFrontEnd(const PageOptions& pageOptions);
 
@@ -22,7 +22,7 @@ class PageFrontEnd : public desktop::WindowedShow {
 
     // A key press on the keyboard or on the page's buttons: keys for the
     // show, Pause and the steps (nothing while the show is not running).
-    void input(const desktop::InputAction& action);
+    void input(const windowed::InputAction& action);
 
     // While paused: the address's query that opens the page paused on this
     // frame with the keys that led here ("keys=R:K,...&at=N", or "at=N"

@@ -4,11 +4,11 @@
 #include <emscripten.h>
 #include <string>
 
-#include "platform/desktop/layout.h"
 #include "platform/web/address.h"
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
+#include "platform/windowed/layout.h"
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int modifiers);
@@ -27,14 +27,14 @@ web::PageFrontEnd* frontEnd = nullptr;
 // returns what keyCode made of it. `modifiers`: 1 Ctrl, 2 Shift.
 int web_key(const char* key, int modifiers) {
     const int code = web::keyCode(key, (modifiers & 1) != 0);
-    const int frames = (modifiers & 2) != 0 ? desktop::InputAction::SECOND_FRAMES
-                                            : desktop::InputAction::STEP_FRAMES;
+    const int frames = (modifiers & 2) != 0 ? windowed::InputAction::SECOND_FRAMES
+                                            : windowed::InputAction::STEP_FRAMES;
     if (frontEnd != nullptr && code == web::PAUSE_KEY) {
-        frontEnd->input(desktop::InputAction::of(desktop::InputAction::Kind::Pause));
+        frontEnd->input(windowed::InputAction::of(windowed::InputAction::Kind::Pause));
     } else if (frontEnd != nullptr && code == web::STEP_KEY) {
-        frontEnd->input(desktop::InputAction::step(frames));
+        frontEnd->input(windowed::InputAction::step(frames));
     } else if (frontEnd != nullptr && code == web::STEP_BACK_KEY) {
-        frontEnd->input(desktop::InputAction::step(-frames));
+        frontEnd->input(windowed::InputAction::step(-frames));
     } else if (code != web::NO_KEY) {
         web_type(code);
     }
@@ -43,7 +43,7 @@ int web_key(const char* key, int modifiers) {
 
 void web_type(int code) {
     if (frontEnd != nullptr && code >= 0 && code <= 255) {
-        frontEnd->input(desktop::InputAction::key(static_cast<uint8_t>(code)));
+        frontEnd->input(windowed::InputAction::key(static_cast<uint8_t>(code)));
     }
 }
 
@@ -59,7 +59,7 @@ const char* web_moment() {
 // whole multiple of 320 x 240 where one fits, else the largest 4:3 fit.
 const int* web_layout(int width, int height) {
     static int place[4];
-    const desktop::Rect r = desktop::pictureRect(width, height, true);
+    const windowed::Rect r = windowed::pictureRect(width, height, true);
     place[0] = r.x;
     place[1] = r.y;
     place[2] = r.w;

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/desktop/screenshot.h"
 #include "platform/win32/files.h"
 #include "platform/win32/png.h"
+#include "platform/windowed/screenshot.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ HANDLE pacingTimer() {
 
 } // namespace
 
-namespace desktop {
+namespace windowed {
 
 int64_t now_ns() {
     static const int64_t frequency = countsPerSecond();
@@ -61,7 +61,7 @@ void sleepUntil_ns(int64_t deadline_ns) {
     WaitForSingleObject(timer, INFINITE);
 }
 
-} // namespace desktop
+} // namespace windowed
 
 namespace win32 {
 
@@ -85,20 +85,20 @@ void FrontEnd::frameTaken(const vga::State& state, uint64_t frameNumber) {
 
 void FrontEnd::pollEvents() {
     screen.pump();
-    desktop::InputAction actions[16];
+    windowed::InputAction actions[16];
     for (int n = screen.takeActions(actions, 16); n > 0; n = screen.takeActions(actions, 16)) {
         for (int i = 0; i < n; ++i) {
-            closeSeen = closeSeen || actions[i].kind == desktop::InputAction::Kind::Close;
+            closeSeen = closeSeen || actions[i].kind == windowed::InputAction::Kind::Close;
             route(actions[i]);
         }
     }
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    desktop::takeScreenshot(options.shots, frameNumber, shotsFolderReady, prepareFolder,
-                            [&state](const std::string& path, std::string& error) {
-                                return writeFramePng(path, state, error);
-                            });
+    windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, prepareFolder,
+                             [&state](const std::string& path, std::string& error) {
+                                 return writeFramePng(path, state, error);
+                             });
 }
 
 } // namespace win32

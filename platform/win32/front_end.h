@@ -2,24 +2,24 @@
 // windowed show (pacing, keys, Pause and step) with the window's messages and
 // screenshots through the Windows Imaging Component (png.h); the clock is the
 // performance counter, the sleep a high-resolution waitable timer
-// (desktop::now_ns and desktop::sleepUntil_ns, defined here).
+// (windowed::now_ns and windowed::sleepUntil_ns, defined here).
 #pragma once
 
 #include <cstdint>
 
-#include "platform/desktop/options.h"
-#include "platform/desktop/windowed_show.h"
 #include "platform/win32/window.h"
+#include "platform/windowed/options.h"
+#include "platform/windowed/windowed_show.h"
 
 namespace win32 {
 
-class FrontEnd : public desktop::WindowedShow {
+class FrontEnd : public windowed::WindowedShow {
   public:
     // As the windowed front ends' command line says. freezeFrame, in test
     // builds (intro-test.exe): the frame at which the show stands still; that
     // frame stays on screen, and one line on standard output says where the
     // client area is, until the window is closed. 0: never.
-    FrontEnd(Window& window, const desktop::Options& commandLine, uint64_t freezeFrame = 0)
+    FrontEnd(Window& window, const windowed::Options& commandLine, uint64_t freezeFrame = 0)
         : WindowedShow(commandLine), screen(window), freeze(freezeFrame) {}
 
   private:

@@ -8,7 +8,7 @@ constexpr uint8_t ASCII_NONE = 0; // what the BIOS gives for cursor and function
 constexpr uint8_t ASCII_ENTER = 13;
 constexpr uint8_t ASCII_BACKSPACE = 8;
 
-using desktop::InputAction;
+using windowed::InputAction;
 
 bool isModifier(uint64_t vk) {
     switch (vk) {

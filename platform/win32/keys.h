@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "platform/desktop/input.h"
+#include "platform/windowed/input.h"
 
 namespace win32 {
 
@@ -52,7 +52,7 @@ struct KeyContext {
 };
 
 // One window message.
-desktop::InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam,
-                                KeyContext context = {});
+windowed::InputAction mapMessage(uint32_t message, uint64_t wParam, uint64_t lParam,
+                                 KeyContext context = {});
 
 } // namespace win32

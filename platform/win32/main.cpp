@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/options.h"
-#include "platform/desktop/pacing.h"
-#include "platform/desktop/stats.h"
 #include "platform/win32/files.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
+#include "platform/windowed/options.h"
+#include "platform/windowed/pacing.h"
+#include "platform/windowed/stats.h"
 
 namespace {
 
@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 #endif
-    desktop::Options options;
-    if (const int code = desktop::readCommandLine(static_cast<int>(args.size()), args.data(),
-                                                  options, INTRO_VERSION);
+    windowed::Options options;
+    if (const int code = windowed::readCommandLine(static_cast<int>(args.size()), args.data(),
+                                                   options, INTRO_VERSION);
         code >= 0) {
         return code;
     }
@@ -123,12 +123,12 @@ int main(int argc, char** argv) {
     closingWindow = window.handle();
     SetConsoleCtrlHandler(closeOnCtrlC, TRUE);
     win32::FrontEnd show(window, options, freeze);
-    const int64_t start = desktop::now_ns();
+    const int64_t start = windowed::now_ns();
     const double cpuStart = cpuSeconds();
     int code = show.run();
     if (options.stats) {
-        desktop::printStats(show.stats(), static_cast<double>(desktop::now_ns() - start) / 1e9,
-                            cpuSeconds() - cpuStart);
+        windowed::printStats(show.stats(), static_cast<double>(windowed::now_ns() - start) / 1e9,
+                             cpuSeconds() - cpuStart);
     }
     if (!options.record.empty()) {
         if (win32::writeWholeFile(options.record, show.keyLog().script(), error)) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/desktop/layout.h"
 #include "platform/vga/dac.h"
 #include "platform/win32/keys.h"
+#include "platform/windowed/layout.h"
 
 namespace win32 {
 
@@ -35,7 +35,7 @@ SIZE windowSizeFor(int clientWidth, int clientHeight, DWORD style) {
 
 } // namespace
 
-bool Window::open(const desktop::DisplayOptions& options, std::string& error) {
+bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     integerScaling = options.integerScaling;
     // Real pixels on a scaled display: the picture is scaled here, not by the
     // system's bitmap stretching.
@@ -90,8 +90,8 @@ LRESULT CALLBACK Window::procedure(HWND window, UINT message, WPARAM wParam, LPA
     return self->handle(message, wParam, lParam);
 }
 
-void Window::queue(const desktop::InputAction& action) {
-    const bool nothing = action.kind == desktop::InputAction::Kind::None && !action.press;
+void Window::queue(const windowed::InputAction& action) {
+    const bool nothing = action.kind == windowed::InputAction::Kind::None && !action.press;
     if (!nothing && actionCount < MAX_ACTIONS) {
         actions[actionCount++] = action;
     }
@@ -157,7 +157,7 @@ void Window::pump() {
     }
 }
 
-int Window::takeActions(desktop::InputAction* out, int max) {
+int Window::takeActions(windowed::InputAction* out, int max) {
     const int count = actionCount < max ? actionCount : max;
     for (int i = 0; i < count; ++i) {
         out[i] = actions[i];
@@ -174,7 +174,7 @@ void Window::compose(const uint8_t* indices, int width, int height, const vga::S
         pixels.assign(static_cast<size_t>(pixelsWidth) * pixelsHeight, 0); // black bars
         columnSource.clear();
     }
-    const desktop::Rect r = desktop::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
+    const windowed::Rect r = windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
     if (r.w <= 0 || r.h <= 0) {
         return;
     }

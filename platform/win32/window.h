@@ -1,6 +1,6 @@
 // The window the show is seen in on Windows: the emulated screen through the
 // emulated DAC, scaled nearest-neighbour by our own code into a 4:3 picture
-// with black bars (platform/desktop/layout.h) and drawn 1:1 with GDI, so the
+// with black bars (platform/windowed/layout.h) and drawn 1:1 with GDI, so the
 // pixels are the same wherever GDI would stretch otherwise.
 #pragma once
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/input.h"
-#include "platform/desktop/options.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/input.h"
+#include "platform/windowed/options.h"
 
 namespace win32 {
 
@@ -24,7 +24,7 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Opens and shows the window; false with a message in error.
-    bool open(const desktop::DisplayOptions& options, std::string& error);
+    bool open(const windowed::DisplayOptions& options, std::string& error);
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);
@@ -33,7 +33,7 @@ class Window {
     // takeActions.
     void pump();
     // The input actions collected since the last call, oldest first.
-    int takeActions(desktop::InputAction* actions, int max);
+    int takeActions(windowed::InputAction* actions, int max);
 
     void toggleFullscreen();
     // The title says whether the show is paused.
@@ -48,7 +48,7 @@ class Window {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void compose(const uint8_t* indices, int width, int height, const vga::State& state);
     void blit();
-    void queue(const desktop::InputAction& action);
+    void queue(const windowed::InputAction& action);
 
     HWND hwnd = nullptr;
     HDC dc = nullptr;
@@ -64,7 +64,7 @@ class Window {
     std::vector<int> columnSource; // source column of each picture column
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
     static constexpr int MAX_ACTIONS = 64;
-    desktop::InputAction actions[MAX_ACTIONS];
+    windowed::InputAction actions[MAX_ACTIONS];
     int actionCount = 0;
 };
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "alloc/counting_heap.h"
-#include "platform/headless/recorder.h"
 #include "platform/vga/machine.h"
+#include "platform/vga/recorder.h"
 #include "window/transitions.h"
 
 namespace {
@@ -124,7 +124,7 @@ TEST(Allocation, NoneWhileTheShowRunsOnTheMachine) {
     }
 }
 
-class QuietRecorder : public headless::Recorder {
+class QuietRecorder : public vga::Recorder {
   public:
     using Recorder::Recorder;
 
@@ -133,7 +133,7 @@ class QuietRecorder : public headless::Recorder {
 };
 
 TEST(Allocation, NoneWhileTheRecorderRunsTheShow) {
-    std::vector<headless::KeyPress> keys;
+    std::vector<vga::KeyPress> keys;
     for (const Key& k : keyScript()) {
         keys.push_back({k.afterFrame, k.ascii});
     }

@@ -9,8 +9,8 @@
 #include "platform/headless/options.h"
 
 using headless::CaptureOptions;
-using headless::KeyPress;
 using headless::parseOptions;
+using vga::KeyPress;
 
 namespace {
 

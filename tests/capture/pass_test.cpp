@@ -10,7 +10,7 @@
 
 #include "platform/headless/options.h"
 #include "platform/headless/pass.h"
-#include "platform/headless/recorder.h"
+#include "platform/vga/recorder.h"
 #include "scroller/scroller.h"
 #include "window/pages.h"
 #include "window/transitions.h"
@@ -18,10 +18,10 @@
 namespace {
 
 using headless::CaptureOptions;
-using headless::KeyPress;
+using vga::KeyPress;
 
 // Watches the window and the scroll text in every frame of a run.
-class PassWatcher : public headless::Recorder {
+class PassWatcher : public vga::Recorder {
   public:
     explicit PassWatcher(std::vector<KeyPress> keys) : Recorder(std::move(keys), 0) {}
 

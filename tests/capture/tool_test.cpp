@@ -17,9 +17,9 @@
 #include <iterator>
 
 #include "platform/headless/capture.h"
+#include "platform/png/png_read.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
-#include "png_read.h"
 #include "resources/font.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
@@ -220,7 +220,7 @@ TEST_F(Tool, FolderWithoutWritePermissionIsRefused) {
 
 // Detail levels 3, then 0 (unpaced), then 3 again: text and mode-13h frames,
 // both kinds of loop frame, and the exit.
-const std::vector<headless::KeyPress> MIXED_KEYS = {{0, '+'}, {0, '1'}, {140, '4'}, {150, 27}};
+const std::vector<vga::KeyPress> MIXED_KEYS = {{0, '+'}, {0, '1'}, {140, '4'}, {150, 27}};
 const char* const MIXED_SCRIPT = "0:'+',0:49,140:'4',150:27";
 constexpr uint32_t MIXED_FRAMES = 64 + 64 + 22 + 64;
 

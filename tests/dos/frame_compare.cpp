@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "png_read.h"
+#include "platform/png/png_read.h"
 
 namespace {
 

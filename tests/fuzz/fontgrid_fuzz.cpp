@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "font_grid.h"
+#include "tools/font/font_grid.h"
 
 namespace {
 [[noreturn]] void broken(const char* what, const std::string& detail) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "codec.h"
+#include "tools/picture/codec.h"
 
 namespace {
 [[noreturn]] void broken(const char* what, const std::string& detail) {

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "platform/headless/options.h"
-#include "platform/headless/png_frame.h"
-#include "platform/headless/recorder.h"
-#include "png_read.h"
+#include "platform/png/png_frame.h"
+#include "platform/png/png_read.h"
+#include "platform/vga/recorder.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ std::string hex64(uint64_t v) {
 }
 
 // The lines of one run, and the frame the caller asked to keep as a PNG.
-class GoldenRecorder : public headless::Recorder {
+class GoldenRecorder : public vga::Recorder {
   public:
-    GoldenRecorder(std::vector<headless::KeyPress> keys, uint32_t limit, uint32_t pngFrame,
+    GoldenRecorder(std::vector<vga::KeyPress> keys, uint32_t limit, uint32_t pngFrame,
                    std::string pngPath)
         : Recorder(std::move(keys), limit), keepFrame(pngFrame), keepPath(std::move(pngPath)) {}
 
@@ -84,7 +84,7 @@ class GoldenRecorder : public headless::Recorder {
         }
         line += " dac " + hex64(fnv1a(s.dac, sizeof s.dac));
         lines.push_back(line);
-        if (number == keepFrame && !headless::writeFramePng(keepPath, s, pngError)) {
+        if (number == keepFrame && !png_frame::writeFramePng(keepPath, s, pngError)) {
             requestStop();
         }
     }
@@ -127,7 +127,7 @@ bool readRecord(const std::filesystem::path& path, Record& record) {
 
 bool runScript(const std::filesystem::path& path, const std::string& keyScript, uint32_t limit,
                uint32_t pngFrame, const std::string& pngPath, std::vector<std::string>& lines) {
-    std::vector<headless::KeyPress> keys;
+    std::vector<vga::KeyPress> keys;
     std::string error;
     if (!headless::parseKeyScript(keyScript, keys, error)) {
         std::fprintf(stderr, "golden: %s: keys: %s\n", path.c_str(), error.c_str());

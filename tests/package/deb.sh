@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, accepted by lintian with
-# no error; then (as root, when the package is not installed already)
+# no tag at all (-I --pedantic: hardened, stripped, a machine-readable
+# copyright); named and described as installed; then (as root, when the package is not installed already)
 # installed with dpkg -i, its menu entry's command started under Xvfb and
 # ended as a desktop ends it (SIGTERM: the show fades out, exit code 0), the
-# man pages and intro-capture checked, and the package removed again.
+# man pages and qex-intro-capture checked, and the package removed again.
 # Usage: deb.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) without dpkg-deb or
 # lintian.
 set -euo pipefail
@@ -29,16 +30,47 @@ deb=$(ls "$work"/qex-intro_*_*.deb)
 version=$("$build/platform/headless/intro-capture" --version | cut -d' ' -f2)
 [[ "$(basename "$deb")" == qex-intro_"$version"_*.deb ]] ||
   { echo "FAIL: $deb is not named after version $version"; exit 1; }
-lintian --fail-on error "$deb" 2>&1 | grep -v 'root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian reports errors"; exit 1; }
+# Every tag, down to the pedantic and informational ones, is a fault here.
+lintian -I --pedantic "$deb" >"$work/lintian.txt" 2>&1 || true
+tags=$(grep -E '^[EWIPX]: ' "$work/lintian.txt" || true)
+[[ -z "$tags" ]] || { echo "$tags"; echo "FAIL: lintian -I --pedantic reports the tags above"; exit 1; }
 [[ "$(dpkg-deb -f "$deb" Depends)" == *libsdl2* ]] || { echo "FAIL: no SDL2 in Depends"; exit 1; }
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *ffmpeg* ]] || { echo "FAIL: no ffmpeg in Recommends"; exit 1; }
 dpkg-deb -c "$deb" > "$work/contents.txt"
-for f in ./usr/games/qex-intro ./usr/games/intro-capture ./usr/share/man/man6/qex-intro.6.gz \
-         ./usr/share/man/man6/intro-capture.6.gz ./usr/share/applications/qex-intro.desktop \
-         ./usr/share/icons/hicolor/256x256/apps/qex-intro.png ./usr/share/doc/qex-intro/copyright; do
+icons=()
+for size in 16 22 24 32 48 64 128 256 512; do
+  icons+=("./usr/share/icons/hicolor/${size}x${size}/apps/qex-intro.png")
+done
+for f in ./usr/games/qex-intro ./usr/games/qex-intro-capture ./usr/share/man/man6/qex-intro.6.gz \
+         ./usr/share/man/man6/qex-intro-capture.6.gz ./usr/share/applications/qex-intro.desktop \
+         "${icons[@]}" ./usr/share/doc/qex-intro/copyright; do
   grep -q " $f$" "$work/contents.txt" || { echo "FAIL: $f is not in the package"; exit 1; }
 done
-echo "ok: $(basename "$deb"): lintian reports no error; programs, man pages, menu entry, icon"
+if grep -E ' \./usr/games/' "$work/contents.txt" | grep -Ev ' \./usr/games/(qex-intro|qex-intro-capture)?$'; then
+  echo "FAIL: a program in /usr/games not named qex-intro*"; exit 1
+fi
+# The copyright in the machine-readable format, every licence it names given.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/qex-intro/copyright >"$work/copyright"
+head -1 "$work/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  { echo "FAIL: the copyright is not in the machine-readable format"; exit 1; }
+for licence in $(sed -n 's/^License: //p' "$work/copyright" | sort -u); do
+  awk -v l="License: $licence" '$0 == l { getline; if ($0 ~ /^ /) found = 1 } END { exit !found }' \
+      "$work/copyright" || { echo "FAIL: the copyright names licence $licence without its text"; exit 1; }
+done
+# The man pages name the programs as installed, with a synopsis and one
+# --keys entry.
+for name in qex-intro qex-intro-capture; do
+  page=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/$name.6.gz | zcat)
+  upper=${name^^}
+  [[ "$page" == *".TH $upper \"6\""* && "$page" == *'.SH SYNOPSIS'*".B $name"* ]] ||
+    { echo "FAIL: the man page of $name does not name it $name with a synopsis"; exit 1; }
+  [[ "$(sed -n '/^\.SH NAME/{n;p;}' <<<"$page")" == "$name \\- "* ]] ||
+    { echo "FAIL: the man page's NAME is not $name"; exit 1; }
+done
+keys=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/qex-intro.6.gz | zcat |
+       grep -c '^\\fB\\-\\-keys\\fR' || true)
+[[ $keys -eq 1 ]] || { echo "FAIL: qex-intro(6) has $keys --keys entries, not one"; exit 1; }
+echo "ok: $(basename "$deb"): lintian -I --pedantic reports no tag; programs, man pages, menu entry, icons"
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the package is not installed"
@@ -50,10 +82,18 @@ if dpkg-query -W -f='${Status}' qex-intro 2>/dev/null | grep -q "install ok inst
 fi
 dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; echo "FAIL: dpkg -i"; exit 1; }
 installed=true
-[[ "$(/usr/games/intro-capture --version)" == "intro-capture $version" ]] ||
-  { echo "FAIL: the installed intro-capture"; exit 1; }
-/usr/games/intro-capture --frames 200 >/dev/null 2>&1 || { echo "FAIL: intro-capture runs"; exit 1; }
+for name in qex-intro qex-intro-capture; do
+  [[ "$(/usr/games/$name --version)" == "$name $version" ]] ||
+    { echo "FAIL: the installed $name --version: $(/usr/games/$name --version)"; exit 1; }
+  [[ "$(/usr/games/$name --help | head -1)" == "Usage: $name "* ]] ||
+    { echo "FAIL: the installed $name --help: $(/usr/games/$name --help | head -1)"; exit 1; }
+done
+/usr/games/qex-intro-capture --frames 200 >/dev/null 2>&1 || { echo "FAIL: qex-intro-capture runs"; exit 1; }
 [[ "$(zcat /usr/share/man/man6/qex-intro.6.gz)" == *'.TH QEX-INTRO "6"'* ]] || { echo "FAIL: man page"; exit 1; }
+# With no display, the advice names the installed programs, not the build.
+nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" /usr/games/qex-intro 2>&1 || true)
+[[ "$nodisplay" == *"qex-intro-capture --pass --video"* && "$nodisplay" != *scripts/run.sh* &&
+   "$nodisplay" != *platform/* ]] || { echo "$nodisplay"; echo "FAIL: qex-intro's advice without a display"; exit 1; }
 
 # The menu entry's command, as a desktop starts it.
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/qex-intro.desktop)

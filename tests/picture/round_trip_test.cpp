@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "codec.h"
 #include "resources/picture.h"
+#include "tools/picture/codec.h"
 
 namespace pt = picture_tool;
 

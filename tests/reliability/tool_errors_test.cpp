@@ -45,7 +45,9 @@ class ToolErrors : public ::testing::Test {
     }
     void TearDown() override {
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
-            std::system(("umount '" + it->string() + "' 2>/dev/null").c_str());
+            if (std::system(("umount '" + it->string() + "' 2>/dev/null").c_str()) != 0) {
+                continue; // not mounted (any more)
+            }
         }
         std::error_code ec;
         fs::remove_all(root, ec);
@@ -225,8 +227,10 @@ TEST_F(ToolErrors, InterruptedWhileWritingFrames) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            std::freopen("/dev/null", "w", stdout);
-            std::freopen("/dev/null", "w", stderr);
+            if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+                std::freopen("/dev/null", "w", stderr) == nullptr) {
+                ::_exit(127);
+            }
             ::execl(INTRO_CAPTURE, INTRO_CAPTURE, "--out", out.c_str(), "--keys", "100000:27",
                     static_cast<char*>(nullptr));
             std::_Exit(127);

@@ -129,8 +129,8 @@ std::vector<uint32_t> keyReadFrames(const testing_support::ShowRun& run, std::st
     return at;
 }
 
-std::vector<headless::KeyPress> typedBeforeTheShow(const std::string& keys) {
-    std::vector<headless::KeyPress> script;
+std::vector<vga::KeyPress> typedBeforeTheShow(const std::string& keys) {
+    std::vector<vga::KeyPress> script;
     for (const char k : keys) {
         script.push_back({0, static_cast<uint8_t>(k)});
     }
@@ -187,7 +187,7 @@ TEST(ShowKeys, SpaceHurriesTheTextAndWrapsAtItsEnd) {
     runShowHeadless({}, stopAt, false, false);
     const uint32_t without = scrollIndex;
     for (const uint32_t spaces : {1u, length - 1, length}) {
-        std::vector<headless::KeyPress> script;
+        std::vector<vga::KeyPress> script;
         for (uint32_t i = 0; i < spaces; ++i) {
             script.push_back({BEFORE_LOOP + i, ' '}); // handled in loop frame i + 1
         }

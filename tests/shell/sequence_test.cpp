@@ -156,7 +156,7 @@ TEST(Hint, SevenLinesOf34CharactersByteForByte) {
 // first run's loop passes one flip of the colour cycle and the later ones
 // none, so a cycle phase left over would show.
 TEST(ShowSequence, FrameLimitStopsTheShowAndItRunsAgainFromTheStart) {
-    const std::vector<headless::KeyPress> script = {{150, '+'}, {160, ' '}, {170, 13}, {200, 27}};
+    const std::vector<vga::KeyPress> script = {{150, '+'}, {160, ' '}, {170, 13}, {200, 27}};
     const auto first = runShowHeadless(script); // each test runs in a process of its own
     const auto stopped = runShowHeadless(
         {{0, '+'}, {0, '+'}, {0, ' '}, {0, ' '}, {0, 13}, {140, '3'}, {180, '2'}, {260, '1'}}, 300);

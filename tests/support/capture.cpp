@@ -5,9 +5,9 @@
 namespace testing_support {
 namespace {
 
-class MemoryRecorder : public headless::Recorder {
+class MemoryRecorder : public vga::Recorder {
   public:
-    MemoryRecorder(std::vector<headless::KeyPress> keys, uint32_t limit, ShowRun& out, bool frames,
+    MemoryRecorder(std::vector<vga::KeyPress> keys, uint32_t limit, ShowRun& out, bool frames,
                    bool trace)
         : Recorder(std::move(keys), limit), result(out), keepFrames(frames), keepTrace(trace) {}
 
@@ -41,7 +41,7 @@ class MemoryRecorder : public headless::Recorder {
 
 } // namespace
 
-ShowRun runShowHeadless(std::vector<headless::KeyPress> keys, uint32_t frameLimit, bool keepFrames,
+ShowRun runShowHeadless(std::vector<vga::KeyPress> keys, uint32_t frameLimit, bool keepFrames,
                         bool keepTrace) {
     ShowRun run;
     MemoryRecorder recorder(std::move(keys), frameLimit, run, keepFrames, keepTrace);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/recorder.h"
+#include "platform/vga/recorder.h"
 
 namespace testing_support {
 
@@ -28,7 +28,7 @@ struct ShowRun {
 };
 
 // keepFrames false keeps only the count (frames stays empty) for long runs.
-ShowRun runShowHeadless(std::vector<headless::KeyPress> keys, uint32_t frameLimit = 0,
+ShowRun runShowHeadless(std::vector<vga::KeyPress> keys, uint32_t frameLimit = 0,
                         bool keepFrames = true, bool keepTrace = true);
 
 } // namespace testing_support

@@ -53,8 +53,8 @@ TEST(PageAddress, TakesTheLoopSpeedAsTheDesktopWindowDoes) {
     std::string error;
     ASSERT_TRUE(web::parseAddress("", options, error));
     EXPECT_FALSE(options.speed.unlimited);
-    EXPECT_EQ(options.speed.rate_mfps[0], desktop::PERIOD_RATE_LEVEL0_MFPS);
-    EXPECT_EQ(options.speed.rate_mfps[1], desktop::PERIOD_RATE_LEVEL1_MFPS);
+    EXPECT_EQ(options.speed.rate_mfps[0], windowed::PERIOD_RATE_LEVEL0_MFPS);
+    EXPECT_EQ(options.speed.rate_mfps[1], windowed::PERIOD_RATE_LEVEL1_MFPS);
     ASSERT_TRUE(web::parseAddress("?speed=max", options, error));
     EXPECT_TRUE(options.speed.unlimited);
     ASSERT_TRUE(web::parseAddress("?speed=35.5", options, error));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # intro.exe is one file for 64-bit Windows that imports only system DLLs
 # (nothing of MinGW's runtime: libstdc++, libgcc and winpthread are linked
-# in); the Windows archive holds it and a README.TXT with CR LF line ends.
+# in); the Windows archive holds it, a README.TXT and the licence texts
+# (LICENSE.txt, THIRD-PARTY.txt) with CR LF line ends.
 # Usage: exe-check.sh INTRO_EXE [ARCHIVE]
 set -euo pipefail
 exe=$1
@@ -21,11 +22,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 archive=$(cd "$(dirname "$archive")" && pwd)/$(basename "$archive")
 (cd "$work" && cmake -E tar xf "$archive")
-[[ "$(cd "$work" && ls | tr '\n' ' ')" == "README.TXT intro.exe " ]] ||
-  { ls -l "$work"; echo "FAIL: $archive holds other files than intro.exe and README.TXT"; exit 1; }
+[[ "$(cd "$work" && ls | tr '\n' ' ')" == "LICENSE.txt README.TXT THIRD-PARTY.txt intro.exe " ]] ||
+  { ls -l "$work"; echo "FAIL: $archive holds other files than intro.exe, README.TXT and the licence texts"; exit 1; }
 cmp -s "$work/intro.exe" "$exe" || { echo "FAIL: the archive's intro.exe is not the built one"; exit 1; }
-lines=$(wc -l < "$work/README.TXT")
-crlf=$(grep -c $'\r$' "$work/README.TXT" || true)
-[[ "$lines" -gt 0 && "$lines" == "$crlf" ]] ||
-  { echo "FAIL: README.TXT: $crlf of $lines lines end in CR LF"; exit 1; }
-echo "ok: $archive: intro.exe and README.TXT ($lines lines, CR LF)"
+for text in README.TXT LICENSE.txt THIRD-PARTY.txt; do
+  lines=$(wc -l < "$work/$text")
+  crlf=$(grep -c $'\r$' "$work/$text" || true)
+  [[ "$lines" -gt 0 && "$lines" == "$crlf" ]] ||
+    { echo "FAIL: $text: $crlf of $lines lines end in CR LF"; exit 1; }
+done
+awk '{ sub(/\r$/, "") } /^(=+|-+)$/ && length($0) != length(prev) { print; bad = 1 } { prev = $0 }
+     END { exit bad }' "$work/README.TXT" ||
+  { echo "FAIL: README.TXT: an underline longer or shorter than its title"; exit 1; }
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+cmp -s <(tr -d '\r' < "$work/LICENSE.txt") "$source_dir/LICENSE" || { echo "FAIL: LICENSE.txt is not LICENSE"; exit 1; }
+cmp -s <(tr -d '\r' < "$work/THIRD-PARTY.txt") "$source_dir/packaging/THIRD-PARTY" ||
+  { echo "FAIL: THIRD-PARTY.txt is not packaging/THIRD-PARTY"; exit 1; }
+echo "ok: $archive: intro.exe, README.TXT and the licence texts (CR LF)"

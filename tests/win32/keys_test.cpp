@@ -8,8 +8,8 @@
 
 #include "platform/win32/keys.h"
 
-using desktop::InputAction;
 using win32::mapMessage;
+using windowed::InputAction;
 
 namespace {
 

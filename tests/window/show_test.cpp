@@ -91,7 +91,7 @@ TEST(WindowInTheShow, EnterDuringARestBringsTheNextPageSooner) {
 }
 
 TEST(WindowInTheShow, EnterInEveryFrameKeepsThePictureInTheWindow) {
-    std::vector<headless::KeyPress> keys;
+    std::vector<vga::KeyPress> keys;
     for (uint32_t n = 1; n <= 300; ++n) {
         keys.push_back({LOOP_START + n, ENTER});
     }

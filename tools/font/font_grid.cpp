@@ -1,10 +1,11 @@
-#include "font_grid.h"
+#include "tools/font/font_grid.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "platform/files/output_file.h"
+#include "platform/files/read_file.h"
 
 namespace fontgrid {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "font_grid.h"
 #include "platform/files/output_file.h"
-#include "tools/version.h"
+#include "tools/font/font_grid.h"
+#include "tools/start_tool.h"
 
 int main(int argc, char** argv) {
     if (const int code =

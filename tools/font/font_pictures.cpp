@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
-#include "platform/headless/png_frame.h"
-#include "platform/headless/recorder.h"
+#include "platform/png/png_frame.h"
 #include "platform/vga/machine.h"
+#include "platform/vga/recorder.h"
 #include "resources/font.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
-#include "tools/version.h"
+#include "tools/start_tool.h"
 
 namespace {
 
@@ -67,8 +67,8 @@ struct Image {
 
 bool writePng(const std::string& path, const Image& image) {
     std::string error;
-    if (!headless::writeRgbPng(path, static_cast<uint32_t>(image.width),
-                               static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
+    if (!png_frame::writeRgbPng(path, static_cast<uint32_t>(image.width),
+                                static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
         std::fprintf(stderr, "font-pictures: %s\n", error.c_str());
         return false;
     }
@@ -129,7 +129,7 @@ bool fontDepths(const std::string& path, const std::array<Rgb, 256>& palette) {
     return writePng(path, image);
 }
 
-class FrameGrabber : public headless::Recorder {
+class FrameGrabber : public vga::Recorder {
   public:
     FrameGrabber(uint32_t frame) : Recorder({}, frame), wanted(frame) {}
     vga::State grabbed{};

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "font_grid.h"
 #include "platform/files/output_file.h"
-#include "tools/version.h"
+#include "platform/files/partial_files.h"
+#include "tools/font/font_grid.h"
+#include "tools/start_tool.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
-#include "codec.h"
+#include "tools/picture/codec.h"
 
 #include "platform/files/output_file.h"
-#include "png_read.h"
-#include "png_write.h"
+#include "platform/files/read_file.h"
+#include "platform/png/png_read.h"
+#include "platform/png/png_write.h"
 
 #include <algorithm>
 #include <cstdio>

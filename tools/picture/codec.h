@@ -39,7 +39,7 @@ struct IndexedImage {
     std::vector<std::array<uint8_t, 3>> colours; // the PNG's PLTE
 };
 
-// Reads the show's picture (through tools/png): an indexed PNG of
+// Reads the show's picture (through platform/png): an indexed PNG of
 // PICTURE_WIDTH x PICTURE_HEIGHT. The colour type and the size are checked
 // from the header, before anything is allocated for the pixels; errors name
 // the file.

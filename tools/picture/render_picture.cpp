@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "codec.h"
 #include "platform/files/output_file.h"
-#include "tools/version.h"
+#include "tools/picture/codec.h"
+#include "tools/start_tool.h"
 
 using namespace picture_tool;
 

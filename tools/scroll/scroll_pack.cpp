@@ -11,7 +11,8 @@
 #include <string>
 
 #include "platform/files/output_file.h"
-#include "tools/version.h"
+#include "platform/files/read_file.h"
+#include "tools/start_tool.h"
 
 namespace {
 bool drawable(unsigned char c) {

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
-#include "platform/headless/png_frame.h"
-#include "platform/headless/recorder.h"
+#include "platform/png/png_frame.h"
+#include "platform/vga/recorder.h"
 #include "resources/font.h"
-#include "tools/version.h"
+#include "tools/start_tool.h"
 #include "window/transitions.h"
 
 namespace {
@@ -41,7 +41,7 @@ struct WindowFrame {
     std::array<uint8_t, 768> dac;
 };
 
-class SheetRecorder : public headless::Recorder {
+class SheetRecorder : public vga::Recorder {
   public:
     // The ninth transition starts in loop frame 10 + 1213 + 148 at the
     // latest; the limit only guards against a window that never moves.
@@ -106,8 +106,8 @@ void putIndexed(Image& image, int x, int y, const uint8_t* pixels, int rows,
 // Written atomically, so a failed write leaves an existing sheet as it was.
 bool writePng(const char* path, const Image& image) {
     std::string error;
-    if (!headless::writeRgbPng(path, static_cast<uint32_t>(image.width),
-                               static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
+    if (!png_frame::writeRgbPng(path, static_cast<uint32_t>(image.width),
+                                static_cast<uint32_t>(image.height), image.rgb.data(), error)) {
         std::fprintf(stderr, "window-sheet: %s\n", error.c_str());
         return false;
     }

@@ -1,0 +1,14 @@
+// Where the emulated screen goes in a window or canvas of any size.
+#pragma once
+
+namespace windowed {
+
+// Where the 4:3 picture goes in an output of width x height pixels.
+struct Rect {
+    int x, y, w, h;
+};
+// The largest 4:3 rectangle that fits, centred (letterbox or pillarbox). With
+// integerScaling, the largest whole multiple of 320 x 240 that fits, if any.
+Rect pictureRect(int width, int height, bool integerScaling);
+
+} // namespace windowed

@@ -1,0 +1,41 @@
+// The screenshots of a windowed front end: the file's name and how one is
+// taken and reported. The front end supplies the files part.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace windowed {
+
+// "intro-NNNNNN.png", NNNNNN the frame's number as intro-capture counts them
+// (at least six digits).
+inline std::string screenshotName(uint64_t frame) {
+    char name[40];
+    std::snprintf(name, sizeof name, "intro-%06llu.png", static_cast<unsigned long long>(frame));
+    return name;
+}
+
+// Takes the screenshot of frame `frame`: the folder made ready on the first
+// one (prepare(folder, error), true once done), the file folder/intro-NNNNNN.png
+// written by write(path, error), and the outcome on standard error ("intro:
+// screenshot PATH", or "intro: screenshot not written: " and why). The show
+// goes on either way.
+template <typename Prepare, typename Write>
+void takeScreenshot(const std::string& folder, uint64_t frame, bool& folderReady, Prepare&& prepare,
+                    Write&& write) {
+    std::string error;
+    if (!folderReady && !prepare(folder, error)) {
+        std::fprintf(stderr, "intro: screenshot not written: --shots %s\n", error.c_str());
+        return;
+    }
+    folderReady = true;
+    const std::string path = folder + "/" + screenshotName(frame);
+    if (write(path, error)) {
+        std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
+    } else {
+        std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());
+    }
+}
+
+} // namespace windowed

@@ -1,0 +1,67 @@
+// Without a display, intro says so, says how to run headless and fails.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "support/process.h"
+
+using namespace testing_support;
+
+TEST(NoDisplay, ClearMessageAndNonZeroExit) {
+    const std::string dir = tempDir("intro-nodisplay");
+    // SDL would fall back to its offscreen driver by itself here.
+    Child child = start({INTRO_DESKTOP_BINARY}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                        dir, "intro");
+    const int code = finish(child, 30);
+    const std::string err = readFile(child.err);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, -1) << "intro kept running without a display";
+    EXPECT_NE(err.find("display"), std::string::npos) << err;
+    EXPECT_NE(err.find("intro-capture"), std::string::npos) << err;
+    // The show did not start: no hint on standard output.
+    EXPECT_EQ(readFile(child.out), "");
+}
+
+TEST(NoDisplay, AnInvisibleDriverIsUsedWhenAskedFor) {
+    const std::string dir = tempDir("intro-offscreen");
+    Child child = start({INTRO_DESKTOP_BINARY},
+                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}, dir, "intro");
+    // The show starts (the hint is printed) and keeps running.
+    bool hint = false;
+    for (int i = 0; i < 1000 && !hint && running(child); ++i) {
+        usleep(10'000);
+        hint = readFile(child.out).find("Hint:") != std::string::npos;
+    }
+    EXPECT_TRUE(hint) << readFile(child.err);
+    EXPECT_TRUE(running(child));
+    kill(child);
+}
+
+TEST(CommandLine, UnknownOptionIsAnErrorWithTheUsage) {
+    const std::string dir = tempDir("intro-options");
+    Child child = start({INTRO_DESKTOP_BINARY, "--no-such-option"}, {}, dir, "intro");
+    EXPECT_EQ(finish(child, 30), 2);
+    const std::string err = readFile(child.err);
+    EXPECT_NE(err.find("--no-such-option"), std::string::npos) << err;
+    EXPECT_NE(err.find("Usage: intro"), std::string::npos) << err;
+    EXPECT_EQ(readFile(child.out), "");
+
+    Child help = start({INTRO_DESKTOP_BINARY, "--help"}, {"DISPLAY"}, dir, "help");
+    EXPECT_EQ(finish(help, 30), 0);
+    EXPECT_NE(readFile(help.out).find("--integer-scaling"), std::string::npos);
+    Child version = start({INTRO_DESKTOP_BINARY, "--version"}, {"DISPLAY"}, dir, "version");
+    EXPECT_EQ(finish(version, 30), 0);
+    EXPECT_EQ(readFile(version.out).rfind("intro ", 0), 0u);
+}
+
+TEST(CommandLine, ARecordThatCannotBeWrittenIsRefusedBeforeTheShow) {
+    const std::string dir = tempDir("intro-record");
+    for (const std::string& path : {dir + "/no/such/folder/run.keys", dir}) {
+        Child child = start({INTRO_DESKTOP_BINARY, "--record", path}, {"DISPLAY"}, dir, "intro");
+        EXPECT_EQ(finish(child, 30), 1) << path;
+        const std::string err = readFile(child.err);
+        EXPECT_NE(err.find("--record"), std::string::npos) << err;
+        EXPECT_EQ(err.find("display"), std::string::npos) << "refused only after the display";
+        EXPECT_EQ(readFile(child.out), "");
+    }
+}

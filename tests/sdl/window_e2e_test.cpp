@@ -1,0 +1,608 @@
+// intro in a real window under Xvfb, driven by xdotool and photographed with
+// ImageMagick's import, against the headless capture of the same keys. Only
+// loose timing: which frame a screenshot shows is not known, so the checks
+// use what stays the same over many frames, and rates over seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/vga/key_script.h"
+#include "sdl/x_client.h"
+#include "support/image.h"
+#include "support/process.h"
+
+using namespace testing_support;
+using testing_support::runShowHeadless;
+
+namespace {
+
+bool have(const char* tool) {
+    int status = 0;
+    capture(std::string("command -v ") + tool + " >/dev/null 2>&1", &status);
+    return status == 0;
+}
+
+void pause_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// An X server of our own on a free display number, for one test.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
+            if (!have(tool)) {
+                GTEST_SKIP() << tool << " is not installed";
+            }
+        }
+        dir = tempDir("intro-window");
+        // -displayfd: Xvfb picks a free display and writes its number.
+        xvfb =
+            start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                  {}, dir, "xvfb");
+        for (int i = 0; i < 1000 && running(xvfb); ++i) {
+            const std::string out = readFile(xvfb.out);
+            if (!out.empty() && out.back() == '\n') {
+                display = ":" + out.substr(0, out.size() - 1);
+                break;
+            }
+            pause_ms(10);
+        }
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << readFile(xvfb.err);
+    }
+
+    void TearDown() override {
+        kill(intro);
+        kill(xvfb);
+    }
+
+    std::string onDisplay(const std::string& command, int* status = nullptr) {
+        return capture("DISPLAY=" + display + " " + command + " 2>/dev/null", status);
+    }
+
+    void startIntro(std::vector<std::string> args) {
+        args.insert(args.begin(), INTRO_DESKTOP_BINARY);
+        // Under AddressSanitizer, the GL driver and D-Bus libraries SDL loads
+        // leave allocations of their own at exit; intro's own code is checked
+        // for leaks in-process (DisplayTest) instead.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions =
+            std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0";
+        intro =
+            start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", asanOptions},
+                  dir, "intro");
+        // The hint is printed once the window is complete (SDL may replace
+        // the first window it maps while it sets up the renderer).
+        for (int i = 0; i < 1000 && running(intro); ++i) {
+            if (readFile(intro.out).find("Hint:") != std::string::npos) {
+                break;
+            }
+            pause_ms(10);
+        }
+        for (int i = 0; i < 1000 && running(intro) && window.empty(); ++i) {
+            const std::string ids = onDisplay("xdotool search --onlyvisible --name 'QEX intro'");
+            if (!ids.empty()) {
+                window = ids.substr(0, ids.find('\n'));
+            }
+            pause_ms(10);
+        }
+        ASSERT_FALSE(window.empty()) << "no window: " << readFile(intro.err);
+    }
+
+    // Moved to the corner first, so that the whole window is on the screen
+    // (a screenshot shows only what is).
+    void resize(int width, int height) {
+        onDisplay("xdotool windowmove " + window + " 0 0");
+        onDisplay("xdotool windowsize " + window + " " + std::to_string(width) + " " +
+                  std::to_string(height));
+        pause_ms(500);
+    }
+
+    void keys(const std::string& names) {
+        onDisplay("xdotool key --window " + window + " " + names);
+    }
+
+    Image shot() {
+        Image image;
+        parsePpm(onDisplay("import -window " + window + " -depth 8 ppm:-"), image);
+        return image;
+    }
+
+    // The picture as a person should see it, for the failure message.
+    std::string keep(const Image& image, const std::string& name) {
+        const std::string path = dir + "/" + name + ".ppm";
+        writePpm(path, image);
+        return path;
+    }
+
+    double statsValue(const std::string& err, const std::string& label) {
+        const auto at = err.find(label);
+        return at == std::string::npos ? -1 : std::atof(err.c_str() + at + label.size());
+    }
+
+    std::string dir, display, window;
+    Child xvfb, intro;
+};
+
+// Rows that stay the same through the loop at detail level 1: everything
+// but the message window (64-82), the scroller band (165-185) and the
+// reflection (188-199); the separator lines 186 and 187 included.
+std::vector<int> steadyRows() {
+    std::vector<int> rows;
+    for (int r = 0; r < 200; ++r) {
+        if (!(r >= 64 && r <= 82) && !(r >= 165 && r <= 185) && r < 188) {
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
+    // The same key script headless: "2" waits in the queue for the loop.
+    const auto reference = runShowHeadless({{1, '2'}}, 128 + 300, true, false);
+    ASSERT_EQ(reference.frames.size(), 128u + 300);
+    std::vector<Image> textFrames;
+    for (int f = 0; f < 64; ++f) {
+        textFrames.push_back(frameImage(reference.frames[f]));
+    }
+    std::vector<int> allTextRows(400);
+    for (int r = 0; r < 400; ++r) {
+        allTextRows[r] = r;
+    }
+    // More than one colour: the hint legible (unless the headless text
+    // screen itself shows just one).
+    const auto colours = [](const Image& image) {
+        int count = 1;
+        for (size_t i = 3; i < image.rgb.size() && count == 1; i += 3) {
+            count += std::memcmp(&image.rgb[i], &image.rgb[0], 3) != 0;
+        }
+        return count;
+    };
+    const bool legible = colours(textFrames[0]) > 1;
+
+    startIntro({"--stats"});
+    keys("2"); // detail level 1, typed during the text-screen fade
+
+    // Before the switch: the hint screen, as one of the text-fade frames.
+    // Each screenshot is taken with intro stopped, so that it shows one
+    // whole present; the pacing resynchronises afterwards.
+    const windowed::Rect full = windowed::pictureRect(960, 720, false);
+    int matched = -1;
+    Image first;
+    for (int attempt = 0; attempt < 20 && matched < 0; ++attempt) {
+        ::kill(intro.pid, SIGSTOP);
+        const Image s = shot();
+        ::kill(intro.pid, SIGCONT);
+        ASSERT_EQ(s.width, 960);
+        ASSERT_EQ(s.height, 720);
+        if (attempt == 0) {
+            first = s;
+        }
+        for (int f = 0; f < 64 && matched < 0; ++f) {
+            std::string why;
+            if ((!legible || colours(textFrames[f]) > 1) &&
+                compareRows(s, full, textFrames[f], allTextRows, why) == 0) {
+                matched = f + 1;
+            }
+        }
+        pause_ms(10);
+    }
+    EXPECT_GE(matched, 1) << "no screenshot shows a text-fade frame with the hint; first: "
+                          << keep(first, "early")
+                          << ", frame 1: " << keep(textFrames[0], "text-frame-1");
+    EXPECT_NE(readFile(intro.out).find("  Hint:  +/- Change scroll speed  \r\n"),
+              std::string::npos);
+
+    // In the loop at level 1: picture and separator lines exact, 4:3 filling
+    // the 4:3 window.
+    pause_ms(3500);
+    ASSERT_TRUE(running(intro)) << "the show ended on '2': " << readFile(intro.err);
+    const Image loop = frameImage(reference.frames.back());
+    Image s = shot();
+    std::string why;
+    EXPECT_EQ(compareRows(s, full, loop, steadyRows(), why), 0)
+        << why << "; shot " << keep(s, "loop") << ", want " << keep(loop, "loop-want");
+
+    // Resized to 2:1: pillarboxed, the picture still exact.
+    resize(1200, 600);
+    s = shot();
+    ASSERT_EQ(s.width, 1200);
+    ASSERT_EQ(s.height, 600);
+    const windowed::Rect wide = windowed::pictureRect(1200, 600, false);
+    EXPECT_EQ(wide.x, 200);
+    EXPECT_EQ(wide.w, 800);
+    EXPECT_EQ(compareRows(s, wide, loop, steadyRows(), why), 0)
+        << why << "; shot " << keep(s, "wide");
+    EXPECT_EQ(litOutside(s, wide), 0) << "bars not black: " << keep(s, "wide");
+
+    // Commands and comforts never end the show.
+    keys("plus");
+    keys("space");
+    keys("Return");
+    keys("KP_Add");
+    keys("minus");
+    keys("F11");
+    pause_ms(300);
+    keys("F11");
+    keys("alt+Return");
+    pause_ms(300);
+    keys("alt+Return");
+    pause_ms(700);
+    ASSERT_TRUE(running(intro)) << "a command or comfort ended the show";
+
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    // Presents at the retrace rate, over the seconds of the run.
+    const std::string err = readFile(intro.err);
+    const double rate = statsValue(err, "presents: ");
+    EXPECT_GT(statsValue(err, "("), 0) << err;
+    const auto perSecond = err.find(" per second)", err.find("presents: "));
+    ASSERT_NE(perSecond, std::string::npos) << err;
+    const auto open = err.rfind('(', perSecond);
+    const double presentsPerSecond = std::atof(err.c_str() + open + 1);
+    EXPECT_GT(rate, 64 * 3) << err;
+    EXPECT_GT(presentsPerSecond, 40) << err;
+    EXPECT_LT(presentsPerSecond, 71) << err;
+}
+
+TEST_F(WindowTest, CloseButtonEndsTheShowThroughTheExitFade) {
+    startIntro({"--stats"});
+    pause_ms(2500); // into the loop
+    // A stall first (as when the process is suspended): the pacing starts
+    // again from the present instead of racing through the missed retraces.
+    ::kill(intro.pid, SIGSTOP);
+    pause_ms(600);
+    ::kill(intro.pid, SIGCONT);
+    pause_ms(500);
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    const std::string err = readFile(intro.err);
+    // Both fades in and the exit fade were shown, frame by frame.
+    EXPECT_GE(statsValue(err, "presents: "), 64 * 3) << err;
+    EXPECT_GE(statsValue(err, "resyncs: "), 1) << err;
+}
+
+TEST_F(WindowTest, ASecondCloseEndsAtOnce) {
+    startIntro({"--stats"});
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    // Ended inside the text-screen fade, long before the fades were through.
+    EXPECT_LT(statsValue(readFile(intro.err), "presents: "), 64) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
+    startIntro({"--integer-scaling", "--scale", "2"});
+    keys("2");
+    resize(1000, 900);
+    pause_ms(2500);
+    const Image s = shot();
+    ASSERT_EQ(s.width, 1000);
+    ASSERT_EQ(s.height, 900);
+    const windowed::Rect where = windowed::pictureRect(1000, 900, true);
+    EXPECT_EQ(where.w, 960); // 3 x 320
+    EXPECT_EQ(where.h, 720);
+    const auto reference = runShowHeadless({{1, '2'}}, 128 + 10, true, false);
+    const Image loop = frameImage(reference.frames.back());
+    const std::vector<int> rows = steadyRows();
+    std::string why;
+    EXPECT_EQ(litOutside(s, where), 0) << keep(s, "integer");
+    EXPECT_EQ(compareRows(s, where, loop, rows, why), 0) << why << "; " << keep(s, "integer");
+}
+
+namespace {
+
+// The frames of the screenshots intro reported on standard error, in the
+// order taken.
+std::vector<uint64_t> screenshotFrames(const std::string& err) {
+    std::vector<uint64_t> frames;
+    const std::string mark = "intro: screenshot ";
+    for (size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
+        const size_t name = err.rfind("/intro-", err.find('\n', at)) + 1;
+        if (name > at && err.compare(at + mark.size(), 4, "not ") != 0) {
+            frames.push_back(std::stoull(err.substr(name + 6, 6)));
+        }
+    }
+    return frames;
+}
+
+// intro-capture replays the key script; each screenshot must be the
+// capture's PNG of the same frame, byte for byte (pixels and PLTE).
+void expectCaptureFrames(const std::string& dir, const std::string& script,
+                         const std::string& shots, const std::vector<uint64_t>& frames) {
+    ASSERT_FALSE(frames.empty());
+    const uint64_t last = *std::max_element(frames.begin(), frames.end());
+    const std::string out = dir + "/replayed";
+    int status = 0;
+    capture(std::string(INTRO_CAPTURE_BINARY) + " --keys @" + script + " --out " + out +
+                " --frames " + std::to_string(last) + " >/dev/null 2>&1",
+            &status);
+    ASSERT_EQ(status, 0);
+    for (const uint64_t f : frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(f));
+        const std::string shot = readFile(shots + "/intro-" + name);
+        const std::string want = readFile(out + "/frame-" + name);
+        EXPECT_FALSE(shot.empty()) << "no screenshot of frame " << f;
+        EXPECT_TRUE(shot == want) << "the screenshot of frame " << f << " (" << shots
+                                  << ") is not the capture's frame (" << out << ")";
+    }
+}
+
+} // namespace
+
+TEST_F(WindowTest, ARecordedRunReplaysInTheCaptureAsTheWindowShowedItWithPauseAndStep) {
+    const std::string record = dir + "/run.keys";
+    const std::string shots = dir + "/shots";
+    startIntro({"--record", record, "--shots", shots});
+    keys("F12"); // mostly the text screen or the fade-in (when is not checked)
+    keys("2");   // level 1, typed during the fades
+    pause_ms(3000);
+    keys("F12");
+    keys("plus");
+    keys("1"); // level 0
+    pause_ms(400);
+    keys("ctrl+F5");
+    keys("4"); // level 3, paced by the retrace
+    pause_ms(400);
+    keys("F12");
+    keys("Return");
+    keys("3");
+    pause_ms(400);
+    keys("F12");
+    keys("2");
+    pause_ms(300);
+
+    // Pause: the frame holds, and the title says so.
+    keys("Pause");
+    pause_ms(300);
+    EXPECT_NE(onDisplay("xdotool getwindowname " + window).find("paused"), std::string::npos);
+    keys("F12");
+    pause_ms(400);
+    keys("F12");
+    // F10: one frame at a time.
+    keys("F10");
+    pause_ms(200);
+    keys("F12");
+    keys("F10");
+    pause_ms(200);
+    keys("F12");
+    // The next key ends the pause and never reaches the show ("a" would
+    // end it).
+    keys("a");
+    pause_ms(300);
+    EXPECT_EQ(onDisplay("xdotool getwindowname " + window).find("paused"), std::string::npos);
+    ASSERT_TRUE(running(intro)) << "the key that ended the pause reached the show";
+    keys("F12");
+    pause_ms(200);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+
+    const std::string err = readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(err);
+    ASSERT_EQ(frames.size(), 10u) << err;
+    // Five before the pause, two while paused, one after each step, one after.
+    EXPECT_EQ(frames[6], frames[5]) << "the show moved on while paused";
+    EXPECT_EQ(frames[7], frames[5] + 1) << "a step is one frame";
+    EXPECT_EQ(frames[8], frames[5] + 2) << "a step is one frame";
+    EXPECT_GT(frames[9], frames[8]) << "the show did not go on after the pause";
+
+    // The record: the show's keys, and none of the window's own.
+    const std::string script = readFile(record);
+    std::vector<vga::KeyPress> typed;
+    std::string error;
+    ASSERT_TRUE(vga::parseKeyScriptText(script, typed, error)) << error << "\n" << script;
+    std::string codes;
+    for (const vga::KeyPress& k : typed) {
+        codes += static_cast<char>(k.ascii);
+    }
+    EXPECT_EQ(codes, "2+14\r32\x1b") << script;
+    expectCaptureFrames(dir, record, shots, frames);
+}
+
+TEST_F(WindowTest, StepsBackWhilePausedShowTheCaptureFramesAndTheRecordIsTheRunAsPlayed) {
+    const std::string record = dir + "/back.keys";
+    const std::string shots = dir + "/back";
+    startIntro({"--record", record, "--shots", shots, "--stats"});
+    keys("plus"); // waits in the queue for the loop
+    pause_ms(3000);
+    keys("Pause");
+    pause_ms(300);
+    keys("F12");
+    // F9 three times: each a run of the show from power-on to the frame
+    // before (the screenshot names its frame once the seek has arrived).
+    for (int i = 0; i < 3; ++i) {
+        pause_ms(200);
+        keys("F9");
+    }
+    pause_ms(300);
+    keys("F12");
+    // Going on from there (Pause again), a key, Escape.
+    keys("Pause");
+    pause_ms(1000);
+    keys("minus");
+    pause_ms(500);
+    keys("F12");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+
+    const std::string err = readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(err);
+    ASSERT_EQ(frames.size(), 3u) << err;
+    EXPECT_EQ(frames[1], frames[0] - 3) << "three steps back";
+    EXPECT_GT(frames[2], frames[1]) << "the show went on from there";
+    EXPECT_EQ(statsValue(err, "seeks: "), 3) << err;
+    // The record: '+', then '-' and Escape after the frame it went on from.
+    const std::string script = readFile(record);
+    std::vector<vga::KeyPress> typed;
+    std::string error;
+    ASSERT_TRUE(vga::parseKeyScriptText(script, typed, error)) << error << "\n" << script;
+    ASSERT_EQ(typed.size(), 3u) << script;
+    EXPECT_EQ(typed[1].ascii, '-');
+    EXPECT_GE(typed[1].afterFrame, frames[1]);
+    // The frames after the steps are the record's; so is the one before
+    // them, unless the '-' came before it (it was typed a second later).
+    std::vector<uint64_t> check(frames.begin() + 1, frames.end());
+    if (typed[1].afterFrame >= frames[0]) {
+        check.push_back(frames[0]);
+    }
+    expectCaptureFrames(dir, record, shots, check);
+}
+
+TEST_F(WindowTest, AtOpensPausedOnItsFrameWithOrWithoutAKeyScript) {
+    const std::string script = dir + "/at.keys";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("150:43 200:49 260:52\n", f);
+        std::fclose(f);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        uint64_t frame;
+        std::string keys; // for the capture
+    } cases[] = {
+        {{"--at", "40"}, 40, ""},
+        {{"--at", "300", "--keys", "@" + script}, 300, "@" + script},
+    };
+    int n = 0;
+    for (Case& c : cases) {
+        const std::string shots = dir + "/at-" + std::to_string(n++);
+        c.args.insert(c.args.end(), {"--shots", shots});
+        window.clear();
+        startIntro(c.args);
+        for (int i = 0; i < 500 && onDisplay("xdotool getwindowname " + window).find("paused") ==
+                                       std::string::npos;
+             ++i) {
+            pause_ms(10);
+        }
+        pause_ms(300);
+        keys("F12");
+        pause_ms(300);
+        keys("Escape"); // ends the pause
+        keys("Escape"); // ends the show
+        EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+        const std::vector<uint64_t> frames = screenshotFrames(readFile(intro.err));
+        ASSERT_EQ(frames, std::vector<uint64_t>{c.frame}) << readFile(intro.err);
+        const std::string keysFile = dir + "/at-keys-" + std::to_string(n);
+        {
+            std::FILE* f = std::fopen(keysFile.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.keys.empty() ? "" : "150:43 200:49 260:52\n", f);
+            std::fclose(f);
+        }
+        expectCaptureFrames(shots, keysFile, shots, frames);
+    }
+}
+
+TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
+    const std::string record = dir + "/fast.keys";
+    const std::string shots = dir + "/fast";
+    startIntro({"--speed", "1000", "--record", record, "--shots", shots});
+    keys("1");
+    pause_ms(2800);
+    keys("F12");
+    keys("space");
+    pause_ms(300);
+    keys("2");
+    pause_ms(300);
+    keys("F12");
+    keys("minus");
+    pause_ms(300);
+    keys("F12");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(readFile(intro.err));
+    ASSERT_EQ(frames.size(), 3u) << readFile(intro.err);
+    expectCaptureFrames(dir, record, shots, frames);
+
+    // Played back in the window (the keyboard's keys ignored): the same
+    // frames, as many as the capture's.
+    int status = 0;
+    const std::string headless = capture(
+        std::string(INTRO_CAPTURE_BINARY) + " --keys @" + record + " 2>&1 >/dev/null", &status);
+    ASSERT_EQ(status, 0) << headless;
+    const auto recorded = headless.find(" frames recorded");
+    ASSERT_NE(recorded, std::string::npos) << headless;
+    const uint64_t total = std::stoull(headless.substr(headless.rfind(' ', recorded - 1) + 1));
+    window.clear();
+    startIntro({"--keys", "@" + record, "--speed", "max", "--stats"});
+    keys("4"); // ignored
+    EXPECT_EQ(finish(intro, 30), 0) << readFile(intro.err);
+    EXPECT_EQ(statsValue(readFile(intro.err), "show frames: "), static_cast<double>(total))
+        << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
+    // At 32767 x 32767 the drawing surface alone would be 4 GB, and the X
+    // library aborted; now it costs what a fullscreen window does.
+    startIntro({});
+    for (const char* size : {"16384 16384", "32767 32767", "2000 900"}) {
+        onDisplay("xdotool windowsize " + window + " " + size);
+        pause_ms(700);
+        ASSERT_TRUE(running(intro)) << size << ": " << readFile(intro.err);
+        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
+        const auto at = geometry.find("Geometry: ");
+        ASSERT_NE(at, std::string::npos) << geometry;
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at + 10, "%dx%d", &width, &height), 2);
+        EXPECT_LE(width, 1280) << size;
+        EXPECT_LE(height, 1024) << size;
+    }
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
+    const std::string notAFolder = dir + "/plain-file";
+    std::FILE* f = std::fopen(notAFolder.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    startIntro({"--shots", notAFolder});
+    keys("F12");
+    pause_ms(500);
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    EXPECT_NE(readFile(intro.err).find("screenshot not written"), std::string::npos)
+        << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
+    // The show plays to its end (a key script that ends it at once), with
+    // standard output that takes nothing: a full device, or a pipe whose
+    // reader has gone before the hint is written.
+    const std::string run = std::string(INTRO_DESKTOP_BINARY) + " --keys 0:27 2>" + dir + "/err";
+    struct Case {
+        const char* name;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"full device", run + " >/dev/full; echo $? >" + dir + "/code"},
+        {"closed pipe", "(sleep 1; " + run + "; echo $? >" + dir + "/code) | true"},
+    };
+    for (const Case& c : cases) {
+        if (c.command.find("/dev/full") != std::string::npos && ::access("/dev/full", W_OK) != 0) {
+            continue;
+        }
+        onDisplay("sh -c '" + c.command + "'");
+        for (int i = 0; i < 300 && readFile(dir + "/code").empty(); ++i) {
+            pause_ms(100);
+        }
+        const std::string err = readFile(dir + "/err");
+        EXPECT_EQ(readFile(dir + "/code"), "1\n") << c.name << ": " << err;
+        EXPECT_NE(err.find("cannot write to standard output"), std::string::npos)
+            << c.name << ": " << err;
+        std::remove((dir + "/code").c_str());
+    }
+}
