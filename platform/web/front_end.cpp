@@ -71,7 +71,7 @@ int PageFrontEnd::play() {
 }
 
 void PageFrontEnd::input(const windowed::InputAction& action) {
-    if (running) {
+    if (running && !seeking()) {
         route(action);
     }
 }
@@ -148,6 +148,18 @@ void PageFrontEnd::seekArrived(uint64_t frameNumber, bool opening, int64_t took_
     handOver(vga::state(), frameNumber);
     pageSeeked(static_cast<double>(frameNumber), static_cast<double>(took_ns) / 1e6);
     (void)opening;
+}
+
+} // namespace web
+
+namespace web {
+
+void PageFrontEnd::seekGoesOn(uint64_t) {
+    // A seek of many frames (a few hundred thousand take seconds here): the
+    // browser has its turn now and then, so that the page stays alive.
+    if (windowed::now_ns() - lastYield_ns > 100'000'000) {
+        yieldToPage();
+    }
 }
 
 } // namespace web

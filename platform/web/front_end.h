@@ -21,7 +21,8 @@ class PageFrontEnd : public windowed::WindowedShow {
     int play();
 
     // A key press on the keyboard or on the page's buttons: keys for the
-    // show, Pause and the steps (nothing while the show is not running).
+    // show, Pause and the steps (nothing while the show is not running, nor
+    // while a seek runs it to its frame).
     void input(const windowed::InputAction& action);
 
     // While paused: the address's query that opens the page paused on this
@@ -37,6 +38,7 @@ class PageFrontEnd : public windowed::WindowedShow {
     void showPaused(bool paused) override;
     void frameTaken(const vga::State& state, uint64_t frameNumber) override;
     void seekArrived(uint64_t frameNumber, bool opening, int64_t took_ns) override;
+    void seekGoesOn(uint64_t frameNumber) override;
     void print(const char*, size_t) override {} // the text screen shows the hint
 
     // Converts the screen through the DAC into rgba and hands it to the page.

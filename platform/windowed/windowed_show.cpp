@@ -66,6 +66,9 @@ void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
         // On the way to the frame a seek is for: unpaced, unpresented.
         ++runStats.seekFrames;
         keys.afterFrame(frameNumber);
+        if (frameNumber % SEEK_SLICE == 0) {
+            seekGoesOn(frameNumber);
+        }
         return;
     }
     runStats.frame(kind, windowed::now_ns());

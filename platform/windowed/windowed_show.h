@@ -38,6 +38,8 @@ class WindowedShow : public vga::Listener, private FrameHost {
     // The frame the show has reached (as intro-capture numbers them).
     uint64_t frames() const { return frameNumber; }
     bool paused() const { return keys.pause().paused(); }
+    // A seek is running the show to its frame.
+    bool seeking() const { return seekTarget != 0; }
 
   protected:
     // The front end's part. Shows the frame in the window.
@@ -61,6 +63,11 @@ class WindowedShow : public vga::Listener, private FrameHost {
         (void)opening;
         (void)took_ns;
     }
+
+    // A long seek is under way: called every SEEK_SLICE frames it runs
+    // through (a page gives the browser its turn here).
+    static constexpr uint64_t SEEK_SLICE = 16'384;
+    virtual void seekGoesOn(uint64_t frameNumber) { (void)frameNumber; }
 
     // What one window event means, acted on.
     void route(const InputAction& action);
