@@ -35,7 +35,7 @@ async function measure(browser, server, name, query, frame) {
   const opening = [], back = [], forward = [];
   const page = await browser.newPage();
   for (let run = 0; run < runs; ++run) {
-    await page.goto(`${server.origin}/intro.html?${query}`);
+    await page.goto(`${server.origin}/intro.html?${query}&start=1`);
     opening.push(await seekMs(page, frame));
   }
   // Steps from there, keys pressed one at a time, as a person does.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web page and measures what a seek costs in headless Chromium (see
-# web-seek.mjs).   bench/web-pacing.sh [SECONDS per detail level, default 30 [QUERY]]
+# web-seek.mjs).   bench/web-seek.sh [RUNS, default 9]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

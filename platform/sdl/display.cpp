@@ -18,6 +18,18 @@ bool invisibleDriver(const char* name) {
                                std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
 }
 
+#if INTRO_HAVE_X11
+// The X connection the window is drawn through, or nullptr off X.
+::Display* xDisplayOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return info.info.x11.display;
+    }
+    return nullptr;
+}
+#endif
+
 } // namespace
 
 Display::~Display() {
@@ -125,9 +137,36 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
 }
 
 void Display::present(const vga::State& state) {
-    if (!withinDisplay()) {
-        return;
+    // The renderer draws when its commands are flushed, into the window as
+    // large as the server says it is then; another client (a window manager,
+    // xdotool) can resize the window at any moment. On X the server is held
+    // from the look at the window's size to the end of the drawing, so that
+    // no resize comes between them: the drawing is sized by what was looked
+    // at, and nothing is drawn into a window too large. (The present after it
+    // copies a picture of that size, whatever the window's size is by then.)
+#if INTRO_HAVE_X11
+    ::Display* x = xDisplayOf(sdlWindow);
+    if (x != nullptr) {
+        XGrabServer(x);
     }
+#endif
+    const bool fits = withinDisplay();
+    if (fits) {
+        draw(state);
+        SDL_RenderFlush(renderer);
+    }
+#if INTRO_HAVE_X11
+    if (x != nullptr) {
+        XUngrabServer(x);
+        XFlush(x);
+    }
+#endif
+    if (fits) {
+        SDL_RenderPresent(renderer);
+    }
+}
+
+void Display::draw(const vga::State& state) {
     SDL_Texture* texture = graphics;
     if (state.mode == MODE_13H) {
         upload(graphics, state.vram, 320, 200, state);
@@ -144,12 +183,17 @@ void Display::present(const vga::State& state) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
-    // The renderer draws at the present, into the window as large as it is
-    // then: looked at once more, as late as can be.
-    if (!withinDisplay()) {
-        return;
+    // Fullscreen has no title to say that the show is paused.
+    if (paused && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0) {
+        const windowed::PauseMark mark = windowed::pauseMark(r);
+        const SDL_Rect box{mark.box.x, mark.box.y, mark.box.w, mark.box.h};
+        SDL_RenderFillRect(renderer, &box);
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        for (const windowed::Rect& b : mark.bars) {
+            const SDL_Rect bar{b.x, b.y, b.w, b.h};
+            SDL_RenderFillRect(renderer, &bar);
+        }
     }
-    SDL_RenderPresent(renderer);
 }
 
 void Display::toggleFullscreen() {
@@ -157,7 +201,8 @@ void Display::toggleFullscreen() {
     SDL_SetWindowFullscreen(sdlWindow, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void Display::showPaused(bool paused) {
+void Display::showPaused(bool isPaused) {
+    paused = isPaused;
     SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
 }
 

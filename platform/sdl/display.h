@@ -37,14 +37,17 @@ class Display {
     void present(const vga::State& state);
 
     void toggleFullscreen();
-    // The title says whether the show is paused.
-    void showPaused(bool paused);
+    // The title says whether the show is paused; in fullscreen, the pause
+    // mark inside the picture (windowed::pauseMark).
+    void showPaused(bool isPaused);
 
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
 
   private:
     bool withinDisplay();
+    // The picture's drawing, queued in the renderer.
+    void draw(const vga::State& state);
     void upload(SDL_Texture* texture, const uint8_t* indices, int width, int height,
                 const vga::State& state);
 
@@ -54,6 +57,7 @@ class Display {
     SDL_Texture* text = nullptr;     // 720 x 400, mode 3
     bool integerScaling = false;
     bool videoStarted = false;
+    bool paused = false;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 

@@ -31,7 +31,6 @@ windowed::Options coreOptions(const web::PageOptions& page) {
     }
     options.play = page.scripted;
     options.keys = page.keys;
-    options.at = page.at;
     return options;
 }
 
@@ -59,12 +58,14 @@ void sleepUntil_ns(int64_t deadline_ns) {
 namespace web {
 
 PageFrontEnd::PageFrontEnd(const PageOptions& pageOptions)
-    : WindowedShow(coreOptions(pageOptions)), freezeFrame(pageOptions.freezeFrame) {}
+    : WindowedShow(coreOptions(pageOptions)), freezeFrame(pageOptions.freezeFrame),
+      openAt(pageOptions.at), startCard(!pageOptions.startAtOnce) {}
 
 int PageFrontEnd::play() {
     lastYield_ns = windowed::now_ns();
     running = true;
-    const int code = run();
+    // at= for the first run; "play again" is from power-on.
+    const int code = run(firstRun ? openAt : 0);
     running = false;
     firstRun = false;
     return code;
@@ -147,7 +148,12 @@ void PageFrontEnd::seekArrived(uint64_t frameNumber, bool opening, int64_t took_
     // shows at once.
     handOver(vga::state(), frameNumber);
     pageSeeked(static_cast<double>(frameNumber), static_cast<double>(took_ns) / 1e6);
-    (void)opening;
+    if (opening && startCard) {
+        // The start card over the frame of at=: "Play from here" lets the
+        // show go on from it, as Pause again would.
+        pageWaitForStart("Play from here");
+        route(windowed::InputAction::of(windowed::InputAction::Kind::Pause));
+    }
 }
 
 } // namespace web

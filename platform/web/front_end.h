@@ -45,6 +45,8 @@ class PageFrontEnd : public windowed::WindowedShow {
     void handOver(const vga::State& state, uint64_t number);
 
     uint64_t freezeFrame;
+    uint64_t openAt;
+    bool startCard; // the start card comes when the show stands on openAt
     bool firstRun = true;
     bool running = false;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};

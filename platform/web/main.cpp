@@ -1,4 +1,6 @@
-// intro.html: the show in a browser. main() reads the page's address, runs
+// intro.html: the show in a browser. main() reads the page's address, waits
+// for Start on the start card (unless the address starts it at once; with
+// at=N the card comes once the show stands on frame N), runs
 // the show and, once it has ended, waits for "play again" to run it anew from
 // power-on. The page (page.js) calls the web_* functions below.
 #include <emscripten.h>
@@ -8,12 +10,10 @@
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
-#include "platform/windowed/layout.h"
 
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int modifiers);
 EMSCRIPTEN_KEEPALIVE void web_type(int code);
-EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height);
 EMSCRIPTEN_KEEPALIVE const char* web_moment();
 }
 
@@ -23,8 +23,9 @@ web::PageFrontEnd* frontEnd = nullptr;
 
 } // namespace
 
-// A key press: types its code into the show, or holds or steps it, and
-// returns what keyCode made of it. `modifiers`: 1 Ctrl, 2 Shift.
+// A key press (modifiers: bit 0 Ctrl, bit 1 Shift): types its code into the
+// show, or holds or steps it (with Shift, the steps are 70 frames), and
+// returns what keyCode made of it.
 int web_key(const char* key, int modifiers) {
     const int code = web::keyCode(key, (modifiers & 1) != 0);
     const int frames = (modifiers & 2) != 0 ? windowed::InputAction::SECOND_FRAMES
@@ -55,18 +56,6 @@ const char* web_moment() {
     return query.c_str();
 }
 
-// Where the 4:3 picture goes in a stage of width x height device pixels: a
-// whole multiple of 320 x 240 where one fits, else the largest 4:3 fit.
-const int* web_layout(int width, int height) {
-    static int place[4];
-    const windowed::Rect r = windowed::pictureRect(width, height, true);
-    place[0] = r.x;
-    place[1] = r.y;
-    place[2] = r.w;
-    place[3] = r.h;
-    return place;
-}
-
 int main() {
     std::string query(static_cast<size_t>(pageQueryLength()) + 1, '\0');
     pageQuery(query.data(), static_cast<int>(query.size()));
@@ -79,6 +68,15 @@ int main() {
     }
     static web::PageFrontEnd show(options);
     frontEnd = &show;
+    // The start card first, unless the address asks for the show at once:
+    // Start is what typing INTRO at the PC's prompt is. With at=, the show
+    // opens paused on its frame, and the card ("Play from here") comes up
+    // over it (PageFrontEnd::seekArrived).
+    if (options.startAtOnce) {
+        pageBegin();
+    } else if (options.at == 0) {
+        pageWaitForStart("Start");
+    }
     for (;;) {
         const int code = show.play();
         pageEnded(code, static_cast<double>(show.frames()));

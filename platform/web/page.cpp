@@ -35,7 +35,15 @@ EM_JS(void, pageYield, (), {
     });
 });
 
-EM_JS(void, pagePaused, (int paused), { pageSetState('paused', paused); });
+EM_JS(void, pagePaused, (int paused), {
+    pageSetState('paused', paused);
+    if (!paused) {
+        // A moment's address belongs to the frame it was made on.
+        document.getElementById('moment').hidden = true;
+        document.body.removeAttribute('data-moment');
+        document.body.removeAttribute('data-moment-copied');
+    }
+});
 
 EM_JS(void, pageSeeked, (double frame, double ms), {
     pageSetState('seek-frame', frame);
@@ -46,22 +54,23 @@ EM_JS(void, pageEnded, (int code, double frames), {
     pageDraw();
     pageSetState('frame', frames);
     pageSetState('exit', code);
-    document.getElementById('ended-text').textContent =
-        'The show has ended (exit code ' + code + ').';
-    document.getElementById('ended').hidden = false;
-    document.getElementById('again').focus();
+    pageShowEnded();
 });
 
 EM_JS(void, pageWaitForPlayAgain, (),
       { Asyncify.handleSleep(function(wake) { page.playAgain = wake; }); });
 
-EM_JS(void, pageRefuse, (const char* message), {
-    var text = UTF8ToString(message);
-    var box = document.getElementById('refused');
-    box.textContent = 'This address cannot be used: ' + text + '.';
-    box.hidden = false;
-    pageSetState('refused', 1);
+EM_JS(void, pageWaitForStart, (const char* startLabel), {
+    var label = UTF8ToString(startLabel);
+    Asyncify.handleSleep(function(wake) { pageShowCard(label, wake); });
 });
+
+EM_JS(void, pageBegin, (), {
+    pageEnter('running');
+    pageFocusShow();
+});
+
+EM_JS(void, pageRefuse, (const char* message), { pageShowRefused(UTF8ToString(message)); });
 
 EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(location.search); });
 

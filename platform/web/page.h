@@ -1,12 +1,17 @@
 // The calls the show makes to the page around it (page.js). pageYield,
-// pageFreeze and pageWaitForPlayAgain give control back to the browser
-// (Asyncify): the first two until the browser has had its turn or for good,
-// the last until "play again" is pressed.
+// pageFreeze, pageWaitForStart and pageWaitForPlayAgain give control back to
+// the browser (Asyncify): the first two until the browser has had its turn or
+// for good, the others until Start or "Play again" is pressed.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Shows the start card, its button labelled startLabel ("Start"), and
+// returns once it is pressed (or Enter, or a tap on the card).
+void pageWaitForStart(const char* startLabel);
+// The show starts at once (no start card).
+void pageBegin();
 // Frame numbers travel as doubles (exact to 2^53). The newest frame: width x height RGBA pixels,
 // drawn at the next animation frame.
 void pagePresent(const uint8_t* rgba, int width, int height, double frame);

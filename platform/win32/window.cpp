@@ -229,6 +229,15 @@ void Window::present(const vga::State& state) {
     }
     const vga::Picture picture = vga::screenPicture(state, textPixels);
     compose(picture.indices, picture.width, picture.height, state);
+    // Fullscreen has no title to say that the show is paused.
+    if (paused && fullscreen) {
+        const windowed::PauseMark mark =
+            windowed::pauseMark(windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling));
+        fill(mark.box, 0x000000);
+        for (const windowed::Rect& bar : mark.bars) {
+            fill(bar, 0xFFFFFF);
+        }
+    }
     blit();
     GdiFlush();
 }
@@ -253,8 +262,17 @@ void Window::toggleFullscreen() {
     fullscreen = !fullscreen;
 }
 
-void Window::showPaused(bool paused) {
+void Window::showPaused(bool isPaused) {
+    paused = isPaused;
     SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
+}
+
+void Window::fill(const windowed::Rect& r, uint32_t colour) {
+    for (int y = r.y < 0 ? 0 : r.y; y < r.y + r.h && y < pixelsHeight; ++y) {
+        for (int x = r.x < 0 ? 0 : r.x; x < r.x + r.w && x < pixelsWidth; ++x) {
+            pixels[static_cast<size_t>(y) * pixelsWidth + x] = colour;
+        }
+    }
 }
 
 RECT Window::clientOnScreen() const {

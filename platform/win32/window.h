@@ -13,6 +13,7 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 #include "platform/windowed/input.h"
+#include "platform/windowed/layout.h"
 #include "platform/windowed/options.h"
 
 namespace win32 {
@@ -36,8 +37,9 @@ class Window {
     int takeActions(windowed::InputAction* actions, int max);
 
     void toggleFullscreen();
-    // The title says whether the show is paused.
-    void showPaused(bool paused);
+    // The title says whether the show is paused; in fullscreen, the pause
+    // mark inside the picture (windowed::pauseMark).
+    void showPaused(bool isPaused);
 
     HWND handle() const { return hwnd; }
     // The client area on the screen (where its top-left pixel is) and its size.
@@ -48,12 +50,14 @@ class Window {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void compose(const uint8_t* indices, int width, int height, const vga::State& state);
     void blit();
+    void fill(const windowed::Rect& r, uint32_t colour); // into the picture, clipped
     void queue(const windowed::InputAction& action);
 
     HWND hwnd = nullptr;
     HDC dc = nullptr;
     bool integerScaling = false;
     bool fullscreen = false;
+    bool paused = false;
     WINDOWPLACEMENT windowed{};
     int clientWidth = 0;
     int clientHeight = 0;

@@ -18,4 +18,20 @@ Rect pictureRect(int width, int height, bool integerScaling) {
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+PauseMark pauseMark(const Rect& picture) {
+    // Sized by the picture: a tenth of its height tall, at least 6 pixels,
+    // inside the top rows the show leaves black (0-39 of 200).
+    const int tall = picture.h / 10 > 6 ? picture.h / 10 : 6;
+    const int bar = (tall + 2) / 3;
+    const int margin = (tall + 3) / 4;
+    const int boxW = 3 * bar + 2 * margin;
+    const int boxH = tall + 2 * margin;
+    const int inset = picture.h / 30;
+    PauseMark mark{};
+    mark.box = {picture.x + inset, picture.y + inset, boxW, boxH};
+    mark.bars[0] = {mark.box.x + margin, mark.box.y + margin, bar, tall};
+    mark.bars[1] = {mark.box.x + margin + 2 * bar, mark.box.y + margin, bar, tall};
+    return mark;
+}
+
 } // namespace windowed

@@ -11,4 +11,15 @@ struct Rect {
 // integerScaling, the largest whole multiple of 320 x 240 that fits, if any.
 Rect pictureRect(int width, int height, bool integerScaling);
 
+// The pause mark, shown inside the picture while the show is paused where no
+// title says so (fullscreen): two white bars on a black box in the picture's
+// top-left corner, where the show draws nothing. Presentation only: drawn
+// over the window's picture, never into the machine's screen, a screenshot
+// or a frame.
+struct PauseMark {
+    Rect box;
+    Rect bars[2];
+};
+PauseMark pauseMark(const Rect& picture);
+
 } // namespace windowed

@@ -9,7 +9,7 @@ namespace windowed {
 WindowedShow::WindowedShow(const Options& commandLine)
     : options(commandLine), pacing(options.speed, 0) {}
 
-int WindowedShow::run() {
+int WindowedShow::run(uint64_t at) {
     runStats = RunStats{};
     keys = KeyRouter{};
     if (options.play) {
@@ -19,9 +19,9 @@ int WindowedShow::run() {
     printedEver = 0;
     abandon = false;
     seekTarget = 0;
-    opening = options.at != 0;
+    opening = at != 0;
     if (opening) {
-        seekTo(options.at);
+        seekTo(at);
     }
     int code = 0;
     for (;;) {

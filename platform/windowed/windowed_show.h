@@ -28,9 +28,11 @@ class WindowedShow : public vga::Listener, private FrameHost {
     // script to play, the frame to open at).
     explicit WindowedShow(const Options& commandLine);
 
-    // Runs the show once; returns its exit code (0 also when a second close
-    // request abandoned it).
-    int run();
+    // Runs the show once, opened paused on frame `at` if not 0 (--at);
+    // returns its exit code (0 also when a second close request abandoned
+    // it).
+    int run() { return run(options.at); }
+    int run(uint64_t at);
     const RunStats& stats() const { return runStats; }
     // Every key the show received, after which frame: the run as it was
     // finally played.

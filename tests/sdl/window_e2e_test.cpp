@@ -33,6 +33,32 @@ void pause_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Polls `condition` until it holds, for at most `ceiling_s` (generous: a busy
+// machine can take seconds for what takes milliseconds on an idle one).
+template <class Condition> bool waitFor(Condition condition, double ceiling_s = 60) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(ceiling_s);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        pause_ms(20);
+    }
+    return true;
+}
+
+// Rows that stay the same through the loop at detail level 1: everything
+// but the message window (64-82), the scroller band (165-185) and the
+// reflection (188-199); the separator lines 186 and 187 included.
+std::vector<int> steadyRows() {
+    std::vector<int> rows;
+    for (int r = 0; r < 200; ++r) {
+        if (!(r >= 64 && r <= 82) && !(r >= 165 && r <= 185) && r < 188) {
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
 // An X server of our own on a free display number, for one test.
 class WindowTest : public ::testing::Test {
   protected:
@@ -44,9 +70,8 @@ class WindowTest : public ::testing::Test {
         }
         dir = tempDir("intro-window");
         // -displayfd: Xvfb picks a free display and writes its number.
-        xvfb =
-            start({"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                  {}, dir, "xvfb");
+        xvfb = start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
+                     dir, "xvfb");
         for (int i = 0; i < 1000 && running(xvfb); ++i) {
             const std::string out = readFile(xvfb.out);
             if (!out.empty() && out.back() == '\n') {
@@ -97,12 +122,59 @@ class WindowTest : public ::testing::Test {
     }
 
     // Moved to the corner first, so that the whole window is on the screen
-    // (a screenshot shows only what is).
+    // (a screenshot shows only what is); returns once the server has the
+    // window at that size.
     void resize(int width, int height) {
         onDisplay("xdotool windowmove " + window + " 0 0");
         onDisplay("xdotool windowsize " + window + " " + std::to_string(width) + " " +
                   std::to_string(height));
-        pause_ms(500);
+        EXPECT_TRUE(waitFor([&] {
+            return size() == std::pair{width, height};
+        })) << width
+            << "x" << height;
+    }
+
+    // The window's size as the X server has it; 0 x 0 if unknown.
+    std::pair<int, int> size() {
+        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
+        const auto at = geometry.find("Geometry: ");
+        int width = 0;
+        int height = 0;
+        if (at == std::string::npos ||
+            std::sscanf(geometry.c_str() + at + 10, "%dx%d", &width, &height) != 2) {
+            return {0, 0};
+        }
+        return {width, height};
+    }
+
+    // Screenshots until one satisfies `wanted` (at most `ceiling_s`); the
+    // last one taken.
+    template <class Wanted> Image shotUntil(Wanted wanted, double ceiling_s = 60) {
+        Image s;
+        waitFor(
+            [&] {
+                s = shot();
+                return wanted(s);
+            },
+            ceiling_s);
+        return s;
+    }
+
+    std::string title() { return onDisplay("xdotool getwindowname " + window); }
+
+    // Returns once the window shows the loop: the fades are through when the
+    // rows that stay the same in the loop are the loop's.
+    void waitForTheLoop() {
+        const Image loop = frameImage(runShowHeadless({}, 128 + 10, true, false).frames.back());
+        std::string why;
+        const auto inLoop = [&](const Image& shot) {
+            return compareRows(shot, windowed::pictureRect(shot.width, shot.height, false), loop,
+                               steadyRows(), why) == 0;
+        };
+        const Image s =
+            shotUntil([&](const Image& shot) { return !running(intro) || inLoop(shot); });
+        ASSERT_TRUE(running(intro)) << readFile(intro.err);
+        ASSERT_TRUE(inLoop(s)) << why << "; shot " << keep(s, "no-loop");
     }
 
     void keys(const std::string& names) {
@@ -127,22 +199,21 @@ class WindowTest : public ::testing::Test {
         return at == std::string::npos ? -1 : std::atof(err.c_str() + at + label.size());
     }
 
+    std::string screen = "1280x1024x24"; // Xvfb's screen
     std::string dir, display, window;
     Child xvfb, intro;
 };
 
-// Rows that stay the same through the loop at detail level 1: everything
-// but the message window (64-82), the scroller band (165-185) and the
-// reflection (188-199); the separator lines 186 and 187 included.
-std::vector<int> steadyRows() {
-    std::vector<int> rows;
-    for (int r = 0; r < 200; ++r) {
-        if (!(r >= 64 && r <= 82) && !(r >= 165 && r <= 185) && r < 188) {
-            rows.push_back(r);
-        }
+// A screen of the window's own size (960 x 720, --scale 3): with no window
+// manager, a fullscreen window keeps its size, and SDL draws for the
+// screen's; on this screen both are the same.
+class FullscreenWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        screen = "960x720x24";
+        WindowTest::SetUp();
     }
-    return rows;
-}
+};
 
 } // namespace
 
@@ -202,24 +273,29 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     EXPECT_NE(readFile(intro.out).find("  Hint:  +/- Change scroll speed  \r\n"),
               std::string::npos);
 
-    // In the loop at level 1: picture and separator lines exact, 4:3 filling
-    // the 4:3 window.
-    pause_ms(3500);
-    ASSERT_TRUE(running(intro)) << "the show ended on '2': " << readFile(intro.err);
+    // In the loop at level 1 (once the fades are through): picture and
+    // separator lines exact, 4:3 filling the 4:3 window.
     const Image loop = frameImage(reference.frames.back());
-    Image s = shot();
     std::string why;
+    Image s = shotUntil([&](const Image& shot) {
+        return !running(intro) || compareRows(shot, full, loop, steadyRows(), why) == 0;
+    });
+    ASSERT_TRUE(running(intro)) << "the show ended on '2': " << readFile(intro.err);
     EXPECT_EQ(compareRows(s, full, loop, steadyRows(), why), 0)
         << why << "; shot " << keep(s, "loop") << ", want " << keep(loop, "loop-want");
 
-    // Resized to 2:1: pillarboxed, the picture still exact.
+    // Resized to 2:1: pillarboxed, the picture still exact (once drawn at
+    // the new size).
     resize(1200, 600);
-    s = shot();
-    ASSERT_EQ(s.width, 1200);
-    ASSERT_EQ(s.height, 600);
     const windowed::Rect wide = windowed::pictureRect(1200, 600, false);
     EXPECT_EQ(wide.x, 200);
     EXPECT_EQ(wide.w, 800);
+    s = shotUntil([&](const Image& shot) {
+        return shot.width == 1200 && shot.height == 600 &&
+               compareRows(shot, wide, loop, steadyRows(), why) == 0;
+    });
+    ASSERT_EQ(s.width, 1200);
+    ASSERT_EQ(s.height, 600);
     EXPECT_EQ(compareRows(s, wide, loop, steadyRows(), why), 0)
         << why << "; shot " << keep(s, "wide");
     EXPECT_EQ(litOutside(s, wide), 0) << "bars not black: " << keep(s, "wide");
@@ -256,7 +332,7 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
 
 TEST_F(WindowTest, CloseButtonEndsTheShowThroughTheExitFade) {
     startIntro({"--stats"});
-    pause_ms(2500); // into the loop
+    waitForTheLoop();
     // A stall first (as when the process is suspended): the pacing starts
     // again from the present instead of racing through the missed retraces.
     ::kill(intro.pid, SIGSTOP);
@@ -284,10 +360,6 @@ TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     startIntro({"--integer-scaling", "--scale", "2"});
     keys("2");
     resize(1000, 900);
-    pause_ms(2500);
-    const Image s = shot();
-    ASSERT_EQ(s.width, 1000);
-    ASSERT_EQ(s.height, 900);
     const windowed::Rect where = windowed::pictureRect(1000, 900, true);
     EXPECT_EQ(where.w, 960); // 3 x 320
     EXPECT_EQ(where.h, 720);
@@ -295,6 +367,13 @@ TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     const Image loop = frameImage(reference.frames.back());
     const std::vector<int> rows = steadyRows();
     std::string why;
+    // In the loop, once the fades are through.
+    const Image s = shotUntil([&](const Image& shot) {
+        return shot.width == 1000 && shot.height == 900 &&
+               compareRows(shot, where, loop, rows, why) == 0;
+    });
+    ASSERT_EQ(s.width, 1000);
+    ASSERT_EQ(s.height, 900);
     EXPECT_EQ(litOutside(s, where), 0) << keep(s, "integer");
     EXPECT_EQ(compareRows(s, where, loop, rows, why), 0) << why << "; " << keep(s, "integer");
 }
@@ -364,23 +443,22 @@ TEST_F(WindowTest, ARecordedRunReplaysInTheCaptureAsTheWindowShowedItWithPauseAn
 
     // Pause: the frame holds, and the title says so.
     keys("Pause");
-    pause_ms(300);
-    EXPECT_NE(onDisplay("xdotool getwindowname " + window).find("paused"), std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return title().find("paused") != std::string::npos; }));
     keys("F12");
-    pause_ms(400);
+    pause_ms(400); // time passes; the frame does not
     keys("F12");
-    // F10: one frame at a time.
-    keys("F10");
-    pause_ms(200);
-    keys("F12");
-    keys("F10");
-    pause_ms(200);
-    keys("F12");
+    // F10: one frame at a time; each screenshot once the window shows the
+    // frame stepped to.
+    for (int step = 0; step < 2; ++step) {
+        const Image before = shot();
+        keys("F10");
+        EXPECT_TRUE(waitFor([&] { return shot().rgb != before.rgb; })) << "step " << step;
+        keys("F12");
+    }
     // The next key ends the pause and never reaches the show ("a" would
     // end it).
     keys("a");
-    pause_ms(300);
-    EXPECT_EQ(onDisplay("xdotool getwindowname " + window).find("paused"), std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return title().find("paused") == std::string::npos; }));
     ASSERT_TRUE(running(intro)) << "the key that ended the pause reached the show";
     keys("F12");
     pause_ms(200);
@@ -546,19 +624,25 @@ TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
     // At 32767 x 32767 the drawing surface alone would be 4 GB, and the X
     // library aborted; now it costs what a fullscreen window does.
     startIntro({});
+    const auto broughtBack = [&] {
+        const auto [width, height] = size();
+        return width > 0 && width <= 1280 && height > 0 && height <= 1024;
+    };
     for (const char* size : {"16384 16384", "32767 32767", "2000 900"}) {
         onDisplay("xdotool windowsize " + window + " " + size);
-        pause_ms(700);
+        EXPECT_TRUE(waitFor([&] { return !running(intro) || broughtBack(); })) << size;
         ASSERT_TRUE(running(intro)) << size << ": " << readFile(intro.err);
-        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
-        const auto at = geometry.find("Geometry: ");
-        ASSERT_NE(at, std::string::npos) << geometry;
-        int width = 0;
-        int height = 0;
-        ASSERT_EQ(std::sscanf(geometry.c_str() + at + 10, "%dx%d", &width, &height), 2);
-        EXPECT_LE(width, 1280) << size;
-        EXPECT_LE(height, 1024) << size;
     }
+    // Resized from outside at any moment, also between the window's look at
+    // its size and its drawing: a burst of resizes, each as soon as the last
+    // is done, at random intervals.
+    onDisplay("sh -c 'for i in $(seq 150); do xdotool windowsize " + window +
+              " 32767 32767; sleep 0.00$(($i % 10)); xdotool windowsize " + window +
+              " 1000 700; done'");
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    onDisplay("xdotool windowsize " + window + " 32767 32767");
+    EXPECT_TRUE(waitFor([&] { return !running(intro) || broughtBack(); }));
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }
@@ -570,10 +654,11 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     std::fclose(f);
     startIntro({"--shots", notAFolder});
     keys("F12");
-    pause_ms(500);
+    EXPECT_TRUE(waitFor([&] {
+        return !running(intro) ||
+               readFile(intro.err).find("screenshot not written") != std::string::npos;
+    })) << readFile(intro.err);
     ASSERT_TRUE(running(intro)) << readFile(intro.err);
-    EXPECT_NE(readFile(intro.err).find("screenshot not written"), std::string::npos)
-        << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }
@@ -605,4 +690,62 @@ TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
             << c.name << ": " << err;
         std::remove((dir + "/code").c_str());
     }
+}
+
+TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFrame) {
+    // Fullscreen has no title: while paused, the pause mark (two white bars
+    // on a black box, in the top rows the show leaves black); not in a
+    // window, where the title says it; never in a screenshot.
+    const std::string record = dir + "/run.keys";
+    const std::string shots = dir + "/shots";
+    startIntro({"--fullscreen", "--record", record, "--shots", shots});
+    waitForTheLoop();
+    const windowed::PauseMark mark = windowed::pauseMark(windowed::pictureRect(960, 720, false));
+    // Whether each pixel of `r` in the shot is of colour `rgb`.
+    const auto all = [](const Image& s, const windowed::Rect& r, uint8_t rgb) {
+        if (s.width != 960 || s.height != 720) {
+            return false;
+        }
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const uint8_t* p = &s.rgb[(static_cast<size_t>(y) * s.width + x) * 3];
+                if (p[0] != rgb || p[1] != rgb || p[2] != rgb) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    const auto shown = [&](const Image& s) {
+        const windowed::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
+                                 mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
+        return all(s, mark.bars[0], 255) && all(s, mark.bars[1], 255) && all(s, gap, 0) &&
+               all(s, {mark.box.x, mark.box.y, mark.box.w, mark.bars[0].y - mark.box.y}, 0);
+    };
+    const auto gone = [&](const Image& s) { return all(s, mark.box, 0); };
+    Image s = shot();
+    EXPECT_TRUE(gone(s)) << "a mark before the pause: " << keep(s, "playing");
+
+    keys("Pause");
+    s = shotUntil(shown);
+    EXPECT_TRUE(shown(s)) << "no pause mark in fullscreen: " << keep(s, "paused");
+    keys("F12");
+    keys("F11"); // a window: the title says it
+    s = shotUntil(gone);
+    EXPECT_TRUE(gone(s)) << "the mark in a window: " << keep(s, "paused-window");
+    EXPECT_NE(title().find("paused"), std::string::npos);
+    keys("F11");
+    s = shotUntil(shown);
+    EXPECT_TRUE(shown(s)) << "no pause mark back in fullscreen: " << keep(s, "paused-again");
+    keys("F12");
+    keys("Pause");
+    s = shotUntil(gone);
+    EXPECT_TRUE(gone(s)) << "the mark after the pause: " << keep(s, "resumed");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+
+    // The screenshots taken while the mark was shown are the show's frames.
+    const std::vector<uint64_t> frames = screenshotFrames(readFile(intro.err));
+    ASSERT_EQ(frames.size(), 2u) << readFile(intro.err);
+    expectCaptureFrames(dir, record, shots, frames);
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windowed/interval_stats.h"
@@ -126,6 +128,28 @@ TEST(PictureRect, FourByThreeLetterboxedAndCentred) {
         EXPECT_EQ(r.y, c.expected.y) << c.width << "x" << c.height;
         EXPECT_EQ(r.w, c.expected.w) << c.width << "x" << c.height;
         EXPECT_EQ(r.h, c.expected.h) << c.width << "x" << c.height;
+    }
+}
+
+// The pause mark of fullscreen: two bars apart on a box, inside the picture
+// and inside the rows the show leaves black (0-39 of 200), whatever the size.
+TEST(PauseMark, TwoBarsOnABoxInsideTheBlackTopOfThePicture) {
+    for (const auto& [width, height] :
+         {std::pair{1920, 1080}, {1280, 1024}, {320, 240}, {3840, 2160}, {640, 480}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const Rect picture = pictureRect(width, height, false);
+        const windowed::PauseMark mark = windowed::pauseMark(picture);
+        const auto inside = [](const Rect& inner, const Rect& outer) {
+            return inner.x >= outer.x && inner.y >= outer.y && inner.w > 0 && inner.h > 0 &&
+                   inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+        };
+        EXPECT_TRUE(inside(mark.box, picture));
+        EXPECT_LE(static_cast<int64_t>(mark.box.y + mark.box.h - picture.y) * 200,
+                  static_cast<int64_t>(40) * picture.h);
+        EXPECT_TRUE(inside(mark.bars[0], mark.box));
+        EXPECT_TRUE(inside(mark.bars[1], mark.box));
+        EXPECT_GT(mark.bars[1].x, mark.bars[0].x + mark.bars[0].w); // a gap between
+        EXPECT_GE(mark.bars[0].h, 6);
     }
 }
 
