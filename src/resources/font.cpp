@@ -18,9 +18,11 @@ constinit uint16_t glyphBytes = METRIC_UNREAD;
 constinit uint8_t colourOffset = COLOUR_OFFSET_AT_START;
 constinit uint16_t glyphInk[GLYPH_INK_ROWS] = {};
 constinit uint16_t glyphInkRows = METRIC_UNREAD;
+constinit bool glyphPixel128 = false;
 
 void resetFont() {
     glyphInkRows = METRIC_UNREAD;
+    glyphPixel128 = false;
     glyphWidth = METRIC_UNREAD;
     glyphHeight = METRIC_UNREAD;
     glyphCount = METRIC_UNREAD;
@@ -35,6 +37,7 @@ void loadFontMetrics() {
     glyphBytes = static_cast<uint16_t>(glyphWidth * glyphHeight);
 
     glyphInkRows = 0;
+    glyphPixel128 = false;
     const uint16_t rows = static_cast<uint16_t>(glyphCount * glyphHeight);
     if (glyphWidth > 16 || rows > GLYPH_INK_ROWS) {
         return;
@@ -43,9 +46,11 @@ void loadFontMetrics() {
     for (uint16_t r = 0; r < rows; ++r) {
         uint16_t ink = 0;
         for (uint8_t c = 0; c < glyphWidth; ++c) {
-            if (*pixel++ != 0) {
+            const uint8_t p = *pixel++;
+            if (p != 0) {
                 ink = static_cast<uint16_t>(ink | (1u << c));
             }
+            glyphPixel128 |= p == 128;
         }
         glyphInk[r] = ink;
     }
