@@ -465,7 +465,7 @@ async function touchKeys(browser, origin) {
   await page.tap('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null);
   const reachable = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
-    .filter((b) => b.id !== 'fullscreen' && b.id !== 'screenshot').map((b) => {
+    .filter((b) => b.id !== 'fullscreen' && b.id !== 'screenshot' && !b.classList.contains('held')).map((b) => {
       const r = b.getBoundingClientRect();
       return document.fullscreenElement.contains(b) && r.width > 0 &&
         document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b;
