@@ -479,17 +479,43 @@ async function densitiesAndFullscreen(browser, origin) {
 
 // With a key script in the address the keyboard and on-screen keys are
 // ignored: the script's own Escape ends the show, not the one typed earlier.
-async function scriptShutsOutKeyboard(browser, origin) {
-  const page = await browser.newPage();
-  await page.goto(`${origin}/intro.html?keys=300:27&pace=0`);
-  await page.waitForFunction(() => Number(document.body.dataset.frame) >= 150);
-  await page.keyboard.press('Escape');
-  await page.click('#end', {force: true});
-  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
-  const report = spawnSync(capture, ['--keys', '300:27'], {stdio: ['ignore', 'ignore', 'pipe']});
-  const frames = Number(/(\d+) frames recorded/.exec(report.stderr.toString())[1]);
-  assert.equal(Number(await page.getAttribute('body', 'data-frame')), frames);
-  await page.close();
+async function scriptShutsOutKeyboard(engine, origin) {
+  // Paced: the script's Escape comes some 2 s after frame 150.
+  const tab = await engine.open(`${origin}/intro.html?keys=300:27`);
+  try {
+    await waitForFrame(tab, 150);
+    await tab.press('Escape');
+    await tab.click('#end');
+    await tab.waitFor(() => document.body.dataset.exit === '0', undefined, 20000);
+    const report = spawnSync(capture, ['--keys', '300:27'], {stdio: ['ignore', 'ignore', 'pipe']});
+    const frames = Number(/(\d+) frames recorded/.exec(report.stderr.toString())[1]);
+    assert.equal(await frameNow(tab), frames);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
+}
+
+// The Fullscreen button takes the stage (the picture and its keys) to
+// fullscreen and back; the show keeps the keyboard.
+async function fullscreenButton(engine, origin) {
+  const tab = await engine.open(`${origin}/intro.html?start=1`);
+  try {
+    await waitForFrame(tab, 1);
+    const which = () => tab.evaluate(() => {
+      const element = document.fullscreenElement || document.webkitFullscreenElement;
+      return element ? element.id : null;
+    });
+    await tab.click('#fullscreen');
+    await tab.waitFor(() => (document.fullscreenElement || document.webkitFullscreenElement) != null);
+    assert.equal(await which(), 'stage');
+    assert.equal(await focused(tab), 'view', 'the show keeps the keyboard');
+    await tab.click('#fullscreen');
+    await tab.waitFor(() => (document.fullscreenElement || document.webkitFullscreenElement) == null);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
 }
 
 // A long key script runs and gives intro-capture's frame: 150,000 keys (an
@@ -503,32 +529,39 @@ async function longKeyScript(engine, origin) {
   await frozenFrame(engine, url, {name: `keys-${count}`, keys, frame: 700});
 }
 
-// After one visit the page opens with its server stopped.
-async function offline(browser) {
-  const server = await serve(pageFolder);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/`);
-  await page.waitForSelector('body[data-state="card"]');
-  const cached = await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    const cache = await caches.open(names[0]);
-    return {names, files: (await cache.keys()).map((r) => new URL(r.url).pathname).sort()};
-  });
-  assert.equal(cached.names.length, 1);
-  assert.deepEqual(cached.files, ['/', '/icon-512.png', '/icon.png', '/index.html', '/intro.html', '/intro.js',
-    '/intro.wasm', '/manifest.webmanifest', '/still.png']);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  await server.close();
-  for (const address of [`${server.origin}/intro.html?utm_source=x`, `${server.origin}/`]) {
-    await page.goto(address);
-    await page.waitForSelector('body[data-state="card"]');
-    await page.click('#start');
-    await page.waitForFunction(() => Number(document.body.dataset.frame) >= 10);
+// After one visit the page opens with its server stopped: the page and the
+// folder's root, with a parameter from the wild, the still, and the show.
+async function offline(engine) {
+  const server = await serve(pageFolder, {inject: engine.name === 'webkit' ? PROBLEM_WATCH : ''});
+  let stopped = false;
+  const tab = await engine.open(`${server.origin}/`);
+  try {
+    await tab.waitFor(() => document.body.dataset.state === 'card');
+    await tab.waitFor(() => navigator.serviceWorker.controller !== null, undefined, 30000);
+    await tab.evaluate(() => {
+      window.__cached = null;
+      caches.keys().then((names) => caches.open(names[0]).then((cache) => cache.keys()).then((requests) => {
+        window.__cached = {names, files: requests.map((r) => new URL(r.url).pathname).sort()};
+      }));
+    });
+    const cached = await tab.waitFor(() => window.__cached);
+    assert.equal(cached.names.length, 1);
+    assert.deepEqual(cached.files, ['/', '/icon-512.png', '/icon.png', '/index.html', '/intro.html', '/intro.js',
+      '/intro.wasm', '/manifest.webmanifest', '/still.png']);
+    await server.close();
+    stopped = true;
+    for (const address of [`${server.origin}/intro.html?utm_source=x`, `${server.origin}/`]) {
+      await tab.goto(address);
+      await tab.waitFor(() => document.body.dataset.state === 'card');
+      assert.ok(await tab.evaluate(() => document.getElementById('still').naturalWidth === 320), 'the still offline');
+      await tab.click('#start');
+      await tab.waitFor(() => Number(document.body.dataset.frame) >= 10);
+    }
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+    if (!stopped) await server.close();
   }
-  assert.ok(await page.evaluate(() => document.getElementById('still').naturalWidth === 320), 'the still offline');
-  await context.close();
 }
 
 // In an <iframe>: the start card, the keyboard by a click, the end; fullscreen
@@ -616,13 +649,14 @@ try {
   await check('the picture at a desktop and a phone size', () => pictureSizes(engine, server.origin));
   await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
   await check('a long key script in the address', () => longKeyScript(engine, server.origin));
+  await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(engine, server.origin));
+  await check('the Fullscreen button', () => fullscreenButton(engine, server.origin));
+  await check('the page opens offline after one visit', () => offline(engine));
   if (engineName === 'chromium') {
     const browser = engine.browser;
     await check('on-screen keys on a touch device', () => touchKeys(browser, server.origin));
     await check('pixel densities, sharp columns, fullscreen, the screenshot',
       () => densitiesAndFullscreen(browser, server.origin));
-    await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server.origin));
-    await check('the page opens offline after one visit', () => offline(browser));
     await check('the page in an iframe', () => inAnIframe(browser, server.origin));
     await check('preview tags, icons and the manifest', () => sharingTags(browser, server.origin));
     await check('the page is under 150 KB gzipped, the single file under 200 KB', async () => {
