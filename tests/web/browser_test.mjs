@@ -276,6 +276,12 @@ async function startCardKeysAndPlayAgain(engine, origin) {
   }
 }
 
+// The largest whole multiple of `screen` (w, h) within `size`, each
+// direction on its own: what #picture holds before the browser scales it.
+function wholeMultiple(screen, size) {
+  return [0, 1].map((i) => Math.max(1, Math.floor(Math.round(size[i]) / screen[i])) * screen[i]);
+}
+
 // The picture: 4:3 at the largest size the stage allows, the keys beside or
 // below it and never over it, on whole device pixels.
 async function pictureSizes(engine, origin) {
@@ -291,12 +297,14 @@ async function pictureSizes(engine, origin) {
         };
         return {inner: [innerWidth, innerHeight], picture: box('picture'), side: box('side'),
           canvas: [document.getElementById('picture').width, document.getElementById('picture').height],
+          screen: [document.getElementById('screen').width, document.getElementById('screen').height],
           arrange: document.getElementById('stage').dataset.arrange};
       });
       const where = `${width} x ${height} (page ${place.inner.join(' x ')})`;
       assert.deepEqual(place.inner, [width, height], `${where}: the page's size`);
       assert.deepEqual([place.picture.w, Math.floor(place.picture.h)], expected, where);
-      assert.deepEqual(place.canvas, [place.picture.w, Math.floor(place.picture.h)], `${where}: drawn at its size`);
+      assert.deepEqual(place.canvas, wholeMultiple(place.screen, [place.picture.w, place.picture.h]),
+        `${where}: drawn at the largest whole multiple of the screen`);
       assert.equal(place.arrange, arrange, where);
       const p = place.picture, s = place.side;
       assert.ok(s.x >= p.right || s.y >= p.bottom, `${where}: the keys stand clear of the picture`);
@@ -407,6 +415,7 @@ async function densitiesAndFullscreen(browser, origin) {
       const r = canvas.getBoundingClientRect();
       return {x: r.x * devicePixelRatio, y: r.y * devicePixelRatio, w: r.width * devicePixelRatio,
         h: r.height * devicePixelRatio, canvas: [canvas.width, canvas.height],
+        screen: [document.getElementById('screen').width, document.getElementById('screen').height],
         background: getComputedStyle(document.body).backgroundColor};
     });
     if (expected) {
@@ -417,35 +426,41 @@ async function densitiesAndFullscreen(browser, origin) {
       // the font.
       assert.ok(box.w >= 760 && Math.abs(box.h - box.w * 3 / 4) <= 1, `${width} x ${height}: ${box.w} x ${box.h}`);
     }
-    assert.deepEqual(box.canvas, [Math.round(box.w), Math.round(box.h)], 'drawn at its size in device pixels');
+    assert.deepEqual(box.canvas, wholeMultiple(box.screen, [box.w, box.h]),
+      'drawn at the largest whole multiple in device pixels');
     // (CSS positions are kept in 1/64 px: within that of a whole device pixel.)
     assert.ok(Math.abs(box.x - Math.round(box.x)) <= ratio / 64 && Math.abs(box.y - Math.round(box.y)) <= ratio / 64,
       `placed on whole device pixels: ${box.x}, ${box.y}`);
     assert.equal(box.background, 'rgb(0, 0, 0)');
     await context.close();
   }
-  // Sharp: at 1280 x 720 mode 13h is three device pixels a column exactly;
-  // no column is smoothed into its neighbour.
+  // Sharp: at 1280 x 720 (960 x 720) mode 13h is drawn three times over by
+  // nearest neighbour, every pixel of #picture the screen's; the browser then
+  // scales it only upright, by 1.2.
   const sharp = await browser.newContext({viewport: {width: 1280, height: 720}});
   const page = await sharp.newPage();
   await page.goto(`${origin}/intro.html?keys=&freeze=400&pace=0`);
   await page.waitForSelector('body[data-frozen="1"]');
-  const columns = await page.evaluate(() => {
-    const picture = document.getElementById('picture');
-    const data = picture.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
-    let bad = 0, colourful = 0;
-    for (let y = 0; y < picture.height; y += 7) {
-      for (let x = 0; x < picture.width; ++x) {
-        const at = (y * picture.width + x) * 4, first = (y * picture.width + x - (x % 3)) * 4;
-        if (data[at] !== data[first] || data[at + 1] !== data[first + 1] || data[at + 2] !== data[first + 2]) ++bad;
-        if (data[at] + data[at + 1] + data[at + 2] > 60) ++colourful;
+  const pixels = await page.evaluate(() => {
+    const grab = (canvas) => Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+    const picture = document.getElementById('picture'), screen = document.getElementById('screen');
+    const r = picture.getBoundingClientRect();
+    return {picture: {width: picture.width, height: picture.height, rgba: grab(picture)},
+      screen: {width: screen.width, height: screen.height, rgba: grab(screen)}, shown: [r.width, r.height],
+      rendering: getComputedStyle(picture).imageRendering};
+  });
+  assert.deepEqual(pixels.shown, [960, 720]);
+  assert.deepEqual([pixels.picture.width, pixels.picture.height], [960, 600]);
+  assert.equal(pixels.rendering, 'auto', 'the browser scales the rest of the way smoothly');
+  const nearest = {width: 960, height: 600, rgba: new Uint8Array(960 * 600 * 4)};
+  for (let y = 0; y < 600; ++y) {
+    for (let x = 0; x < 960; ++x) {
+      for (let k = 0; k < 4; ++k) {
+        nearest.rgba[(y * 960 + x) * 4 + k] = pixels.screen.rgba[(Math.floor(y / 3) * 320 + Math.floor(x / 3)) * 4 + k];
       }
     }
-    return {w: picture.width, h: picture.height, bad, colourful};
-  });
-  assert.deepEqual([columns.w, columns.h], [960, 720]);
-  assert.ok(columns.colourful > 1000, 'the picture is drawn');
-  assert.equal(columns.bad, 0, 'every column three device pixels, unsmoothed');
+  }
+  assert.equal(firstDifference(nearest, pixels.picture), null, 'the screen three times over, nearest neighbour');
   await sharp.close();
 
   const desk = await browser.newPage();
@@ -655,7 +670,7 @@ try {
   if (engineName === 'chromium') {
     const browser = engine.browser;
     await check('on-screen keys on a touch device', () => touchKeys(browser, server.origin));
-    await check('pixel densities, sharp columns, fullscreen, the screenshot',
+    await check('pixel densities, the whole multiple, double-click fullscreen, the screenshot',
       () => densitiesAndFullscreen(browser, server.origin));
     await check('the page in an iframe', () => inAnIframe(browser, server.origin));
     await check('preview tags, icons and the manifest', () => sharingTags(browser, server.origin));
