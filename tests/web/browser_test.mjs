@@ -490,6 +490,15 @@ async function touchKeys(browser, origin) {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
   await page.tap('#pause');
   await page.waitForSelector('body[data-paused="1"]');
+  // Held, the show's group grows its step keys: still one row, 44 x 44.
+  const held = await page.evaluate(() => [...document.querySelectorAll('[data-group="show"] button')]
+    .filter((b) => b.offsetWidth > 0).map((b) => {
+      const r = b.getBoundingClientRect();
+      return {top: r.top, w: r.width, h: r.height};
+    }));
+  assert.ok(held.length >= 3, `${held.length} buttons in the held show's group`);
+  assert.equal(new Set(held.map((b) => b.top)).size, 1, 'the held show\'s keys on one row');
+  for (const b of held) assert.ok(b.w >= 44 && b.h >= 44, `held: ${b.w} x ${b.h}`);
   await page.tap('#end'); // ends a held show too
   await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
   assert.deepEqual(problems, []);
