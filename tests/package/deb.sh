@@ -88,7 +88,10 @@ for name in qex-intro qex-intro-capture; do
   [[ "$(/usr/games/$name --help | head -1)" == "Usage: $name "* ]] ||
     { echo "FAIL: the installed $name --help: $(/usr/games/$name --help | head -1)"; exit 1; }
 done
-/usr/games/qex-intro-capture --frames 200 >/dev/null 2>&1 || { echo "FAIL: qex-intro-capture runs"; exit 1; }
+report=$(cd "$work" && /usr/games/qex-intro-capture --frames 200 2>&1 >/dev/null) ||
+  { echo "$report"; echo "FAIL: qex-intro-capture runs"; exit 1; }
+[[ "$report" == "qex-intro-capture: 200 frames recorded"* ]] ||
+  { echo "$report"; echo "FAIL: qex-intro-capture's report does not name it so"; exit 1; }
 [[ "$(zcat /usr/share/man/man6/qex-intro.6.gz)" == *'.TH QEX-INTRO "6"'* ]] || { echo "FAIL: man page"; exit 1; }
 # With no display, the advice names the installed programs, not the build.
 nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" /usr/games/qex-intro 2>&1 || true)
