@@ -59,6 +59,7 @@ EM_JS(void, pageBegin, (), {
 
 EM_JS(void, pageRefuse, (const char* message), { pageShowRefused(UTF8ToString(message)); });
 
-EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(location.search); });
+EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(pageAddressQuery()); });
 
-EM_JS(void, pageQuery, (char* buffer, int size), { stringToUTF8(location.search, buffer, size); });
+EM_JS(void, pageQuery, (char* buffer, int size),
+      { stringToUTF8(pageAddressQuery(), buffer, size); });

@@ -26,8 +26,11 @@ void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();
 // A refused address: the message goes on the page and the show never starts.
 void pageRefuse(const char* message);
-// The address's query (location.search): its length in UTF-8 bytes, and the
-// query itself into buffer (size bytes, the terminating 0 included).
+// The address's parameters: its query (location.search) and, after an '&',
+// what follows a '#' (which never travels to the server, so a long key
+// script can go there past the server's limit on an address): their length
+// in UTF-8 bytes, and the text itself into buffer (size bytes, the
+// terminating 0 included).
 int pageQueryLength();
 void pageQuery(char* buffer, int size);
 }

@@ -388,6 +388,15 @@ function pageSetUp() {
   }
 }
 
+// The parameters of the address: the query, then what follows '#' (it never
+// reaches the server, so it is not bound by the server's limit on an
+// address's length).
+function pageAddressQuery() {
+  var query = location.search.replace(/^\?/, '');
+  var fragment = location.hash.replace(/^#/, '');
+  return query && fragment ? query + '&' + fragment : query + fragment;
+}
+
 // The show's calls (see page.cpp and main.cpp).
 function pagePresentFrame(rgba, width, height, number) {
   page.frame = {rgba: rgba, width: width, height: height, number: number};

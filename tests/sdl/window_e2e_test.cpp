@@ -623,7 +623,7 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     };
     const auto shown = [&](const Image& s) {
         const windowed::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
-                                mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
+                                 mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
         return all(s, mark.bars[0], 255) && all(s, mark.bars[1], 255) && all(s, gap, 0) &&
                all(s, {mark.box.x, mark.box.y, mark.box.w, mark.bars[0].y - mark.box.y}, 0);
     };

@@ -181,9 +181,12 @@ const state = (tab) => tab.evaluate(() => document.body.dataset.state);
 // a click giving the keyboard back, Escape, "Play again" and Tab.
 async function startCardKeysAndPlayAgain(engine, origin) {
   // The parameters that sites add to a shared link change nothing.
-  const tab = await engine.open(`${origin}/intro.html?fbclid=IwAR0abc&utm_source=twitter`);
+  const tab = await engine.open(`${origin}/intro.html?fbclid=IwAR0abc&utm_source=twitter`,
+    {width: 1366, height: 657});
   try {
     await tab.waitFor(() => document.body.dataset.state === 'card');
+    assert.ok(await tab.evaluate(() => document.getElementById('start').getBoundingClientRect().bottom <= innerHeight),
+      'Start shows without scrolling in a 1366 x 657 window');
     const card = await tab.evaluate(() => ({
       title: document.getElementById('card-title').textContent,
       still: document.getElementById('still').naturalWidth,
@@ -317,6 +320,7 @@ async function refusedAddresses(engine, origin) {
     ['speed=0', /speed '0'/],
     ['start=yes', /start 'yes'/],
     ['freeze=5&freeze=6', /freeze is given twice/],
+    ['freeze=5#freeze=6', /freeze is given twice/],
   ];
   for (const [query, message] of cases) {
     const tab = await engine.open(`${origin}/intro.html?${query}`);
@@ -363,6 +367,16 @@ async function touchKeys(browser, origin) {
   }
   assert.ok(await page.evaluate(() => document.getElementById('stage').contains(document.getElementById('controls'))),
     'the keys are in the stage that goes fullscreen');
+  // In fullscreen every key is still there, and nothing covers it.
+  await page.tap('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const reachable = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
+    .filter((b) => b.id !== 'fullscreen' && b.id !== 'screenshot').map((b) => {
+      const r = b.getBoundingClientRect();
+      return document.fullscreenElement.contains(b) && r.width > 0 &&
+        document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b;
+    }));
+  assert.deepEqual(reachable, new Array(10).fill(true), 'ten on-screen keys reachable in fullscreen');
   await page.waitForFunction(() => Number(document.body.dataset.frame) >= 140);
   await page.tap('#controls button[data-code="49"]'); // "1"
   const digest = async () => pictureDigest({evaluate: (fn, arg) => page.evaluate(fn, arg)});
@@ -383,7 +397,7 @@ async function touchKeys(browser, origin) {
 // Pixel densities, sharpness and fullscreen.
 async function densitiesAndFullscreen(browser, origin) {
   for (const [width, height, ratio, expected] of [
-    [1280, 720, 2, [1920, 1440]], [390, 844, 3, [1170, 877]], [1024, 768, 1, [777, 582]]]) {
+    [1280, 720, 2, [1920, 1440]], [390, 844, 3, [1170, 877]], [1024, 768, 1, null]]) {
     const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio});
     const page = await context.newPage();
     await page.goto(`${origin}/intro.html?start=1`);
@@ -395,8 +409,15 @@ async function densitiesAndFullscreen(browser, origin) {
         h: r.height * devicePixelRatio, canvas: [canvas.width, canvas.height],
         background: getComputedStyle(document.body).backgroundColor};
     });
-    assert.deepEqual([Math.round(box.w), Math.round(box.h)], expected, `${width} x ${height} at ${ratio}`);
-    assert.deepEqual(box.canvas, expected, 'drawn at its size in device pixels');
+    if (expected) {
+      assert.deepEqual([Math.round(box.w), Math.round(box.h)], expected, `${width} x ${height} at ${ratio}`);
+    } else {
+      // A 4:3 window: the keys below the picture take less from it than
+      // beside it would (1024 - 18rem = 736 px wide); how much depends on
+      // the font.
+      assert.ok(box.w >= 760 && Math.abs(box.h - box.w * 3 / 4) <= 1, `${width} x ${height}: ${box.w} x ${box.h}`);
+    }
+    assert.deepEqual(box.canvas, [Math.round(box.w), Math.round(box.h)], 'drawn at its size in device pixels');
     // (CSS positions are kept in 1/64 px: within that of a whole device pixel.)
     assert.ok(Math.abs(box.x - Math.round(box.x)) <= ratio / 64 && Math.abs(box.y - Math.round(box.y)) <= ratio / 64,
       `placed on whole device pixels: ${box.x}, ${box.y}`);
@@ -471,11 +492,15 @@ async function scriptShutsOutKeyboard(browser, origin) {
   await page.close();
 }
 
-// 150,000 keys (an address of 1.6 MB) run and give intro-capture's frame.
+// A long key script runs and gives intro-capture's frame: 150,000 keys (an
+// address of 1.2 MB) where the engine takes such an address, 100,000 (0.8 MB)
+// in Firefox, which takes addresses up to 1 MB.
 async function longKeyScript(engine, origin) {
-  const keys = Array.from({length: 150000}, (_, i) => `${150 + (i % 3000)}:${49 + ((i * 7) % 4)}`).join(',');
-  await frozenFrame(engine, `${origin}/intro.html?keys=${keys}&freeze=700&pace=0`,
-    {name: 'keys-150000', keys, frame: 700});
+  const count = engine.name === 'firefox' ? 100000 : 150000;
+  const keys = Array.from({length: count}, (_, i) => `${150 + (i % 3000)}:${49 + ((i * 7) % 4)}`).join(',');
+  const url = `${origin}/intro.html?keys=${keys}&freeze=700&pace=0`;
+  console.log(`     ${count} keys, an address of ${url.length} bytes`);
+  await frozenFrame(engine, url, {name: `keys-${count}`, keys, frame: 700});
 }
 
 // After one visit the page opens with its server stopped.
@@ -580,6 +605,9 @@ try {
     await check(`frozen frame: ${c.name} (keys '${keys}', frame ${c.frame})`,
       () => frozenFrame(engine, `${server.origin}/intro.html?keys=${c.keys}&freeze=${c.frame}&pace=0`, c));
   }
+  await check('the test mode after # in the address: frozen frame', () => frozenFrame(engine,
+    `${server.origin}/intro.html?utm_source=x#keys=150:'1'&freeze=420&pace=0`,
+    {name: 'after-hash', keys: "150:'1'", frame: 420}));
   const single = pathToFileURL(singleFile).href;
   await check('the single file from file://: frozen frame', () => frozenFrame(engine,
     `${single}?keys=0:'4'&freeze=154&pace=0`, {name: 'single-file', keys: "0:'4'", frame: 154}));
@@ -587,13 +615,13 @@ try {
     () => startCardKeysAndPlayAgain(engine, server.origin));
   await check('the picture at a desktop and a phone size', () => pictureSizes(engine, server.origin));
   await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
+  await check('a long key script in the address', () => longKeyScript(engine, server.origin));
   if (engineName === 'chromium') {
     const browser = engine.browser;
     await check('on-screen keys on a touch device', () => touchKeys(browser, server.origin));
     await check('pixel densities, sharp columns, fullscreen, the screenshot',
       () => densitiesAndFullscreen(browser, server.origin));
     await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server.origin));
-    await check('150,000 keys in the address', () => longKeyScript(engine, server.origin));
     await check('the page opens offline after one visit', () => offline(browser));
     await check('the page in an iframe', () => inAnIframe(browser, server.origin));
     await check('preview tags, icons and the manifest', () => sharingTags(browser, server.origin));
