@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files/output_file.h"
+#include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/options.h"
@@ -37,8 +38,8 @@ bool recordCanBeWritten(const std::string& path, std::string& error) {
     const std::string folder =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : target.path.substr(0, slash));
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        error =
-            "cannot write '" + path + "' in the folder '" + folder + "': " + std::strerror(errno);
+        error = "cannot write " + files::inQuotes(path) + " in the folder " +
+                files::inQuotes(folder) + ": " + std::strerror(errno);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "platform/win32/files.h"
 
+#include "platform/files/quote.h"
+
 namespace win32 {
 namespace {
 
@@ -88,7 +90,7 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
 }
 
 bool prepareFolder(const std::string& path, std::string& error) {
-    const std::string quoted = "'" + path + "'";
+    const std::string quoted = files::inQuotes(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         error = quoted + " is not a folder";
