@@ -8,7 +8,7 @@ namespace files {
 
 // Makes `path` a folder files can be written in: creates it (and its parents)
 // if missing, refuses a path that is not a folder, and proves it writable by
-// creating and removing a temporary file. On a fault returns false with a
+// creating a file of a new name (mkstemp) and removing it. On a fault returns false with a
 // message naming the folder.
 bool prepareFolder(const std::string& path, std::string& error);
 

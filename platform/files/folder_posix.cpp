@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include "platform/files/partial_files.h"
 #include "platform/files/quote.h"
 
 namespace files {
@@ -23,14 +26,18 @@ bool prepareFolder(const std::string& path, std::string& error) {
                 (ec ? ec.message() : std::string("not created"));
         return false;
     }
-    const std::string probe = path + "/.intro-capture-probe.partial";
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (f == nullptr) {
+    // A file of a new name of its own (mkstemp: O_CREAT | O_EXCL), never one
+    // already there: a link or a file of any name is left alone.
+    std::string probe = path + "/.intro-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
         error = "cannot write in the folder " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
-    std::fclose(f);
-    std::remove(probe.c_str());
+    const int slot = claimPartial(probe); // a signal now removes it too
+    ::close(fd);
+    ::unlink(probe.c_str());
+    releasePartial(slot);
     return true;
 }
 

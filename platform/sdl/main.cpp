@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "platform/files/output_file.h"
-#include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
 #include "platform/sdl/options.h"
@@ -23,10 +22,14 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Whether the key record can be written at `path` when the show ends,
-// without writing anything now: a device or pipe as it is, a regular or new
-// file in a folder that takes files.
+// Whether the key record can be written at `path` when the show ends: a
+// device or pipe is written through then, as it is; a regular or new file
+// gets its partial file beside it now, with room for far more keys than a
+// person types (posix_fallocate), and that file is removed again. A full or
+// read-only disk, or a folder that takes no files, refuses the run before it
+// is played.
 bool recordCanBeWritten(const std::string& path, std::string& error) {
+    constexpr off_t RECORD_ROOM = 256 * 1024; // about 20,000 keys
     files::Target target;
     if (!files::resolveOutput(path, target, error) || !files::checkWritable(target, path, error)) {
         return false;
@@ -34,14 +37,11 @@ bool recordCanBeWritten(const std::string& path, std::string& error) {
     if (target.exists && !target.regular) {
         return true; // written through
     }
-    const size_t slash = target.path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.path.substr(0, slash));
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write " + files::inQuotes(path) + " in the folder " +
-                files::inQuotes(folder) + ": " + std::strerror(errno);
+    files::OutputFile probe;
+    if (!probe.open(path, error) || !probe.reserve(RECORD_ROOM, error)) {
         return false;
     }
+    probe.discard();
     return true;
 }
 

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/vga/key_script.h"
+#include "platform/windowed/screenshot.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -568,6 +570,28 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }
 
+TEST_F(WindowTest, AScreenshotOntoAFifoIsRefusedAtOnceAndTheWindowGoesOn) {
+    // A FIFO with no reader under every name the first screenshots can take:
+    // opening one to write would wait for a reader, and the window with it.
+    const std::string shots = dir + "/fifos";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    for (int frame = 1; frame <= 3000; ++frame) {
+        const std::string path = shots + "/" + windowed::screenshotName(frame);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    startIntro({"--shots", shots});
+    keys("F12");
+    EXPECT_TRUE(waitFor([&] {
+        return !running(intro) ||
+               readFile(intro.err).find("screenshot not written") != std::string::npos;
+    })) << readFile(intro.err);
+    EXPECT_NE(readFile(intro.err).find("it is not a regular file"), std::string::npos)
+        << readFile(intro.err);
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 30), 0) << "the window did not go on: " << readFile(intro.err);
+}
+
 TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
     // The show plays to its end (a key script that ends it at once), with
     // standard output that takes nothing: a full device, or a pipe whose
@@ -623,7 +647,7 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     };
     const auto shown = [&](const Image& s) {
         const windowed::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
-                                mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
+                                 mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
         return all(s, mark.bars[0], 255) && all(s, mark.bars[1], 255) && all(s, gap, 0) &&
                all(s, {mark.box.x, mark.box.y, mark.box.w, mark.bars[0].y - mark.box.y}, 0);
     };
