@@ -59,7 +59,9 @@ done < "$work/commands"
 ((status == 0)) || exit 1
 # shellcheck disable=SC2086
 clang++ $flags -c "$root/bench/dos-twin/twin.cpp" -o "$work/twin.o"
-ld.lld -m elf_i386 -static -e _start --gc-sections -o "$work/twin" "$work/twin.o" "${objects[@]}"
+# Separate segments: valgrind then reads the functions' names.
+ld.lld -m elf_i386 -static -e _start --gc-sections -z separate-loadable-segments \
+  -o "$work/twin" "$work/twin.o" "${objects[@]}"
 echo "same instructions as the -m16 objects; code bytes -m16 / -m32: $bytes16 / $bytes32" \
   "= $(awk -v a="$bytes16" -v b="$bytes32" 'BEGIN {printf "%.3f", a / b}')"
 
@@ -81,12 +83,26 @@ done
 # Loop frame n's count: from the dump before key check n - 1 to the one before
 # key check n (file cg.out.n).
 mkdir -p "$work/dumps"
-valgrind --tool=callgrind --callgrind-out-file="$work/dumps/cg.out" --dump-before='keyWaiting()' \
+valgrind --tool=callgrind --compress-strings=no --callgrind-out-file="$work/dumps/cg.out" \
+  --dump-before='keyWaiting()' \
   "$work/twin" $((200 + cycle)) > /dev/null 2> "$work/cg.log"
 for n in $(seq 201 $((200 + cycle))); do
   echo "$(sed -n 's/^totals: //p' "$work/dumps/cg.out.$n" | head -1) $n"
-done | sort -n | tail -1 | {
-  read -r most frame
-  printf 'level 3, costliest frame of the cycle (loop frame %d): %d instructions;' "$frame" "$most"
-  printf ' within one retrace period (1/70.086 s): %d per ms\n' $((most * 70086 / 1000000))
+done | sort -n > "$work/frames"
+read -r most frame < <(tail -1 "$work/frames")
+read -r median median_frame < <(sed -n "$((cycle / 2 + 1))p" "$work/frames")
+printf 'level 3, costliest frame of the cycle (loop frame %d): %d instructions;' "$frame" "$most"
+printf ' within one retrace period (1/70.086 s): %d per ms\n' $((most * 70086 / 1000000))
+printf 'level 3, median frame of the cycle (loop frame %d): %d instructions\n' \
+  "$median_frame" "$median"
+# Where a frame's instructions go: each function's own count (callees apart).
+functions() {
+  awk '/^fn=/ {fn = substr($0, 4); next} /^calls=/ {skip = 1; next}
+       /^[0-9+-]/ {if (skip) {skip = 0; next} if (fn != "") cost[fn] += $2}
+       END {for (f in cost) if (cost[f] >= 100) printf "  %7d %s\n", cost[f], f}' "$1" |
+    sort -rn
 }
+echo "loop frame $frame, instructions by function:"
+functions "$work/dumps/cg.out.$frame"
+echo "loop frame $median_frame, instructions by function:"
+functions "$work/dumps/cg.out.$median_frame"

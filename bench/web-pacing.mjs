@@ -115,7 +115,7 @@ try {
       }, 1);
     });
   });
-  await page.goto(`${server.origin}/intro.html${query ? '?' + query : ''}`);
+  await page.goto(`${server.origin}/intro.html?start=1${query ? '&' + query : ''}`);
   await page.waitForFunction(() => Number(document.body.dataset.frame) >= 200, null, {timeout: 60000});
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');

@@ -3,7 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --for "building and running every test" "$root/scripts/packages-run.txt" "$root/scripts/packages.txt"
-# playwright-core for the browser tests, exactly as package-lock.json pins it.
+# The browser tests' drivers (playwright-core, puppeteer-core, selenium-webdriver),
+# exactly as package-lock.json pins them; none downloads a browser.
 (cd "$root" && npm ci --no-audit --no-fund --loglevel=error >&2)
 cmake --preset ci -S "$root" >/dev/null
 cmake --build --preset ci

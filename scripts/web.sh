@@ -18,12 +18,13 @@ page=build/web/platform/web/page
 exec python3 -u - "$page" "$port" <<'PY'
 import functools, http.server, sys
 folder, port = sys.argv[1], int(sys.argv[2])
+http.server.SimpleHTTPRequestHandler.extensions_map[".webmanifest"] = "application/manifest+json"
 handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
 try:
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 except OSError as error:
     sys.exit(f"web.sh: cannot serve on 127.0.0.1:{port}: {error.strerror}")
-print(f"The show: http://127.0.0.1:{server.server_address[1]}/intro.html (Ctrl+C stops)", flush=True)
+print(f"The show: http://127.0.0.1:{server.server_address[1]}/ (Ctrl+C stops)", flush=True)
 try:
     server.serve_forever()
 except KeyboardInterrupt:

@@ -3,8 +3,8 @@
 // only without the 16-bit mode's operand and address size prefixes), with the
 // DOS build's own memcpy and memset (platform/dos/bytes.cpp), run as a static
 // 32-bit Linux program under valgrind. The services do what the DOS ones do on
-// our side of the interrupt: the DAC upload is the same loop of 3 x colours
-// byte writes to one port (a volatile byte here), the retrace wait one read of
+// our side of the interrupt: the DAC upload is one string instruction over the
+// 3 x colours bytes (rep lodsb here for rep outsb), the retrace wait one read of
 // a status port that shows the retrace under way, the key check one test. What
 // the BIOS and DOS do inside int 10h, 16h and 21h is not counted.
 //
@@ -57,10 +57,9 @@ void waitRetrace() {
 
 void writeDac(const uint8_t* rgb, uint16_t colours) {
     dacPort = 0; // the write index
-    const uint16_t bytes = static_cast<uint16_t>(colours * 3);
-    for (uint16_t i = 0; i < bytes; ++i) {
-        dacPort = rgb[i];
-    }
+    // As the DOS program's rep outsb: one string step per component.
+    uint32_t bytes = static_cast<uint32_t>(colours) * 3;
+    asm volatile("rep lodsb" : "+S"(rgb), "+c"(bytes) : : "eax", "memory");
 }
 
 bool keyWaiting() {

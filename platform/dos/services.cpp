@@ -83,10 +83,10 @@ void waitRetrace() {
 
 void writeDac(const uint8_t* rgb, uint16_t colours) {
     outPort(DAC_WRITE_INDEX, 0);
-    const uint16_t bytes = static_cast<uint16_t>(colours * 3);
-    for (uint16_t i = 0; i < bytes; ++i) {
-        outPort(DAC_DATA, rgb[i]);
-    }
+    // The components in order, one port write each: a string output, one
+    // emulated cycle per byte where a loop costs five.
+    uint32_t bytes = static_cast<uint32_t>(colours) * 3;
+    asm volatile("rep outsb (%%esi), %%dx" : "+S"(rgb), "+c"(bytes) : "d"(DAC_DATA) : "memory");
     dacUploaded();
 }
 

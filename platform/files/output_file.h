@@ -23,6 +23,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "platform/files/outputs.h"
+
 namespace files {
 
 // Where an output given as `path` lands: symbolic links followed.
@@ -130,10 +132,8 @@ class OutputFile {
     bool reserved = false;
 };
 
-// Writes `bytes` as the file `path` by the rules above.
+// Writes `bytes` as the file `path` by the rules above (outputs.h: the same
+// for a string).
 bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error);
-inline bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
-    return writeWholeFile(path, bytes.data(), bytes.size(), error);
-}
 
 } // namespace files

@@ -436,4 +436,8 @@ bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std
     return out.commit(error);
 }
 
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+    return writeWholeFile(path, bytes.data(), bytes.size(), error);
+}
+
 } // namespace files

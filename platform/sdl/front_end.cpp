@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/files/folder.h"
+#include "platform/files/outputs.h"
 #include "platform/png/png_frame.h"
 #include "platform/windowed/screenshot.h"
 

@@ -22,29 +22,6 @@ double cpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Whether the key record can be written at `path` when the show ends: a
-// device or pipe is written through then, as it is; a regular or new file
-// gets its partial file beside it now, with room for far more keys than a
-// person types (posix_fallocate), and that file is removed again. A full or
-// read-only disk, or a folder that takes no files, refuses the run before it
-// is played.
-bool recordCanBeWritten(const std::string& path, std::string& error) {
-    constexpr off_t RECORD_ROOM = 256 * 1024; // about 20,000 keys
-    files::Target target;
-    if (!files::resolveOutput(path, target, error) || !files::checkWritable(target, path, error)) {
-        return false;
-    }
-    if (target.exists && !target.regular) {
-        return true; // written through
-    }
-    files::OutputFile probe;
-    if (!probe.open(path, error) || !probe.reserve(RECORD_ROOM, error)) {
-        return false;
-    }
-    probe.discard();
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +36,7 @@ int main(int argc, char** argv) {
     // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
     // SIGTERM into close requests: the show ends and the file is written.)
-    if (!options.record.empty() && !recordCanBeWritten(options.record, error)) {
+    if (!options.record.empty() && !files::canWrite(options.record, error)) {
         std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
         return 1;
     }

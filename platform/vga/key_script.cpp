@@ -110,7 +110,7 @@ bool parseDecimal(std::string_view text, uint64_t max, uint64_t& value) {
             return false;
         }
         const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (v > (max - digit) / 10) {
+        if (digit > max || v > (max - digit) / 10) {
             return false;
         }
         v = v * 10 + digit;

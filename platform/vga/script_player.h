@@ -24,6 +24,8 @@ class ScriptPlayer {
             type(script[next++].ascii);
         }
     }
+    // Every key, in the order they are typed.
+    const std::vector<KeyPress>& keys() const { return script; }
     // From the first key again, for another run.
     void rewind() { next = 0; }
 

@@ -1,5 +1,6 @@
 #include "platform/web/address.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/vga/key_script.h"
@@ -58,7 +59,8 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         query.remove_prefix(1);
     }
     PageOptions parsed;
-    bool seenKeys = false, seenFreeze = false, seenPace = false, seenSpeed = false;
+    bool seenKeys = false, seenFreeze = false, seenPace = false, seenSpeed = false,
+         seenStart = false;
     while (!query.empty()) {
         const size_t end = query.find('&');
         const std::string_view item = query.substr(0, end);
@@ -68,6 +70,15 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         }
         const size_t equals = item.find('=');
         const std::string_view name = item.substr(0, equals);
+        bool* seen = name == "keys"     ? &seenKeys
+                     : name == "freeze" ? &seenFreeze
+                     : name == "pace"   ? &seenPace
+                     : name == "speed"  ? &seenSpeed
+                     : name == "start"  ? &seenStart
+                                        : nullptr;
+        if (seen == nullptr) {
+            continue; // not the page's: fbclid, utm_source and the like
+        }
         std::string value;
         if (equals == std::string_view::npos) {
             error = "'" + std::string(name) + "' needs a value (" + std::string(name) + "=...)";
@@ -76,16 +87,6 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         if (!percentDecode(item.substr(equals + 1), value)) {
             error = std::string(name) + ": a broken %-escape in '" +
                     std::string(item.substr(equals + 1)) + "'";
-            return false;
-        }
-        bool* seen = name == "keys"     ? &seenKeys
-                     : name == "freeze" ? &seenFreeze
-                     : name == "pace"   ? &seenPace
-                     : name == "speed"  ? &seenSpeed
-                                        : nullptr;
-        if (seen == nullptr) {
-            error =
-                "unknown parameter '" + std::string(name) + "' (known: keys, freeze, pace, speed)";
             return false;
         }
         if (*seen) {
@@ -97,6 +98,11 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
             std::string why;
             if (!vga::parseKeyScript(value, parsed.keys, why)) {
                 error = "keys '" + value + "': " + why;
+                return false;
+            }
+            if (parsed.keys.size() > MAX_KEYS) {
+                error = "keys: " + std::to_string(parsed.keys.size()) +
+                        " keys, more than the page takes (" + std::to_string(MAX_KEYS) + ")";
                 return false;
             }
             parsed.scripted = true;
@@ -113,6 +119,12 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
                         "decimals)";
                 return false;
             }
+        } else if (name == "start") {
+            if (value != "0" && value != "1") {
+                error = "start '" + value + "': expected 1 (at once, no start card) or 0";
+                return false;
+            }
+            parsed.startAtOnce = parsed.startAtOnce || value == "1";
         } else if (value == "0" || value == "1") {
             parsed.paced = value == "1";
         } else {
@@ -120,6 +132,8 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
             return false;
         }
     }
+    // The test mode starts at once, whatever start= says.
+    parsed.startAtOnce = parsed.startAtOnce || seenKeys || seenFreeze || seenPace;
     options = std::move(parsed);
     return true;
 }

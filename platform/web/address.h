@@ -1,7 +1,9 @@
 // The page's settings, read from its address: the test mode
-// "?keys=R:K,...&freeze=R&pace=0" and the loop's speed "speed=RATE|max".
-// Parsed whole before the show starts: a bad value refuses the whole address,
-// so nothing of it is half-used.
+// "?keys=R:K,...&freeze=R&pace=0", the loop's speed "speed=RATE|max" and
+// "start=1" (no start card). Parsed whole before the show starts: a bad value
+// of the page's own parameters refuses the whole address, so nothing of it is
+// half-used; parameters the page does not know (fbclid, utm_source, ... that
+// sites add to a shared link) are ignored.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +22,21 @@ struct PageOptions {
     uint64_t freezeFrame = 0;        // freeze=R: stop for good inside frame R; 0: never
     bool paced = true;               // pace=0: no sleeping, as fast as the page allows
     windowed::LoopSpeed speed;       // speed=: levels 0 and 1, as intro --speed
+    // start=1, or any test-mode parameter (keys, freeze, pace): the show starts
+    // at once, without the start card (for embedding and for the tests).
+    bool startAtOnce = false;
 };
 
+// The longest key script the page takes (intro-capture takes any length); a
+// longer one is refused with a message. The browser's own limit on an
+// address's length (2 MB in Chromium, about 200,000 keys) comes first.
+constexpr size_t MAX_KEYS = 1'000'000;
+
 // Parses the query part of the address (what location.search holds, with or
-// without its leading '?'). Names are keys, freeze, pace and speed, each at most
-// once; values may be percent-encoded. On a fault returns false, leaves
-// `options` as it was and puts a message naming the parameter in `error`.
+// without its leading '?'). The page's names are keys, freeze, pace, speed and
+// start, each at most once; values may be percent-encoded. Other names are
+// skipped unread. On a fault returns false, leaves `options` as it was and
+// puts a message naming the parameter in `error`.
 bool parseAddress(std::string_view query, PageOptions& options, std::string& error);
 
 } // namespace web

@@ -1,4 +1,5 @@
-// intro.html: the show in a browser. main() reads the page's address, runs
+// intro.html: the show in a browser. main() reads the page's address, waits
+// for Start on the start card (unless the address starts it at once), runs
 // the show and, once it has ended, waits for "play again" to run it anew from
 // power-on. The page (page.js) calls the web_* functions below.
 #include <emscripten.h>
@@ -8,12 +9,10 @@
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
 #include "platform/web/page.h"
-#include "platform/windowed/layout.h"
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int ctrl);
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int modifiers);
 EMSCRIPTEN_KEEPALIVE void web_type(int code);
-EMSCRIPTEN_KEEPALIVE const int* web_layout(int width, int height);
 }
 
 namespace {
@@ -22,10 +21,10 @@ web::PageFrontEnd* frontEnd = nullptr;
 
 } // namespace
 
-// A key press: types its code into the show, or holds or steps it, and
-// returns what keyCode made of it.
-int web_key(const char* key, int ctrl) {
-    const int code = web::keyCode(key, ctrl != 0);
+// A key press (modifiers: bit 0 Ctrl, bit 1 Shift): types its code into the
+// show, or holds or steps it, and returns what keyCode made of it.
+int web_key(const char* key, int modifiers) {
+    const int code = web::keyCode(key, (modifiers & 1) != 0);
     if (frontEnd != nullptr && code == web::PAUSE_KEY) {
         frontEnd->comfort(windowed::InputAction::Kind::Pause);
     } else if (frontEnd != nullptr && code == web::STEP_KEY) {
@@ -42,18 +41,6 @@ void web_type(int code) {
     }
 }
 
-// Where the 4:3 picture goes in a stage of width x height device pixels: a
-// whole multiple of 320 x 240 where one fits, else the largest 4:3 fit.
-const int* web_layout(int width, int height) {
-    static int place[4];
-    const windowed::Rect r = windowed::pictureRect(width, height, true);
-    place[0] = r.x;
-    place[1] = r.y;
-    place[2] = r.w;
-    place[3] = r.h;
-    return place;
-}
-
 int main() {
     std::string query(static_cast<size_t>(pageQueryLength()) + 1, '\0');
     pageQuery(query.data(), static_cast<int>(query.size()));
@@ -66,6 +53,13 @@ int main() {
     }
     static web::PageFrontEnd show(options);
     frontEnd = &show;
+    // The start card first, unless the address asks for the show at once:
+    // Start is what typing INTRO at the PC's prompt is.
+    if (options.startAtOnce) {
+        pageBegin();
+    } else {
+        pageWaitForStart("Start");
+    }
     for (;;) {
         const int code = show.play();
         pageEnded(code, static_cast<double>(show.frames()));

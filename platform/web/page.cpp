@@ -41,23 +41,25 @@ EM_JS(void, pageEnded, (int code, double frames), {
     pageDraw();
     pageSetState('frame', frames);
     pageSetState('exit', code);
-    document.getElementById('ended-text').textContent =
-        'The show has ended (exit code ' + code + ').';
-    document.getElementById('ended').hidden = false;
-    document.getElementById('again').focus();
+    pageShowEnded();
 });
 
 EM_JS(void, pageWaitForPlayAgain, (),
       { Asyncify.handleSleep(function(wake) { page.playAgain = wake; }); });
 
-EM_JS(void, pageRefuse, (const char* message), {
-    var text = UTF8ToString(message);
-    var box = document.getElementById('refused');
-    box.textContent = 'This address cannot be used: ' + text + '.';
-    box.hidden = false;
-    pageSetState('refused', 1);
+EM_JS(void, pageWaitForStart, (const char* startLabel), {
+    var label = UTF8ToString(startLabel);
+    Asyncify.handleSleep(function(wake) { pageShowCard(label, wake); });
 });
 
-EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(location.search); });
+EM_JS(void, pageBegin, (), {
+    pageEnter('running');
+    pageFocusShow();
+});
 
-EM_JS(void, pageQuery, (char* buffer, int size), { stringToUTF8(location.search, buffer, size); });
+EM_JS(void, pageRefuse, (const char* message), { pageShowRefused(UTF8ToString(message)); });
+
+EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(pageAddressQuery()); });
+
+EM_JS(void, pageQuery, (char* buffer, int size),
+      { stringToUTF8(pageAddressQuery(), buffer, size); });

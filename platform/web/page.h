@@ -1,12 +1,17 @@
 // The calls the show makes to the page around it (page.js). pageYield,
-// pageFreeze and pageWaitForPlayAgain give control back to the browser
-// (Asyncify): the first two until the browser has had its turn or for good,
-// the last until "play again" is pressed.
+// pageFreeze, pageWaitForStart and pageWaitForPlayAgain give control back to
+// the browser (Asyncify): the first two until the browser has had its turn or
+// for good, the others until Start or "Play again" is pressed.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Shows the start card, its button labelled startLabel ("Start"), and
+// returns once it is pressed (or Enter, or a tap on the card).
+void pageWaitForStart(const char* startLabel);
+// The show starts at once (no start card).
+void pageBegin();
 // Frame numbers travel as doubles (exact to 2^53). The newest frame: width x height RGBA pixels,
 // drawn at the next animation frame.
 void pagePresent(const uint8_t* rgba, int width, int height, double frame);
@@ -21,8 +26,11 @@ void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();
 // A refused address: the message goes on the page and the show never starts.
 void pageRefuse(const char* message);
-// The address's query (location.search): its length in UTF-8 bytes, and the
-// query itself into buffer (size bytes, the terminating 0 included).
+// The address's parameters: its query (location.search) and, after an '&',
+// what follows a '#' (which never travels to the server, so a long key
+// script can go there past the server's limit on an address): their length
+// in UTF-8 bytes, and the text itself into buffer (size bytes, the
+// terminating 0 included).
 int pageQueryLength();
 void pageQuery(char* buffer, int size);
 }

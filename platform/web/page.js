@@ -1,23 +1,93 @@
 // The page around the show (bundled into intro.js ahead of the compiled
-// code): the canvas and its place, the keyboard and the on-screen keys,
-// fullscreen, the page's state on document.body, and the calls the show makes
-// to hand over frames and to give the browser its turn.
+// code): the start card, the picture's place and its sharp scaling, the
+// keyboard and the on-screen keys, fullscreen, the end and "Play again", the
+// page's state on document.body, the service worker, and the calls the show
+// makes to hand over frames and to give the browser its turn.
+//
+// Buttons: a button with data-code="N" types the code N into the show (the
+// on-screen keys); one with data-key="NAME" acts as the keyboard's key NAME
+// (KeyboardEvent.key) does, Pause for instance. Either needs no code here:
+// drop it into a group of #controls. With data-repeat, a button held down
+// (pointer, or Enter or Space on it) repeats, as a held key does.
 'use strict';
 
 var page = {
-  canvas: null,
+  state: 'loading', // loading, card, running, ended, refused
+  view: null,       // the show's surface: it has the keyboard
+  canvas: null,     // #screen: the emulated screen at its own size
   context: null,
-  frame: null,     // the newest frame: {rgba, width, height, number}
+  picture: null,    // #picture: what is shown, at the picture's size in device pixels
+  pictureContext: null,
+  middle: null,     // the whole-multiple stage of the sharp scaling
+  frame: null,      // the newest frame: {rgba, width, height, number}
   drawScheduled: false,
   presentsSinceDraw: 0, // frames handed over since the last draw
   afterDraw: null,      // the show, waiting for the next draw
   yieldChannel: null,
   yieldWake: null,
   playAgain: null,
+  start: null,          // the show, waiting for Start
 };
 
 function pageSetState(name, value) {
   document.body.setAttribute('data-' + name, String(value));
+}
+
+function pageEnter(state) {
+  page.state = state;
+  pageSetState('state', state);
+  document.getElementById('loading').hidden = state !== 'loading';
+  document.getElementById('card').hidden = state !== 'card';
+  document.getElementById('ended').hidden = state !== 'ended';
+  pageFocusNote();
+}
+
+// The picture's place in a stage of width x height device pixels: 4:3
+// (pixels 1.2 times as tall as wide), as large as the smaller dimension
+// allows, centred on whole device pixels. A whole multiple of 320 x 240 that
+// comes within 2 % of that size is taken instead: its columns need no
+// smoothing at all.
+function pagePictureRect(width, height) {
+  var w = width, h = Math.floor(width * 3 / 4);
+  if (h > height) {
+    h = height;
+    w = Math.floor(height * 4 / 3);
+  }
+  var k = Math.min(Math.floor(width / 320), Math.floor(height / 240));
+  if (k >= 1 && 240 * k >= h * 0.98) {
+    w = 320 * k;
+    h = 240 * k;
+  }
+  return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w: w, h: h};
+}
+
+// Sharp bilinear: the emulated screen scaled by the largest whole multiple
+// that fits (nearest neighbour, so every pixel keeps its edges), then the rest
+// of the way smoothly (bilinear), so that no row or column is doubled where a
+// neighbour is not: no shimmer when the scroller moves. Where the picture is a
+// whole multiple in a direction, that direction is not smoothed at all.
+function pagePaint() {
+  var source = page.canvas, target = page.picture;
+  var w = target.width, h = target.height;
+  var kx = Math.max(1, Math.floor(w / source.width));
+  var ky = Math.max(1, Math.floor(h / source.height));
+  var out = page.pictureContext;
+  if (kx * source.width === w && ky * source.height === h) {
+    out.imageSmoothingEnabled = false;
+    out.drawImage(source, 0, 0, w, h);
+    return;
+  }
+  var middle = page.middle;
+  if (middle.width !== kx * source.width || middle.height !== ky * source.height) {
+    middle.width = kx * source.width;
+    middle.height = ky * source.height;
+  }
+  var context = middle.getContext('2d', {alpha: false});
+  context.imageSmoothingEnabled = false;
+  context.drawImage(source, 0, 0, middle.width, middle.height);
+  out.imageSmoothingEnabled = true;
+  out.imageSmoothingQuality = 'low'; // bilinear
+  out.drawImage(middle, 0, 0, w, h);
 }
 
 function pageDraw() {
@@ -32,6 +102,7 @@ function pageDraw() {
   }
   var pixels = new Uint8ClampedArray(HEAPU8.buffer, f.rgba, f.width * f.height * 4);
   page.context.putImageData(new ImageData(pixels, f.width, f.height), 0, 0);
+  pagePaint();
   pageSetState('frame', f.number);
   page.presentsSinceDraw = 0;
   var wake = page.afterDraw;
@@ -41,42 +112,91 @@ function pageDraw() {
   }
 }
 
+// Where the picture goes. The keys and controls stand beside the picture or
+// below it, whichever leaves the larger picture (beside where both are equal).
 function pageLayout() {
   var stage = document.getElementById('stage');
   var ratio = window.devicePixelRatio || 1;
-  var width = Math.floor(stage.clientWidth * ratio);
-  var height = Math.floor(stage.clientHeight * ratio);
-  if (width <= 0 || height <= 0 || typeof _web_layout !== 'function' || !runtimeInitialized) {
+  var best = null;
+  ['below', 'beside'].forEach(function (arrange) {
+    stage.setAttribute('data-arrange', arrange);
+    var rect = pagePictureRect(Math.floor(page.view.clientWidth * ratio),
+      Math.floor(page.view.clientHeight * ratio));
+    if (!best || rect.h >= best.rect.h) {
+      best = {arrange: arrange, rect: rect};
+    }
+  });
+  stage.setAttribute('data-arrange', best.arrange);
+  var r = best.rect;
+  if (r.w <= 0 || r.h <= 0) {
     return;
   }
-  var at = _web_layout(width, height) >> 2;
-  var style = page.canvas.style;
-  style.left = HEAP32[at] / ratio + 'px';
-  style.top = HEAP32[at + 1] / ratio + 'px';
-  style.width = HEAP32[at + 2] / ratio + 'px';
-  style.height = HEAP32[at + 3] / ratio + 'px';
+  var style = page.picture.style;
+  style.left = r.x / ratio + 'px';
+  style.top = r.y / ratio + 'px';
+  style.width = r.w / ratio + 'px';
+  style.height = r.h / ratio + 'px';
+  if (page.picture.width !== r.w || page.picture.height !== r.h) {
+    page.picture.width = r.w;
+    page.picture.height = r.h;
+    page.pictureContext = page.picture.getContext('2d', {alpha: false});
+  }
+  pagePaint();
+}
+
+function pageFocusShow() {
+  page.view.focus({preventScroll: true});
+}
+
+// Says where the keyboard is: with the show, or elsewhere on the page.
+function pageFocusNote() {
+  var withShow = document.activeElement === page.view;
+  pageSetState('keyboard', withShow ? 'show' : 'elsewhere');
+  var note = document.getElementById('focus-note');
+  if (!note) {
+    return;
+  }
+  if (page.state !== 'running') {
+    note.textContent = '';
+  } else if (withShow) {
+    note.textContent = 'The keys go to the show.';
+  } else {
+    note.textContent = 'The keyboard is elsewhere: click or tap the picture to give it to the show.';
+  }
 }
 
 function pageToggleFullscreen() {
   var stage = document.getElementById('stage');
-  if (document.fullscreenElement) {
-    document.exitFullscreen();
+  var element = document.fullscreenElement || document.webkitFullscreenElement;
+  if (element) {
+    (document.exitFullscreen || document.webkitExitFullscreen).call(document);
   } else if (stage.requestFullscreen) {
     stage.requestFullscreen().catch(function () {});
+  } else if (stage.webkitRequestFullscreen) {
+    stage.webkitRequestFullscreen();
   }
-  page.canvas.focus();
+  pageFocusShow();
+}
+
+// modifiers: bit 0 Ctrl, bit 1 Shift.
+function pageSendKey(key, modifiers) {
+  var stack = stackSave();
+  var bytes = lengthBytesUTF8(key) + 1;
+  var text = stackAlloc(bytes);
+  stringToUTF8(key, text, bytes);
+  _web_key(text, modifiers);
+  stackRestore(stack);
 }
 
 function pageKeyDown(event) {
-  if (!runtimeInitialized || event.metaKey || /^F([1-9]|11|12)$/.test(event.key)) {
+  if (page.state !== 'running' || !runtimeInitialized || event.metaKey || event.altKey ||
+      /^F([1-8]|11|12)$/.test(event.key)) {
     return; // the browser's own shortcuts and function keys stay the browser's
   }
-  var stack = stackSave();
-  var bytes = lengthBytesUTF8(event.key) + 1;
-  var text = stackAlloc(bytes);
-  stringToUTF8(event.key, text, bytes);
-  _web_key(text, event.ctrlKey ? 1 : 0);
-  stackRestore(stack);
+  if (event.key === 'Tab' && document.body.getAttribute('data-paused') === '1') {
+    return; // while the show is held, Tab moves to the page's buttons
+  }
+  pageSendKey(event.key, (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0));
   // Space, Tab, Enter, + and - (and every other key the show hears) neither
   // scroll the page nor move the focus; Ctrl+key types its code and still
   // does what the browser does with it.
@@ -90,7 +210,6 @@ function pageKeyDown(event) {
 // counts them.
 function pageScreenshot() {
   var number = document.body.getAttribute('data-frame');
-  page.canvas.focus();
   if (number === null) {
     return;
   }
@@ -98,35 +217,148 @@ function pageScreenshot() {
     var link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = 'intro-' + number.padStart(6, '0') + '.png';
+    document.body.appendChild(link);
     link.click();
+    link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
   }, 'image/png');
 }
 
+function pageStart() {
+  if (page.state !== 'card') {
+    return;
+  }
+  pageEnter('running');
+  pageFocusShow();
+  var wake = page.start;
+  page.start = null;
+  if (wake) {
+    wake();
+  }
+}
+
+// A control button: the key it stands for reaches the show, and the keyboard
+// stays with the show.
+function pageButton(button) {
+  var code = button.getAttribute('data-code');
+  var key = button.getAttribute('data-key');
+  if (page.state !== 'running' || !runtimeInitialized) {
+    return;
+  }
+  if (button.id === 'end' && document.body.getAttribute('data-paused') === '1') {
+    pageSendKey('Pause', 0); // End ends a held show too
+  }
+  if (key !== null) {
+    pageSendKey(key, 0);
+  } else if (code !== null) {
+    _web_type(Number(code));
+  }
+}
+
+// A data-repeat button: pressed at once, then again every 100 ms after the
+// first 400 ms while it is held (pointer down, or Enter or Space down on it).
+function pageRepeating(button) {
+  var timer = null;
+  function stop() {
+    clearTimeout(timer);
+    timer = null;
+  }
+  function start() {
+    stop();
+    pageButton(button);
+    timer = setTimeout(function again() {
+      pageButton(button);
+      timer = setTimeout(again, 100);
+    }, 400);
+  }
+  button.addEventListener('pointerdown', function (event) {
+    button.setPointerCapture(event.pointerId);
+    start();
+  });
+  ['pointerup', 'pointercancel', 'lostpointercapture', 'blur'].forEach(function (name) {
+    button.addEventListener(name, stop);
+  });
+  button.addEventListener('keydown', function (event) {
+    if ((event.key === 'Enter' || event.key === ' ') && !event.repeat) {
+      event.preventDefault();
+      start();
+    }
+  });
+  button.addEventListener('keyup', function (event) {
+    if (event.key === 'Enter' || event.key === ' ') stop();
+  });
+}
+
 function pageSetUp() {
+  page.view = document.getElementById('view');
   page.canvas = document.getElementById('screen');
   page.context = page.canvas.getContext('2d', {alpha: false});
-  page.canvas.addEventListener('keydown', pageKeyDown);
-  page.canvas.addEventListener('dblclick', pageToggleFullscreen);
-  document.getElementById('fullscreen').addEventListener('click', pageToggleFullscreen);
+  page.picture = document.getElementById('picture');
+  page.pictureContext = page.picture.getContext('2d', {alpha: false});
+  page.middle = document.createElement('canvas');
+  var stage = document.getElementById('stage');
+  page.view.addEventListener('keydown', pageKeyDown);
+  page.view.addEventListener('dblclick', function (event) {
+    if (page.state === 'running' && event.target === page.picture) {
+      pageToggleFullscreen();
+    }
+  });
+  // A click or tap anywhere on the stage but on a control gives the show the
+  // keyboard.
+  stage.addEventListener('click', function (event) {
+    if (page.state === 'card') {
+      if (!event.target.closest('a')) {
+        pageStart();
+      }
+      return;
+    }
+    if (!event.target.closest('button, a, summary, input')) {
+      pageFocusShow();
+    }
+  });
+  document.addEventListener('keydown', function (event) {
+    if (page.state === 'card' && (event.key === 'Enter' || event.key === ' ') &&
+        !event.target.closest('a')) {
+      event.preventDefault();
+      pageStart();
+    }
+  });
+  document.addEventListener('focusin', pageFocusNote);
+  document.addEventListener('focusout', function () { setTimeout(pageFocusNote, 0); });
+  document.getElementById('start').addEventListener('click', function (event) {
+    event.stopPropagation();
+    pageStart();
+  });
+  var fullscreen = document.getElementById('fullscreen');
+  if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
+    fullscreen.hidden = true; // an embedding page that does not allow it
+  }
+  fullscreen.addEventListener('click', pageToggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', pageScreenshot);
-  var buttons = document.querySelectorAll('#keys button');
+  var buttons = document.querySelectorAll('#controls button[data-code], #controls button[data-key]');
   for (var i = 0; i < buttons.length; ++i) {
     (function (button) {
-      // The on-screen keys never take the focus from the canvas.
+      // The on-screen keys never take the focus from the show.
       button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
-      button.addEventListener('click', function () {
-        if (runtimeInitialized) {
-          _web_type(Number(button.getAttribute('data-code')));
-        }
-        page.canvas.focus();
-      });
+      if (button.hasAttribute('data-repeat')) {
+        pageRepeating(button);
+      } else {
+        button.addEventListener('click', function () { pageButton(button); });
+      }
     })(buttons[i]);
   }
+  var others = document.querySelectorAll('#fullscreen, #screenshot');
+  for (var j = 0; j < others.length; ++j) {
+    others[j].addEventListener('pointerdown', function (event) { event.preventDefault(); });
+  }
+  if (window.matchMedia && window.matchMedia('(any-pointer: coarse)').matches) {
+    // The buttons carry the keys' names: the list starts folded.
+    document.getElementById('legend-box').open = false;
+  }
   document.getElementById('again').addEventListener('click', function () {
-    document.getElementById('ended').hidden = true;
     document.body.removeAttribute('data-exit');
-    page.canvas.focus();
+    pageEnter('running');
+    pageFocusShow();
     var wake = page.playAgain;
     page.playAgain = null;
     if (wake) {
@@ -135,16 +367,37 @@ function pageSetUp() {
   });
   window.addEventListener('resize', pageLayout);
   document.addEventListener('fullscreenchange', pageLayout);
+  document.addEventListener('webkitfullscreenchange', pageLayout);
+  if (window.ResizeObserver) {
+    new ResizeObserver(function () { pageLayout(); }).observe(stage);
+  }
   page.yieldChannel = new MessageChannel();
   page.yieldChannel.port1.onmessage = function () {
     var wake = page.yieldWake;
     page.yieldWake = null;
     wake();
   };
-  page.canvas.focus();
+  pageEnter('loading');
+  pageLayout();
+  pageFocusShow();
+  // After one visit the page opens offline (not for the single-file page,
+  // nor from file://, where there is no service worker).
+  if (typeof pageSingleFile === 'undefined' && 'serviceWorker' in navigator &&
+      /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('service-worker.js').catch(function () {});
+  }
 }
 
-// The show's calls (see front_end.cpp and main.cpp).
+// The parameters of the address: the query, then what follows '#' (it never
+// reaches the server, so it is not bound by the server's limit on an
+// address's length).
+function pageAddressQuery() {
+  var query = location.search.replace(/^\?/, '');
+  var fragment = location.hash.replace(/^#/, '');
+  return query && fragment ? query + '&' + fragment : query + fragment;
+}
+
+// The show's calls (see page.cpp and main.cpp).
 function pagePresentFrame(rgba, width, height, number) {
   page.frame = {rgba: rgba, width: width, height: height, number: number};
   ++page.presentsSinceDraw;
@@ -154,5 +407,30 @@ function pagePresentFrame(rgba, width, height, number) {
   }
 }
 
+// The start card; called before the show, or from inside it (a run that
+// starts at a given frame): then the card's still is the frame on the canvas.
+function pageShowCard(startLabel, wake) {
+  page.start = wake;
+  document.getElementById('start').textContent = startLabel;
+  if (page.frame) {
+    pageDraw();
+    document.getElementById('still').src = page.canvas.toDataURL('image/png');
+  }
+  pageEnter('card');
+  document.getElementById('start').focus({preventScroll: true});
+}
+
+function pageShowEnded() {
+  pageEnter('ended');
+  document.getElementById('again').focus({preventScroll: true});
+}
+
+function pageShowRefused(text) {
+  document.getElementById('refused-text').textContent = 'This address cannot be used: ' + text + '.';
+  document.getElementById('plain').href = location.pathname;
+  document.getElementById('refused').hidden = false;
+  pageEnter('refused');
+  pageSetState('refused', 1);
+}
+
 Module.preRun = [pageSetUp];
-Module.onRuntimeInitialized = pageLayout;

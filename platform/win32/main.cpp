@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/outputs.h"
 #include "platform/files/quote.h"
-#include "platform/win32/files.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #include "platform/windowed/options.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
-    if (!options.record.empty() && !win32::canWrite(options.record, error)) {
+    if (!options.record.empty() && !files::canWrite(options.record, error)) {
         std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
         return 1;
     }
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
                              cpuSeconds() - cpuStart);
     }
     if (!options.record.empty()) {
-        if (win32::writeWholeFile(options.record, show.keyLog().script(), error)) {
+        if (files::writeWholeFile(options.record, show.keyLog().script(), error)) {
             std::fprintf(stderr, "intro: %zu keys recorded in %s\n", show.keyLog().entries().size(),
                          options.record.c_str());
         } else {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/windowed/layout.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
 #include "platform/windowed/input.h"
+#include "platform/windowed/layout.h"
 #include "platform/windowed/options.h"
 
 namespace win32 {

@@ -3,11 +3,17 @@
 #include "palette/fader.h"
 #include "shared/detail_level.h"
 
+// The start values, here and in resetCycle: every target, rate and
+// accumulator byte 0 (= {}), aiming at the swapped set, no tick counted.
+constexpr uint8_t CYCLE_BYTE_AT_START = 0;
+constexpr uint8_t CYCLE_PHASE_AT_START = 0;
+constexpr uint8_t CYCLE_COUNTDOWN_AT_START = 0;
+
 constinit uint8_t cycleTarget[CYCLE_COMPONENTS] = {};
 constinit uint8_t cycleRate[CYCLE_COMPONENTS] = {};
 constinit uint8_t cycleAccum[CYCLE_COMPONENTS] = {};
-constinit uint8_t cyclePhase = 0;
-constinit uint8_t cycleCountdown = 0;
+constinit uint8_t cyclePhase = CYCLE_PHASE_AT_START;
+constinit uint8_t cycleCountdown = CYCLE_COUNTDOWN_AT_START;
 
 namespace {
 // Colours 128-207 start at component 384 of a Palette.
@@ -22,11 +28,11 @@ constexpr uint16_t CYCLE_UPLOAD_COLOURS = 208;
 } // namespace
 
 void resetCycle() {
-    fillBytes(cycleTarget, 0, CYCLE_COMPONENTS);
-    fillBytes(cycleRate, 0, CYCLE_COMPONENTS);
-    fillBytes(cycleAccum, 0, CYCLE_COMPONENTS);
-    cyclePhase = 0;
-    cycleCountdown = 0;
+    fillBytes(cycleTarget, CYCLE_BYTE_AT_START, CYCLE_COMPONENTS);
+    fillBytes(cycleRate, CYCLE_BYTE_AT_START, CYCLE_COMPONENTS);
+    fillBytes(cycleAccum, CYCLE_BYTE_AT_START, CYCLE_COMPONENTS);
+    cyclePhase = CYCLE_PHASE_AT_START;
+    cycleCountdown = CYCLE_COUNTDOWN_AT_START;
 }
 
 void copyHighlightColours() {

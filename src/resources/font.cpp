@@ -6,21 +6,28 @@ constexpr uint16_t GLYPHS_OFFSET = 9;
 constexpr uint16_t ROW_STRIDE = 320;
 } // namespace
 
-constinit uint8_t glyphWidth = 0;
-constinit uint8_t glyphHeight = 0;
-constinit uint8_t glyphCount = 0;
-constinit uint16_t glyphBytes = 0;
-constinit uint8_t colourOffset = 0;
+// The start values, here and in resetFont: no metrics read yet (no ink rows
+// filled), colour offset 0.
+constexpr uint8_t METRIC_UNREAD = 0;
+constexpr uint8_t COLOUR_OFFSET_AT_START = 0;
+
+constinit uint8_t glyphWidth = METRIC_UNREAD;
+constinit uint8_t glyphHeight = METRIC_UNREAD;
+constinit uint8_t glyphCount = METRIC_UNREAD;
+constinit uint16_t glyphBytes = METRIC_UNREAD;
+constinit uint8_t colourOffset = COLOUR_OFFSET_AT_START;
 constinit uint16_t glyphInk[GLYPH_INK_ROWS] = {};
-constinit uint16_t glyphInkRows = 0;
+constinit uint16_t glyphInkRows = METRIC_UNREAD;
+constinit bool glyphPixel128 = false;
 
 void resetFont() {
-    glyphInkRows = 0;
-    glyphWidth = 0;
-    glyphHeight = 0;
-    glyphCount = 0;
-    glyphBytes = 0;
-    colourOffset = 0;
+    glyphInkRows = METRIC_UNREAD;
+    glyphPixel128 = false;
+    glyphWidth = METRIC_UNREAD;
+    glyphHeight = METRIC_UNREAD;
+    glyphCount = METRIC_UNREAD;
+    glyphBytes = METRIC_UNREAD;
+    colourOffset = COLOUR_OFFSET_AT_START;
 }
 
 void loadFontMetrics() {
@@ -30,6 +37,7 @@ void loadFontMetrics() {
     glyphBytes = static_cast<uint16_t>(glyphWidth * glyphHeight);
 
     glyphInkRows = 0;
+    glyphPixel128 = false;
     const uint16_t rows = static_cast<uint16_t>(glyphCount * glyphHeight);
     if (glyphWidth > 16 || rows > GLYPH_INK_ROWS) {
         return;
@@ -38,9 +46,11 @@ void loadFontMetrics() {
     for (uint16_t r = 0; r < rows; ++r) {
         uint16_t ink = 0;
         for (uint8_t c = 0; c < glyphWidth; ++c) {
-            if (*pixel++ != 0) {
+            const uint8_t p = *pixel++;
+            if (p != 0) {
                 ink = static_cast<uint16_t>(ink | (1u << c));
             }
+            glyphPixel128 |= p == 128;
         }
         glyphInk[r] = ink;
     }

@@ -32,6 +32,8 @@ constexpr uint8_t TEXT_COLOUR = 1;
 constexpr uint16_t GLYPH_INK_ROWS = (FONT_RESOURCE_BYTES - 9) / 15;
 extern uint16_t glyphInk[GLYPH_INK_ROWS];
 extern uint16_t glyphInkRows;
+// Some glyph pixel is 128, which the highlight offset (128) turns into 0.
+extern bool glyphPixel128;
 
 void loadFontMetrics();
 // Draws glyph `index` with its top-left pixel at byte `position` of the

@@ -3,6 +3,7 @@
 // virtualScreen, step the wave, present the band.
 #pragma once
 
+#include "scroller/glyph_scaler.h"
 #include "shared/types.h"
 
 constexpr uint8_t SLOT_COUNT = 24;
@@ -19,17 +20,32 @@ constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 extern const uint8_t scrollText[];
 extern const uint16_t SCROLL_TEXT_LENGTH; // characters, without the 0
 
-// ScrollState
-extern uint16_t scrollIndex;
-extern int16_t scrollX;
-extern uint8_t scrollFrac;
-extern uint8_t scrollSpeed;
+// Where the text stands: scrollIndex is the character in the first slot, the
+// slots of the next frame are placed from scrollX (the first at scrollX +
+// glyphWidth), scrollFrac counts the units moved since the last whole-glyph
+// advance, scrollSpeed the units a frame (0 to glyphWidth - 1; the keys change
+// it and the index between frames).
+struct ScrollState {
+    uint16_t scrollIndex;
+    int16_t scrollX;
+    uint8_t scrollFrac;
+    uint8_t scrollSpeed;
+};
+// 41 units off the regular cycle (scrollX + scrollFrac is -144, not -185):
+// the text begins with spaces, so the shift never shows.
+constexpr ScrollState SCROLL_AT_START = {0, -145, 1, 4};
+extern ScrollState scrollState;
+// Its fields by their own names.
+extern uint16_t& scrollIndex;
+extern int16_t& scrollX;
+extern uint8_t& scrollFrac;
+extern uint8_t& scrollSpeed;
 
-// 1: behind mode (fill only pixels that are 0); 0: opaque mode.
+// 1: behind mode (fill only pixels that are 0); 0: opaque mode. The last
+// slot of a frame leaves its mode here.
 extern uint8_t behindMode;
 
 void renderScroller();
-void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth);
 
-// Back to the start values (0, -145, 1, 4; opaque mode).
+// Back to the start values (SCROLL_AT_START, opaque mode).
 void resetScroller();

@@ -4,17 +4,28 @@
 
 #include "shared/types.h"
 
-// DepthWave
+// The ring's head and the spring. The ring itself, depthRing, is of no
+// account until fillWave writes every entry.
+struct DepthWave {
+    uint8_t waveHead;      // index of the newest entry
+    uint16_t springPos;    // the newest depth
+    uint16_t springCentre; // the rest position
+    int16_t springVel;
+    uint16_t springAcc; // the change of the velocity per step
+};
+constexpr DepthWave WAVE_AT_START = {0, 282, 282, 9, 1};
 extern uint16_t depthRing[256];
-extern uint8_t waveHead; // index of the newest entry
-extern uint16_t springPos;
-extern uint16_t springCentre;
-extern int16_t springVel;
-extern uint16_t springAcc;
+extern DepthWave depthWave;
+// Its fields by their own names.
+extern uint8_t& waveHead;
+extern uint16_t& springPos;
+extern uint16_t& springCentre;
+extern int16_t& springVel;
+extern uint16_t& springAcc;
 
 void springStep();
 void fillWave();
 void advanceWave();
 
-// Back to the start values (282, 282, 9, 1).
+// Back to the start values (WAVE_AT_START).
 void resetWave();

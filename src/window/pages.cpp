@@ -3,7 +3,13 @@
 #include "resources/font.h"
 #include "shared/memory.h"
 
-constinit uint8_t messageIndex = 0;
+namespace {
+// The start values, here and in resetPages: entry 0 next, nothing drawn ahead.
+constexpr uint8_t MESSAGE_AT_START = 0;
+constexpr const uint8_t* NOTHING_PREPARED = nullptr;
+} // namespace
+
+constinit uint8_t messageIndex = MESSAGE_AT_START;
 
 namespace {
 // Glyphs drawn ahead per call of preparePage: a page of up to 21 glyphs is
@@ -12,7 +18,7 @@ constexpr uint8_t PREPARE_GLYPHS = 2;
 
 // The entry being drawn into pageBufferNext; preparedText is its next code,
 // or nullptr when none is under way.
-const uint8_t* preparedText = nullptr;
+const uint8_t* preparedText = NOTHING_PREPARED;
 uint8_t preparedEntry = 0;
 uint16_t preparedPosition = 0;
 // A colour code has been read: the glyphs from there on do not depend on the
@@ -31,8 +37,8 @@ void startPrepared() {
 } // namespace
 
 void resetPages() {
-    messageIndex = 0;
-    preparedText = nullptr;
+    messageIndex = MESSAGE_AT_START;
+    preparedText = NOTHING_PREPARED;
 }
 
 void renderPage() {
@@ -46,7 +52,7 @@ void renderPage() {
 }
 
 void preparePage() {
-    if (preparedText == nullptr || preparedEntry != messageIndex) {
+    if (preparedText == NOTHING_PREPARED || preparedEntry != messageIndex) {
         startPrepared();
     }
     const uint8_t colourInForce = colourOffset;
@@ -80,7 +86,7 @@ void preparePage() {
 }
 
 void showPreparedPage() {
-    if (preparedText == nullptr || preparedEntry != messageIndex) {
+    if (preparedText == NOTHING_PREPARED || preparedEntry != messageIndex) {
         startPrepared();
     }
     if (preparedColourSet) {

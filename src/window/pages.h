@@ -2,17 +2,8 @@
 // line at a column of its own, drawn into pageBuffer.
 #pragma once
 
+#include "resources/messages.h"
 #include "shared/types.h"
-
-// MessagePage: byte 0 is the column x of the first glyph's left edge, then a
-// text line (colour codes, glyph codes, 0 at the end) drawn from row 0.
-constexpr uint8_t MESSAGE_X = 0;
-constexpr uint8_t MESSAGE_TEXT = 1;
-
-// MessageTable: 30 entries, some sharing a page (3 and 29; 22, 23, 26 and 27;
-// 25 and 28). The data lives in resources/data/messages.cpp.
-constexpr uint8_t MESSAGE_COUNT = 30;
-extern const uint8_t* const MessageTable[MESSAGE_COUNT];
 
 extern uint8_t messageIndex; // the entry renderPage draws next
 

@@ -36,6 +36,21 @@ static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
         __builtin_memcpy(to + c, &strip, sizeof strip);
     }
 }
+// What windowStrip and screen rows 64-82 hold where the machine has no byte
+// lanes: the page row of each window row (0: the ground alone; NOT_COMPOSED:
+// none known) and the page they were taken from.
+constexpr uint8_t NOT_COMPOSED = 0xFF;
+constinit uint8_t stripRows[WINDOW_ROWS] = {NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
+                                            NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
+                                            NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
+                                            NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
+                                            NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED};
+constinit const uint8_t* stripPage = nullptr;
+
+// The page shown has new bytes: every row that shows it is composed again.
+void pageChanged() {
+    stripPage = nullptr;
+}
 } // namespace
 
 constinit uint8_t windowStep = 0;
@@ -45,6 +60,8 @@ constinit uint16_t transitionIndex = TRANSITION_AT_START;
 void resetWindow() {
     windowStep = 0;
     windowIdle = WINDOW_IDLE_FRAMES_AT_START;
+    fillBytes(stripRows, NOT_COMPOSED, WINDOW_ROWS);
+    pageChanged();
     transitionIndex = TRANSITION_AT_START;
 }
 
@@ -65,6 +82,7 @@ void windowFrame() {
         transitionIndex = static_cast<uint16_t>((transitionIndex + 1) % TRANSITION_COUNT);
     } else if (windowStep == record[RECORD_SWITCH_STEP]) {
         showPreparedPage();
+        pageChanged();
     }
 }
 
@@ -93,13 +111,22 @@ void composeWindow(const uint8_t* map) {
         copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
         return;
     }
-    copyBytes(windowStrip, savedBackground, WINDOW_BYTES);
+    // Row by row, only the rows whose page row differs from what the strip
+    // and the screen hold (the same page row of the same page shows the same
+    // bytes): a frame of a transition changes 7 of the 19 on average.
+    uint8_t* const screen = videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH;
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
-        if (v == 0) {
+        if (v == stripRows[i] && (v == 0 || pageBuffer == stripPage)) {
             continue;
         }
-        overlayRow(windowStrip + i * PAGE_WIDTH, pageBuffer + v * PAGE_WIDTH);
+        stripRows[i] = v;
+        const uint16_t at = static_cast<uint16_t>(i * PAGE_WIDTH);
+        copyBytes(windowStrip + at, savedBackground + at, PAGE_WIDTH);
+        if (v != 0) {
+            overlayRow(windowStrip + at, pageBuffer + v * PAGE_WIDTH);
+        }
+        copyBytes(screen + at, windowStrip + at, PAGE_WIDTH);
     }
-    copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
+    stripPage = pageBuffer;
 }

@@ -23,6 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/process.h"
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -217,28 +220,13 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int runShell(const fs::path& folder, const std::string& script, const fs::path& err) {
-    const std::string command =
-        "cd '" + folder.string() +
-        "' && CAPTURE='" INTRO_CAPTURE "' PACK_PICTURE='" PACK_PICTURE "' SCROLL_PACK='" SCROLL_PACK
-        "' FONT_PACK='" FONT_PACK "' DATA='" INTRO_DATA "' sh -c '" +
-        [&] {
-            std::string quoted;
-            for (const char c : script) {
-                quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            }
-            return quoted;
-        }() +
-        "' </dev/null 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A row's script run by sh in `folder`, with the tools in its environment.
+testing_support::Ran runShell(const fs::path& folder, const std::string& script) {
+    return testing_support::run({"/bin/sh", "-c", script}, 120,
+                                {"CAPTURE=" INTRO_CAPTURE, "PACK_PICTURE=" PACK_PICTURE,
+                                 "SCROLL_PACK=" SCROLL_PACK, "FONT_PACK=" FONT_PACK,
+                                 "DATA=" INTRO_DATA},
+                                folder.string());
 }
 
 bool nodesAllowed(const fs::path& folder) {
@@ -252,17 +240,8 @@ bool nodesAllowed(const fs::path& folder) {
 
 class Outputs : public ::testing::TestWithParam<Row> {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/intro-outputs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
+    const testing_support::TempFolder folder{"intro-outputs"};
+    const fs::path root = folder.path();
 };
 
 TEST_P(Outputs, Holds) {
@@ -276,14 +255,13 @@ TEST_P(Outputs, Holds) {
                                   .c_str()),
                   0);
     }
-    const fs::path err = root.parent_path() / (root.filename().string() + ".err");
-    const int code = runShell(root, row.script, err);
-    const std::string message = readFile(err);
-    fs::remove(err);
-    EXPECT_EQ(code, row.exitCode) << message;
+    const testing_support::Ran ran = runShell(root, row.script);
+    const std::string& message = ran.err;
+    EXPECT_EQ(ran.code, row.exitCode) << message;
     EXPECT_NE(message.find(row.says), std::string::npos)
         << "expected \"" << row.says << "\" in: " << message;
-    EXPECT_EQ(runShell(root, row.check, "/dev/null"), 0) << "check failed: " << row.check;
+    const testing_support::Ran check = runShell(root, row.check);
+    EXPECT_EQ(check.code, 0) << "check failed: " << row.check << ": " << check.err;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.find(".partial") == std::string::npos &&
@@ -311,44 +289,26 @@ void expectNoPartials(const fs::path& folder) {
     }
 }
 
-pid_t start(const std::vector<std::string>& args) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr) {
-            ::_exit(127);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(INTRO_CAPTURE, argv.data());
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-int endedBy(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+// The signal that ended the child, -1 if none.
+int endedBy(testing_support::Child& child) {
+    const int code = testing_support::finish(child, 120);
+    return code > 128 ? code - 128 : -1;
 }
 
 TEST_P(Signals, RemoveEveryPartialFile) {
     const int signal = GetParam();
-    char pattern[] = "/tmp/intro-signals-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const testing_support::TempFolder folder("intro-signals");
+    const fs::path root = folder.path();
     const fs::path frames = root / "frames";
-    const pid_t pid = start({INTRO_CAPTURE, "--out", frames.string(), "--trace",
-                             (root / "trace.txt").string(), "--keys", "100000:27"});
-    ASSERT_GT(pid, 0);
+    testing_support::Child capture =
+        testing_support::start({INTRO_CAPTURE, "--out", frames.string(), "--trace",
+                                (root / "trace.txt").string(), "--keys", "100000:27"},
+                               {}, "", "");
     for (int i = 0; i < 1000 && !fs::exists(frames / "frame-000020.png"); ++i) {
         ::usleep(10000);
     }
-    ::kill(pid, signal);
-    EXPECT_EQ(endedBy(pid), signal);
+    testing_support::sendSignal(capture, signal);
+    EXPECT_EQ(endedBy(capture), signal);
     expectNoPartials(root);
     EXPECT_FALSE(fs::exists(root / "trace.txt"));
 
@@ -357,19 +317,18 @@ TEST_P(Signals, RemoveEveryPartialFile) {
         // and while it writes it.
         for (const int wait : {0, 2000, 20000, 100000, 300000}) {
             SCOPED_TRACE(wait);
-            const pid_t video = start({INTRO_CAPTURE, "--video", (root / "show.mp4").string(),
-                                       "--video-size", "128x96", "--keys", "100000:27"});
-            ASSERT_GT(video, 0);
+            testing_support::Child video =
+                testing_support::start({INTRO_CAPTURE, "--video", (root / "show.mp4").string(),
+                                        "--video-size", "128x96", "--keys", "100000:27"},
+                                       {}, "", "");
             ::usleep(static_cast<useconds_t>(wait));
-            ::kill(video, signal);
+            testing_support::sendSignal(video, signal);
             EXPECT_EQ(endedBy(video), signal);
             ::usleep(100000); // an orphaned ffmpeg would create its file now
             expectNoPartials(root);
             EXPECT_FALSE(fs::exists(root / "show.mp4"));
         }
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Caught, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 using namespace testing_support;
 using testing_support::runShowHeadless;
@@ -70,7 +72,8 @@ class WindowTest : public ::testing::Test {
                 GTEST_SKIP() << tool << " is not installed";
             }
         }
-        dir = tempDir("intro-window");
+        folder.emplace("intro-window");
+        dir = folder->string();
         // -displayfd: Xvfb picks a free display and writes its number.
         xvfb = start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
                      dir, "xvfb");
@@ -202,6 +205,7 @@ class WindowTest : public ::testing::Test {
     }
 
     std::string screen = "1280x1024x24"; // Xvfb's screen
+    std::optional<TempFolder> folder;
     std::string dir, display, window;
     Child xvfb, intro;
 };

@@ -115,4 +115,31 @@ TEST(KeyScript, FileTextAllowsWhitespaceAndPlacesFaultsByLine) {
     }
 }
 
+// A number above the limit is refused whatever the limit, a single digit
+// above a limit below 9 included.
+TEST(Decimal, HoldsToItsLimit) {
+    struct Case {
+        const char* text;
+        uint64_t max;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"3", 3, true},
+        {"4", 3, false},
+        {"0", 0, true},
+        {"1", 0, false},
+        {"255", 255, true},
+        {"256", 255, false},
+        {"18446744073709551615", UINT64_MAX, true},
+        {"18446744073709551616", UINT64_MAX, false},
+        {"", 9, false},
+        {"1x", 99, false},
+        {"-1", 9, false},
+    };
+    for (const Case& c : cases) {
+        uint64_t value = 7;
+        EXPECT_EQ(vga::parseDecimal(c.text, c.max, value), c.ok) << c.text << " at most " << c.max;
+    }
+}
+
 } // namespace

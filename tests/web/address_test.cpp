@@ -12,18 +12,25 @@ struct Accepted {
     std::vector<KeyPress> keys;
     uint64_t freeze;
     bool paced;
+    bool startAtOnce;
 };
 
 TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
     const Accepted cases[] = {
-        {"", false, {}, 0, true},
-        {"?", false, {}, 0, true},
-        {"?keys=", true, {}, 0, true},
-        {"?keys=150:'1',400:27&freeze=300&pace=0", true, {{150, '1'}, {400, 27}}, 300, false},
-        {"?pace=1&freeze=18446744073709551615", false, {}, UINT64_MAX, true},
+        {"", false, {}, 0, true, false},
+        {"?", false, {}, 0, true, false},
+        {"?keys=", true, {}, 0, true, true},
+        {"?keys=150:'1',400:27&freeze=300&pace=0", true, {{150, '1'}, {400, 27}}, 300, false, true},
+        {"?pace=1&freeze=18446744073709551615", false, {}, UINT64_MAX, true, true},
         // Browsers send a quote as %27; '+' is the key itself, never a space.
-        {"?keys=10:%27%2B%27,20:'+'", true, {{10, '+'}, {20, '+'}}, 0, true},
-        {"freeze=7&&", false, {}, 7, true},
+        {"?keys=10:%27%2B%27,20:'+'", true, {{10, '+'}, {20, '+'}}, 0, true, true},
+        {"freeze=7&&", false, {}, 7, true, true},
+        {"?start=1", false, {}, 0, true, true},
+        {"?start=0&speed=max", false, {}, 0, true, false},
+        // What sites add to a shared link is ignored, whatever it holds: no
+        // value, a broken escape, a name that only looks like the page's.
+        {"?fbclid=IwAR0abc&utm_source=twitter", false, {}, 0, true, false},
+        {"?utm_medium=social&freeze=9&gclid&ref=%zz&Keys=1:2&keys2=x", false, {}, 9, true, true},
     };
     for (const Accepted& c : cases) {
         web::PageOptions options;
@@ -33,6 +40,7 @@ TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
         EXPECT_EQ(options.keys, c.keys) << c.query;
         EXPECT_EQ(options.freezeFrame, c.freeze) << c.query;
         EXPECT_EQ(options.paced, c.paced) << c.query;
+        EXPECT_EQ(options.startAtOnce, c.startAtOnce) << c.query;
     }
 }
 
@@ -66,7 +74,8 @@ TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
         {"?speed=0", "speed '0'"},
         {"?speed=fast", "speed 'fast'"},
         {"?speed=1&speed=2", "speed is given twice"},
-        {"?tempo=3", "unknown parameter 'tempo'"},
+        {"?start=yes", "start 'yes'"},
+        {"?start=1&start=1", "start is given twice"},
         {"?keys=10:%2", "broken %-escape"},
         {"?keys=10:%zz", "broken %-escape"},
         // A good value beside a bad one is not used either.
@@ -83,6 +92,26 @@ TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
         EXPECT_EQ(options.keys, (std::vector<KeyPress>{{1, 'a'}})) << query;
         EXPECT_FALSE(options.scripted) << query;
     }
+}
+
+// The page's limit: a script one key longer than it takes is refused and
+// named; one of exactly the limit is taken.
+TEST(PageAddress, TakesKeyScriptsUpToItsLimit) {
+    std::string script = "?keys=";
+    for (size_t i = 0; i < web::MAX_KEYS; ++i) {
+        script += "0:32,";
+    }
+    script.pop_back();
+    web::PageOptions options;
+    std::string error;
+    ASSERT_TRUE(web::parseAddress(script, options, error)) << error;
+    EXPECT_EQ(options.keys.size(), web::MAX_KEYS);
+    script += ",0:32";
+    web::PageOptions refused;
+    EXPECT_FALSE(web::parseAddress(script, refused, error));
+    EXPECT_NE(error.find("1000001 keys, more than the page takes (1000000)"), std::string::npos)
+        << error;
+    EXPECT_TRUE(refused.keys.empty());
 }
 
 } // namespace

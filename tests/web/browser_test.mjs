@@ -1,21 +1,33 @@
-// The web page in headless Chromium: frozen frames pixel for pixel against
-// intro-capture, keys from the keyboard, the end and "play again", refused
-// addresses, and a page that loads nothing from elsewhere and logs no error.
+// The web page in a browser engine: frozen frames pixel for pixel against
+// intro-capture (the served page and the single file from file://), the
+// start card, keys from the keyboard, Pause and the buttons, the end and
+// "Play again", the picture's size, addresses from the wild and refused ones,
+// and no console error. In Chromium also: the on-screen keys on a touch
+// device, pixel densities, fullscreen, the screenshot, a key script, a long
+// key script, the page offline, the page in an iframe, the preview tags and
+// the sizes.
 //
-//   node tests/web/browser_test.mjs PAGE_FOLDER INTRO_CAPTURE WORK_FOLDER
+//   node tests/web/browser_test.mjs ENGINE PAGE_FOLDER SINGLE_FILE INTRO_CAPTURE WORK_FOLDER
 //
-// PAGE_FOLDER holds intro.html, intro.js and intro.wasm; on a mismatch the
+// ENGINE is chromium, firefox or webkit (see engines.mjs). On a mismatch the
 // expected and actual pictures are written to WORK_FOLDER.
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import {pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
-import {launch, readPng, serve, writePng} from './harness.mjs';
+import {ENGINES, PROBLEM_WATCH, engineInstalled, openEngine} from './engines.mjs';
+import {readPng, serve, writePng} from './harness.mjs';
 
-const [pageFolder, capture, work] = process.argv.slice(2).map((p) => path.resolve(p));
-if (!pageFolder || !capture || !work) {
-  console.error('usage: browser_test.mjs PAGE_FOLDER INTRO_CAPTURE WORK_FOLDER');
+const [engineName, ...paths] = process.argv.slice(2);
+const [pageFolder, singleFile, capture, work] = paths.map((p) => path.resolve(p));
+if (!ENGINES.includes(engineName) || !work) {
+  console.error(`usage: browser_test.mjs ENGINE(${ENGINES.join('|')}) PAGE_FOLDER SINGLE_FILE INTRO_CAPTURE WORK_FOLDER`);
+  process.exit(2);
+}
+if (!engineInstalled(engineName)) {
+  console.error(`${engineName} is not installed (scripts/packages.txt)`);
   process.exit(2);
 }
 fs.mkdirSync(work, {recursive: true});
@@ -34,50 +46,42 @@ const FROZEN_FRAMES = [
 ];
 
 const failures = [];
-function check(name, fn) {
-  return fn().then(
-    () => console.log(`ok   ${name}`),
-    (error) => {
-      console.log(`FAIL ${name}: ${error.message}`);
-      failures.push(name);
-    });
-}
-
-// Watches a page: console errors, uncaught exceptions and requests that leave
-// the served folder.
-function watch(page, origin) {
-  const problems = [];
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('pageerror', (error) => problems.push(`uncaught: ${error.message}`));
-  page.on('request', (request) => {
-    const url = request.url();
-    if (!url.startsWith(origin + '/') && !url.startsWith('data:')) {
-      problems.push(`request outside the served folder: ${url}`);
-    }
-  });
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  return problems;
+let passed = 0;
+async function check(name, fn) {
+  try {
+    await fn();
+    console.log(`ok   ${engineName}: ${name}`);
+    ++passed;
+  } catch (error) {
+    console.log(`FAIL ${engineName}: ${name}: ${String(error.stack || error.message).slice(0, 3000)}`);
+    failures.push(name);
+  }
 }
 
 function expectedFrame(keys, frame, folder) {
   fs.rmSync(folder, {recursive: true, force: true});
   const args = ['--frames', String(frame), '--out', folder];
-  if (keys) args.push('--keys', keys);
+  if (keys) {
+    const script = path.join(work, `${path.basename(folder)}.keys`);
+    fs.writeFileSync(script, keys);
+    args.push('--keys', `@${script}`);
+  }
   execFileSync(capture, args, {stdio: ['ignore', 'ignore', 'inherit']});
   return readPng(path.join(folder, `frame-${String(frame).padStart(6, '0')}.png`));
 }
 
-async function canvasPixels(page) {
-  return page.evaluate(() => {
+// The emulated screen (#screen) as RGBA, carried as base64.
+async function screenPixels(tab) {
+  const shot = await tab.evaluate(() => {
     const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    return {width: data.width, height: data.height, rgba: Array.from(data.data)};
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 32768) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+    }
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
   });
+  return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
 }
 
 function firstDifference(expected, actual) {
@@ -96,29 +100,34 @@ function firstDifference(expected, actual) {
   return null;
 }
 
-async function frozenFrame(browser, server, {name, keys, frame}) {
-  const page = await browser.newPage();
-  const problems = watch(page, server.origin);
-  await page.goto(`${server.origin}/intro.html?keys=${keys}&freeze=${frame}&pace=0`);
-  await page.waitForSelector('body[data-frozen="1"]', {timeout: 60000});
-  assert.equal(await page.getAttribute('body', 'data-frame'), String(frame));
-  const actual = await canvasPixels(page);
-  await page.close();
-  const expected = expectedFrame(keys, frame, path.join(work, `capture-${name}`));
-  const difference = firstDifference(expected, actual);
-  if (difference) {
-    writePng(path.join(work, `${name}-expected.png`), expected);
-    writePng(path.join(work, `${name}-actual.png`),
-      {width: actual.width, height: actual.height, rgba: Uint8Array.from(actual.rgba)});
-    throw new Error(`frame ${frame}: ${difference} (pictures in ${work}/${name}-*.png)`);
+async function noProblems(tab) {
+  assert.deepEqual(await tab.problems(), [], 'no console error or uncaught exception');
+}
+
+// Opens `url`, waits for the frozen frame and compares it with intro-capture's.
+async function frozenFrame(engine, url, {name, keys, frame}) {
+  const tab = await engine.open(url);
+  try {
+    await tab.waitFor(() => document.body.dataset.frozen === '1');
+    assert.equal(await tab.evaluate(() => document.body.dataset.frame), String(frame));
+    const actual = await screenPixels(tab);
+    const expected = expectedFrame(keys, frame, path.join(work, `capture-${name}`));
+    const difference = firstDifference(expected, actual);
+    if (difference) {
+      writePng(path.join(work, `${name}-expected.png`), expected);
+      writePng(path.join(work, `${name}-actual.png`), actual);
+      throw new Error(`frame ${frame}: ${difference} (pictures in ${work}/${name}-*.png)`);
+    }
+    await noProblems(tab);
+  } finally {
+    await tab.close();
   }
-  assert.deepEqual(problems, []);
 }
 
 // A digest of the picture's rows above and below the window, which only the
 // DAC changes once the picture is drawn.
-async function pictureDigest(page) {
-  return page.evaluate(() => {
+function pictureDigest(tab) {
+  return tab.evaluate(() => {
     const canvas = document.getElementById('screen');
     const context = canvas.getContext('2d');
     let sum = 0;
@@ -130,228 +139,513 @@ async function pictureDigest(page) {
   });
 }
 
-async function frameNow(page) {
-  return Number(await page.getAttribute('body', 'data-frame'));
+async function frameNow(tab) {
+  return Number(await tab.evaluate(() => document.body.dataset.frame));
 }
 
-async function waitForFrame(page, frame) {
-  await page.waitForFunction((n) => Number(document.body.dataset.frame) >= n, frame, {timeout: 60000});
+function waitForFrame(tab, frame) {
+  return tab.waitFor((n) => Number(document.body.dataset.frame) >= n, frame);
 }
 
 // Waits until the picture's colours differ from `digest` (the DAC moved).
-async function waitForColoursToMove(page, digest, message) {
+async function waitForColoursToMove(tab, digest, message) {
   const deadline = Date.now() + 20000;
   while (Date.now() < deadline) {
-    if ((await pictureDigest(page)) !== digest) return;
-    await page.waitForTimeout(50);
+    if ((await pictureDigest(tab)) !== digest) return;
+    await new Promise((done) => setTimeout(done, 50));
   }
   throw new Error(message);
 }
 
 // Waits until the canvas shows a frame `count` frames after the one it shows now.
-async function advance(page, count) {
-  await waitForFrame(page, (await frameNow(page)) + count);
+async function advance(tab, count) {
+  await waitForFrame(tab, (await frameNow(tab)) + count);
 }
 
-async function keysAndPlayAgain(browser, server) {
-  const page = await browser.newPage();
-  const problems = watch(page, server.origin);
-  await page.goto(`${server.origin}/intro.html`);
-  await page.waitForFunction(() => document.body.dataset.frame !== undefined);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen',
-    'the canvas has the focus when the page opens');
-  // The frame loop has begun (64 frames of hint fade, 64 of fade-in) and the
-  // colour cycle glides: the picture's colours change.
-  await waitForFrame(page, 140);
-  const before = await pictureDigest(page);
-  await waitForColoursToMove(page, before, 'the colour cycle moves the colours');
-  // Space, Enter, + and - reach the show; none scrolls or moves the focus
-  // (Tab, which ends the show, comes last).
-  for (const key of ['Space', 'Enter', '+', '-']) {
-    await page.keyboard.press(key);
+// Waits until the frame number stays put for a while (the show is held).
+async function settled(tab) {
+  let last = await frameNow(tab);
+  for (let same = 0; same < 6;) {
+    await new Promise((done) => setTimeout(done, 50));
+    const now = await frameNow(tab);
+    same = now === last ? same + 1 : 0;
+    last = now;
   }
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  assert.equal(await page.evaluate(() => window.scrollY), 0);
-  assert.equal(await page.getAttribute('body', 'data-exit'), null, 'none of them ends the show');
-  // "1": detail level 0, the colour cycle stops.
-  await page.keyboard.press('1');
-  await advance(page, 20);
-  const stopped = await pictureDigest(page);
-  await advance(page, 200);
-  assert.equal(await pictureDigest(page), stopped, '"1" stops the colour cycle');
-  // "4" resumes it.
-  await page.keyboard.press('4');
-  await waitForColoursToMove(page, stopped, '"4" resumes the colour cycle');
-  // Pause holds the show, F10 steps one frame, Pause lets it go on.
-  await page.keyboard.press('Pause');
-  await page.waitForSelector('body[data-paused="1"]');
-  await page.waitForTimeout(200); // the frame reached is drawn
-  const held = await frameNow(page);
-  await page.waitForTimeout(300);
-  assert.equal(await frameNow(page), held, 'Pause holds the show');
-  await page.keyboard.press('F10');
-  await waitForFrame(page, held + 1);
-  await page.waitForTimeout(100);
-  assert.equal(await frameNow(page), held + 1, 'F10 steps one frame');
-  // The screenshot button saves the frame on screen, named by its number.
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#screenshot')]);
-  assert.equal(download.suggestedFilename(), `intro-${String(held + 1).padStart(6, '0')}.png`);
-  const shot = path.join(work, 'screenshot.png');
-  await download.saveAs(shot);
-  const onCanvas = await canvasPixels(page);
-  assert.equal(firstDifference(readPng(shot), {...onCanvas, rgba: Uint8Array.from(onCanvas.rgba)}), null);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  await page.keyboard.press('Pause');
-  await page.waitForSelector('body[data-paused="0"]');
-  await advance(page, 5);
-  // Escape ends the show after its fade; the page says so.
-  await page.keyboard.press('Escape');
-  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
-  assert.match(await page.textContent('#ended'), /exit code 0/);
-  // "play again": the hint screen anew, from power-on.
-  await page.click('#again');
-  await page.waitForFunction(() => document.body.dataset.exit === undefined);
-  await page.waitForFunction(() => Number(document.body.dataset.frame) < 60);
-  const canvas = await page.evaluate(() => [document.getElementById('screen').width,
-    document.getElementById('screen').height, document.activeElement.id]);
-  assert.deepEqual(canvas, [720, 400, 'screen'], 'the text screen again, the canvas focused');
-  // Tab (code 9) keeps the focus on the canvas and, outside the show's
-  // commands, ends this second run.
-  await page.keyboard.press('Tab');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen', 'Tab moves no focus');
-  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
-  await page.close();
-  assert.deepEqual(problems, []);
+  return last;
 }
 
-// A touch device: the on-screen keys show and type the show's codes without
-// taking the focus; the fullscreen button and a double-click toggle fullscreen.
-async function touchKeysAndFullscreen(browser, server) {
-  const context = await browser.newContext({viewport: {width: 400, height: 700}, hasTouch: true, isMobile: true});
-  const page = await context.newPage();
-  const problems = watch(page, server.origin);
-  await page.goto(`${server.origin}/intro.html`);
-  assert.ok(await page.isVisible('#keys'), 'the on-screen keys show on a touch device');
-  await waitForFrame(page, 140);
-  await page.tap('#keys button[data-code="49"]'); // "1"
-  await advance(page, 20);
-  const stopped = await pictureDigest(page);
-  await advance(page, 200);
-  assert.equal(await pictureDigest(page), stopped, 'the on-screen "1" stops the colour cycle');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  await page.tap('#keys button[data-code="27"]'); // "end"
-  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
-  await page.close();
-  await context.close();
-  assert.deepEqual(problems, []);
+const focused = (tab) => tab.evaluate(() => document.activeElement.id);
+const state = (tab) => tab.evaluate(() => document.body.dataset.state);
 
-  // 4:3, sharp, on whole device pixels: a whole multiple of 320 x 240 where
-  // one fits, else the largest 4:3 fit.
+// The start card, then the keys, Pause and the page's buttons by keyboard,
+// a click giving the keyboard back, Escape, "Play again" and Tab.
+async function startCardKeysAndPlayAgain(engine, origin) {
+  // The parameters that sites add to a shared link change nothing.
+  const tab = await engine.open(`${origin}/intro.html?fbclid=IwAR0abc&utm_source=twitter`,
+    {width: 1366, height: 657});
+  try {
+    await tab.waitFor(() => document.body.dataset.state === 'card');
+    assert.ok(await tab.evaluate(() => document.getElementById('start').getBoundingClientRect().bottom <= innerHeight),
+      'Start shows without scrolling in a 1366 x 657 window');
+    const card = await tab.evaluate(() => ({
+      title: document.getElementById('card-title').textContent,
+      still: document.getElementById('still').naturalWidth,
+      text: document.getElementById('card').innerText,
+      start: document.getElementById('start').textContent,
+      frame: document.body.dataset.frame ?? null,
+    }));
+    assert.equal(card.title, 'QEX intro');
+    assert.equal(card.still, 320, 'the still is loaded');
+    for (const words of [/silent/, /faster or slower/, /next message/, /detail level/, /Pause/,
+      /Any other key\s*ends the show/]) {
+      assert.match(card.text, words);
+    }
+    assert.equal(card.start, 'Start');
+    assert.equal(card.frame, null, 'nothing runs before Start');
+    assert.equal(await focused(tab), 'start');
+    // Enter starts the show: the text screen, the keyboard with the show.
+    await tab.press('Enter');
+    await tab.waitFor(() => document.body.dataset.state === 'running');
+    assert.equal(await focused(tab), 'view', 'the show has the keyboard');
+    assert.equal(await tab.evaluate(() => document.getElementById('legend').offsetHeight > 0), true,
+      'the key legend shows beside the picture');
+    await waitForFrame(tab, 1);
+    // The frame loop has begun (64 frames of hint fade, 64 of fade-in) and the
+    // colour cycle glides: the picture's colours change.
+    await waitForFrame(tab, 140);
+    const before = await pictureDigest(tab);
+    await waitForColoursToMove(tab, before, 'the colour cycle moves the colours');
+    // Space, Enter, + and - reach the show; none scrolls or moves the focus.
+    for (const key of ['Space', 'Enter', '+', '-']) {
+      await tab.press(key);
+    }
+    assert.equal(await focused(tab), 'view');
+    assert.equal(await tab.evaluate(() => window.scrollY), 0);
+    assert.equal(await tab.evaluate(() => document.body.dataset.exit ?? null), null, 'none of them ends the show');
+    // "1": detail level 0, the colour cycle stops; "4" resumes it.
+    await tab.press('1');
+    await advance(tab, 20);
+    const stopped = await pictureDigest(tab);
+    await advance(tab, 200);
+    assert.equal(await pictureDigest(tab), stopped, '"1" stops the colour cycle');
+    await tab.press('4');
+    await waitForColoursToMove(tab, stopped, '"4" resumes the colour cycle');
+    // Pause holds the show, in plain words; F10 steps one frame.
+    await tab.press('Pause');
+    await tab.waitFor(() => document.body.dataset.paused === '1');
+    assert.match(await tab.evaluate(() => document.getElementById('paused').innerText), /^Paused\./);
+    const held = await settled(tab);
+    await tab.press('F10');
+    await waitForFrame(tab, held + 1);
+    assert.equal(await settled(tab), held + 1, 'F10 steps one frame');
+    // While the show is held, Tab leads to the page's buttons; Enter on
+    // Pause lets the show go on.
+    for (let i = 0; i < 6 && (await focused(tab)) !== 'pause'; ++i) {
+      await tab.press('Tab');
+    }
+    assert.equal(await focused(tab), 'pause', 'Tab reaches the Pause button');
+    assert.equal(await tab.evaluate(() => document.body.dataset.paused), '1', 'Tab did not end the pause');
+    await tab.press('Enter');
+    await tab.waitFor(() => document.body.dataset.paused === '0');
+    assert.equal(await tab.evaluate(() => document.body.dataset.keyboard), 'elsewhere');
+    assert.match(await tab.evaluate(() => document.getElementById('focus-note').textContent), /click or tap the picture/);
+    // A click anywhere on the stage but a button gives the show the keyboard.
+    await tab.click('#legend');
+    await tab.waitFor(() => document.activeElement.id === 'view');
+    await advance(tab, 5);
+    // Escape ends the show after its fade; the page says so.
+    await tab.press('Escape');
+    await tab.waitFor(() => document.body.dataset.exit === '0', undefined, 20000);
+    assert.equal(await tab.evaluate(() => document.getElementById('ended-text').textContent), 'The show has ended.');
+    assert.equal(await focused(tab), 'again', '"Play again" has the keyboard');
+    // "Play again" by keyboard: the hint screen anew, from power-on.
+    await tab.press('Enter');
+    await tab.waitFor(() => document.body.dataset.exit === undefined);
+    await tab.waitFor(() => Number(document.body.dataset.frame) < 60);
+    assert.deepEqual(await tab.evaluate(() => [document.getElementById('screen').width,
+      document.getElementById('screen').height, document.activeElement.id]), [720, 400, 'view'],
+    'the text screen again, the show focused');
+    // Tab (code 9) keeps the focus and, outside the show's commands, ends
+    // this second run.
+    await tab.press('Tab');
+    assert.equal(await focused(tab), 'view', 'Tab moves no focus while the show runs');
+    await tab.waitFor(() => document.body.dataset.exit === '0', undefined, 20000);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
+}
+
+// The picture: 4:3 at the largest size the stage allows, the keys beside or
+// below it and never over it, on whole device pixels.
+async function pictureSizes(engine, origin) {
+  for (const [width, height, expected, arrange] of [
+    [1280, 720, [960, 720], 'beside'], [1366, 657, [876, 657], 'beside'], [390, 844, [390, 292], 'below']]) {
+    const tab = await engine.open(`${origin}/intro.html?start=1`, {width, height});
+    try {
+      await tab.waitFor(() => Number(document.body.dataset.frame) > 0);
+      const place = await tab.evaluate(() => {
+        const box = (id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return {x: r.x, y: r.y, w: r.width, h: r.height, right: r.right, bottom: r.bottom};
+        };
+        return {inner: [innerWidth, innerHeight], picture: box('picture'), side: box('side'),
+          canvas: [document.getElementById('picture').width, document.getElementById('picture').height],
+          arrange: document.getElementById('stage').dataset.arrange};
+      });
+      const where = `${width} x ${height} (page ${place.inner.join(' x ')})`;
+      assert.deepEqual(place.inner, [width, height], `${where}: the page's size`);
+      assert.deepEqual([place.picture.w, Math.floor(place.picture.h)], expected, where);
+      assert.deepEqual(place.canvas, [place.picture.w, Math.floor(place.picture.h)], `${where}: drawn at its size`);
+      assert.equal(place.arrange, arrange, where);
+      const p = place.picture, s = place.side;
+      assert.ok(s.x >= p.right || s.y >= p.bottom, `${where}: the keys stand clear of the picture`);
+      assert.ok(p.x >= 0 && p.y >= 0 && p.right <= width && p.bottom <= height, `${where}: the picture on the page`);
+      await noProblems(tab);
+    } finally {
+      await tab.close();
+    }
+  }
+}
+
+// Bad values of the page's own parameters are refused with a message on the
+// page, and the show never starts.
+async function refusedAddresses(engine, origin) {
+  const cases = [
+    ['freeze=abc', /freeze 'abc'/],
+    ['freeze=0&utm_source=x', /freeze '0'/],
+    ['keys=10:300', /keys '10:300'/],
+    ['keys=10:49&freeze=x', /freeze 'x'/],
+    ['pace=2', /pace '2'/],
+    ['speed=0', /speed '0'/],
+    ['start=yes', /start 'yes'/],
+    ['freeze=5&freeze=6', /freeze is given twice/],
+    ['freeze=5#freeze=6', /freeze is given twice/],
+  ];
+  for (const [query, message] of cases) {
+    const tab = await engine.open(`${origin}/intro.html?${query}`);
+    try {
+      await tab.waitFor(() => document.body.dataset.refused === '1');
+      assert.match(await tab.evaluate(() => document.getElementById('refused').innerText), message, query);
+      assert.equal(await tab.evaluate(() => document.getElementById('plain').getAttribute('href')), '/intro.html');
+      assert.equal(await tab.evaluate(() => [document.body.dataset.frame, document.getElementById('card').hidden].join()),
+        ',true', `${query}: no frame, no start card`);
+      await noProblems(tab);
+    } finally {
+      await tab.close();
+    }
+  }
+}
+
+// ---- Chromium only: what needs the DevTools protocol's emulation -----------
+
+// A touch device: the on-screen keys show beside the picture (in the stage,
+// so in fullscreen too), every one at least 44 x 44 CSS px, each group on one
+// row; they type the show's codes without taking the keyboard; Pause holds.
+async function touchKeys(browser, origin) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
+    hasTouch: true, isMobile: true});
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
+  await page.goto(`${origin}/intro.html`);
+  await page.waitForSelector('body[data-state="card"]');
+  await page.tap('#still'); // a tap on the card starts the show
+  await page.waitForSelector('body[data-state="running"]');
+  const layout = await page.evaluate(() => [...document.querySelectorAll('#controls .group')].map((group) => ({
+    name: group.dataset.group,
+    visible: group.offsetWidth > 0,
+    buttons: [...group.querySelectorAll('button')].filter((b) => b.offsetWidth > 0).map((b) => {
+      const r = b.getBoundingClientRect();
+      return {top: r.top, w: r.width, h: r.height};
+    }),
+  })));
+  for (const group of layout) {
+    assert.ok(group.visible, `the ${group.name} keys show on a touch device`);
+    assert.equal(new Set(group.buttons.map((b) => b.top)).size, 1, `the ${group.name} keys on one row`);
+    for (const b of group.buttons) assert.ok(b.w >= 44 && b.h >= 44, `${group.name}: ${b.w} x ${b.h}`);
+  }
+  assert.ok(await page.evaluate(() => document.getElementById('stage').contains(document.getElementById('controls'))),
+    'the keys are in the stage that goes fullscreen');
+  // In fullscreen every key is still there, and nothing covers it.
+  await page.tap('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  const reachable = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
+    .filter((b) => b.id !== 'fullscreen' && b.id !== 'screenshot').map((b) => {
+      const r = b.getBoundingClientRect();
+      return document.fullscreenElement.contains(b) && r.width > 0 &&
+        document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b;
+    }));
+  assert.deepEqual(reachable, new Array(10).fill(true), 'ten on-screen keys reachable in fullscreen');
+  await page.waitForFunction(() => Number(document.body.dataset.frame) >= 140);
+  await page.tap('#controls button[data-code="49"]'); // "1"
+  const digest = async () => pictureDigest({evaluate: (fn, arg) => page.evaluate(fn, arg)});
+  const tabLike = {evaluate: (fn, arg) => page.evaluate(fn, arg), waitFor: (fn, arg) => page.waitForFunction(fn, arg, {timeout: 60000})};
+  await advance(tabLike, 20);
+  const stopped = await digest();
+  await advance(tabLike, 200);
+  assert.equal(await digest(), stopped, 'the on-screen "1" stops the colour cycle');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
+  await page.tap('#pause');
+  await page.waitForSelector('body[data-paused="1"]');
+  await page.tap('#end'); // ends a held show too
+  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
+  assert.deepEqual(problems, []);
+  await context.close();
+}
+
+// Pixel densities, sharpness and fullscreen.
+async function densitiesAndFullscreen(browser, origin) {
   for (const [width, height, ratio, expected] of [
-    [1100, 800, 1, [960, 720]], [1100, 800, 2, [1920, 1440]], [300, 300, 1, [300, 225]]]) {
+    [1280, 720, 2, [1920, 1440]], [390, 844, 3, [1170, 877]], [1024, 768, 1, null]]) {
     const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio});
-    const sized = await context.newPage();
-    await sized.goto(`${server.origin}/intro.html`);
-    await sized.waitForFunction(() => document.getElementById('screen').style.width !== '');
-    const box = await sized.evaluate(() => {
-      const canvas = document.getElementById('screen');
+    const page = await context.newPage();
+    await page.goto(`${origin}/intro.html?start=1`);
+    await page.waitForFunction(() => Number(document.body.dataset.frame) > 0);
+    const box = await page.evaluate(() => {
+      const canvas = document.getElementById('picture');
       const r = canvas.getBoundingClientRect();
       return {x: r.x * devicePixelRatio, y: r.y * devicePixelRatio, w: r.width * devicePixelRatio,
-        h: r.height * devicePixelRatio, rendering: getComputedStyle(canvas).imageRendering,
+        h: r.height * devicePixelRatio, canvas: [canvas.width, canvas.height],
         background: getComputedStyle(document.body).backgroundColor};
     });
-    assert.deepEqual([box.w, box.h], expected, `${width} x ${height} at ${ratio}`);
-    assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y), `placed at ${box.x}, ${box.y}`);
-    assert.equal(box.rendering, 'pixelated');
+    if (expected) {
+      assert.deepEqual([Math.round(box.w), Math.round(box.h)], expected, `${width} x ${height} at ${ratio}`);
+    } else {
+      // A 4:3 window: the keys below the picture take less from it than
+      // beside it would (1024 - 18rem = 736 px wide); how much depends on
+      // the font.
+      assert.ok(box.w >= 760 && Math.abs(box.h - box.w * 3 / 4) <= 1, `${width} x ${height}: ${box.w} x ${box.h}`);
+    }
+    assert.deepEqual(box.canvas, [Math.round(box.w), Math.round(box.h)], 'drawn at its size in device pixels');
+    // (CSS positions are kept in 1/64 px: within that of a whole device pixel.)
+    assert.ok(Math.abs(box.x - Math.round(box.x)) <= ratio / 64 && Math.abs(box.y - Math.round(box.y)) <= ratio / 64,
+      `placed on whole device pixels: ${box.x}, ${box.y}`);
     assert.equal(box.background, 'rgb(0, 0, 0)');
     await context.close();
   }
+  // Sharp: at 1280 x 720 mode 13h is three device pixels a column exactly;
+  // no column is smoothed into its neighbour.
+  const sharp = await browser.newContext({viewport: {width: 1280, height: 720}});
+  const page = await sharp.newPage();
+  await page.goto(`${origin}/intro.html?keys=&freeze=400&pace=0`);
+  await page.waitForSelector('body[data-frozen="1"]');
+  const columns = await page.evaluate(() => {
+    const picture = document.getElementById('picture');
+    const data = picture.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
+    let bad = 0, colourful = 0;
+    for (let y = 0; y < picture.height; y += 7) {
+      for (let x = 0; x < picture.width; ++x) {
+        const at = (y * picture.width + x) * 4, first = (y * picture.width + x - (x % 3)) * 4;
+        if (data[at] !== data[first] || data[at + 1] !== data[first + 1] || data[at + 2] !== data[first + 2]) ++bad;
+        if (data[at] + data[at + 1] + data[at + 2] > 60) ++colourful;
+      }
+    }
+    return {w: picture.width, h: picture.height, bad, colourful};
+  });
+  assert.deepEqual([columns.w, columns.h], [960, 720]);
+  assert.ok(columns.colourful > 1000, 'the picture is drawn');
+  assert.equal(columns.bad, 0, 'every column three device pixels, unsmoothed');
+  await sharp.close();
 
   const desk = await browser.newPage();
-  await desk.goto(`${server.origin}/intro.html`);
-  assert.ok(!(await desk.isVisible('#keys')), 'no on-screen keys with a mouse');
+  await desk.goto(`${origin}/intro.html?start=1`);
+  await desk.waitForFunction(() => Number(document.body.dataset.frame) > 0);
+  assert.ok(!(await desk.isVisible('#controls [data-group="detail"]')), 'no on-screen typing keys with a mouse');
+  assert.ok(await desk.isVisible('#end'), 'a visible way to end the show with a mouse');
   const fullscreen = () => desk.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
-  await desk.dblclick('#screen');
+  await desk.dblclick('#picture');
   await desk.waitForFunction(() => document.fullscreenElement !== null);
   assert.equal(await fullscreen(), 'stage', 'a double-click enters fullscreen');
-  await desk.dblclick('#screen');
+  await desk.dblclick('#picture');
   await desk.waitForFunction(() => document.fullscreenElement === null);
   await desk.click('#fullscreen');
   await desk.waitForFunction(() => document.fullscreenElement !== null);
   assert.equal(await fullscreen(), 'stage', 'the button enters fullscreen');
-  assert.equal(await desk.evaluate(() => document.activeElement.id), 'screen', 'the canvas keeps the focus');
+  assert.equal(await desk.evaluate(() => document.activeElement.id), 'view', 'the show keeps the keyboard');
+  // The screenshot button saves the frame on screen, named by its number.
+  await desk.keyboard.press('Pause');
+  await desk.waitForSelector('body[data-paused="1"]');
+  const held = await settled({evaluate: (fn, arg) => desk.evaluate(fn, arg)});
+  const [download] = await Promise.all([desk.waitForEvent('download'), desk.click('#screenshot')]);
+  assert.equal(download.suggestedFilename(), `intro-${String(held).padStart(6, '0')}.png`);
+  const shot = path.join(work, 'screenshot.png');
+  await download.saveAs(shot);
+  const onCanvas = await screenPixels({evaluate: (fn, arg) => desk.evaluate(fn, arg)});
+  assert.equal(firstDifference(readPng(shot), onCanvas), null);
+  assert.equal(await desk.evaluate(() => document.activeElement.id), 'view');
   await desk.close();
 }
 
-// With a key script in the address the keyboard and on-screen keys are ignored:
-// the script's own Escape ends the show, not the one typed earlier.
-async function scriptShutsOutKeyboard(browser, server) {
+// With a key script in the address the keyboard and on-screen keys are
+// ignored: the script's own Escape ends the show, not the one typed earlier.
+async function scriptShutsOutKeyboard(browser, origin) {
   const page = await browser.newPage();
-  await page.goto(`${server.origin}/intro.html?keys=300:27&pace=0`);
-  await waitForFrame(page, 150);
+  await page.goto(`${origin}/intro.html?keys=300:27&pace=0`);
+  await page.waitForFunction(() => Number(document.body.dataset.frame) >= 150);
   await page.keyboard.press('Escape');
-  await page.click('#keys button[data-code="27"]', {force: true}).catch(() => {});
+  await page.click('#end', {force: true});
   await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
-  // As many frames as intro-capture records for the same script.
   const report = spawnSync(capture, ['--keys', '300:27'], {stdio: ['ignore', 'ignore', 'pipe']});
   const frames = Number(/(\d+) frames recorded/.exec(report.stderr.toString())[1]);
-  assert.equal(await frameNow(page), frames);
+  assert.equal(Number(await page.getAttribute('body', 'data-frame')), frames);
   await page.close();
 }
 
-// Bad values are refused with a message on the page and the show never starts.
-async function refusedAddresses(browser, server) {
-  const cases = [
-    ['freeze=abc', /freeze 'abc'/],
-    ['freeze=0', /freeze '0'/],
-    ['keys=10:300', /keys '10:300'/],
-    ['keys=10:49&freeze=x', /freeze 'x'/],
-    ['pace=2', /pace '2'/],
-    ['tempo=1', /unknown parameter 'tempo'/],
-    ['speed=0', /speed '0'/],
-    ['freeze=5&freeze=6', /freeze is given twice/],
-  ];
-  const page = await browser.newPage();
-  for (const [query, message] of cases) {
-    await page.goto(`${server.origin}/intro.html?${query}`);
-    await page.waitForSelector('body[data-refused="1"]');
-    assert.match(await page.textContent('#refused'), message, query);
-    await page.waitForTimeout(100);
-    assert.equal(await page.getAttribute('body', 'data-frame'), null, `${query}: no frame shown`);
+// A long key script runs and gives intro-capture's frame: 150,000 keys (an
+// address of 1.2 MB) where the engine takes such an address, 100,000 (0.8 MB)
+// in Firefox, which takes addresses up to 1 MB.
+async function longKeyScript(engine, origin) {
+  const count = engine.name === 'firefox' ? 100000 : 150000;
+  const keys = Array.from({length: count}, (_, i) => `${150 + (i % 3000)}:${49 + ((i * 7) % 4)}`).join(',');
+  const url = `${origin}/intro.html?keys=${keys}&freeze=700&pace=0`;
+  console.log(`     ${count} keys, an address of ${url.length} bytes`);
+  await frozenFrame(engine, url, {name: `keys-${count}`, keys, frame: 700});
+}
+
+// After one visit the page opens with its server stopped.
+async function offline(browser) {
+  const server = await serve(pageFolder);
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/`);
+  await page.waitForSelector('body[data-state="card"]');
+  const cached = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const cache = await caches.open(names[0]);
+    return {names, files: (await cache.keys()).map((r) => new URL(r.url).pathname).sort()};
+  });
+  assert.equal(cached.names.length, 1);
+  assert.deepEqual(cached.files, ['/', '/icon-512.png', '/icon.png', '/index.html', '/intro.html', '/intro.js',
+    '/intro.wasm', '/manifest.webmanifest', '/still.png']);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await server.close();
+  for (const address of [`${server.origin}/intro.html?utm_source=x`, `${server.origin}/`]) {
+    await page.goto(address);
+    await page.waitForSelector('body[data-state="card"]');
+    await page.click('#start');
+    await page.waitForFunction(() => Number(document.body.dataset.frame) >= 10);
   }
+  assert.ok(await page.evaluate(() => document.getElementById('still').naturalWidth === 320), 'the still offline');
+  await context.close();
+}
+
+// In an <iframe>: the start card, the keyboard by a click, the end; fullscreen
+// where the embedding page allows it.
+async function inAnIframe(browser, origin) {
+  const page = await browser.newPage();
+  await page.setContent(`<!doctype html><p>An embedding page</p>
+    <iframe id="show" src="${origin}/intro.html" width="800" height="450" allow="fullscreen"></iframe>
+    <iframe id="strict" src="${origin}/intro.html" width="400" height="300"></iframe>`);
+  const frame = page.frameLocator('#show');
+  await frame.locator('body[data-state="card"]').waitFor();
+  await frame.locator('#start').click();
+  await frame.locator('body[data-state="running"]').waitFor();
+  await page.click('p'); // the keyboard goes to the embedding page
+  const inner = await (await page.$('#show')).contentFrame();
+  await frame.locator('#picture').click();
+  assert.equal(await inner.evaluate(() => document.hasFocus() && document.activeElement.id), 'view');
+  await inner.waitForFunction(() => Number(document.body.dataset.frame) >= 140);
+  await page.keyboard.press('Escape');
+  await frame.locator('body[data-exit="0"]').waitFor({timeout: 20000});
+  assert.ok(await frame.locator('#fullscreen').isVisible(), 'fullscreen where the page allows it');
+  const strict = page.frameLocator('#strict');
+  await strict.locator('body[data-state="card"]').waitFor();
+  await strict.locator('#start').click();
+  assert.ok(!(await strict.locator('#fullscreen').isVisible()), 'no fullscreen button where it is not allowed');
   await page.close();
 }
 
-const server = await serve(pageFolder);
-const browser = await launch();
+// The tags that make a shared link's preview, the icons and the manifest.
+async function sharingTags(browser, origin) {
+  const page = await browser.newPage();
+  await page.goto(`${origin}/`);
+  const tags = await page.evaluate(() => {
+    const meta = (key) => {
+      const m = document.querySelector(`meta[property="${key}"], meta[name="${key}"]`);
+      return m && m.content;
+    };
+    return {title: document.title, description: meta('description'), ogTitle: meta('og:title'),
+      ogImage: meta('og:image'), card: meta('twitter:card'), twitterImage: meta('twitter:image'),
+      icon: document.querySelector('link[rel="icon"]').getAttribute('href'),
+      touch: document.querySelector('link[rel="apple-touch-icon"]').getAttribute('href'),
+      manifest: document.querySelector('link[rel="manifest"]').getAttribute('href')};
+  });
+  assert.equal(tags.title, 'QEX intro');
+  assert.match(tags.description, /silent/i);
+  assert.equal(tags.ogTitle, 'QEX intro');
+  assert.equal(tags.card, 'summary_large_image');
+  for (const [file, size] of [[tags.ogImage, [960, 720]], [tags.twitterImage, [960, 720]], [tags.icon, [256, 256]],
+    [tags.touch, [256, 256]]]) {
+    const picture = readPng(path.join(pageFolder, file));
+    assert.deepEqual([picture.width, picture.height], size, file);
+  }
+  const manifest = JSON.parse(fs.readFileSync(path.join(pageFolder, tags.manifest)));
+  for (const icon of manifest.icons) {
+    const picture = readPng(path.join(pageFolder, icon.src));
+    assert.equal(`${picture.width}x${picture.height}`, icon.sizes, icon.src);
+  }
+  assert.equal(manifest.start_url, './intro.html');
+  await page.close();
+}
+
+function gzipped(file) {
+  return zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
+}
+
+// ---- the run -----------------------------------------------------------------
+
+const watch = engineName === 'webkit' ? PROBLEM_WATCH : '';
+const server = await serve(pageFolder, {inject: watch});
+const engine = await openEngine(engineName, work);
 try {
   for (const c of FROZEN_FRAMES) {
     const keys = c.keys.length > 40 ? `${c.keys.slice(0, 40)}...` : c.keys;
     await check(`frozen frame: ${c.name} (keys '${keys}', frame ${c.frame})`,
-      () => frozenFrame(browser, server, c));
+      () => frozenFrame(engine, `${server.origin}/intro.html?keys=${c.keys}&freeze=${c.frame}&pace=0`, c));
   }
-  await check('keys reach the show, Pause holds it, Escape ends it, play again starts anew',
-    () => keysAndPlayAgain(browser, server));
-  await check('on-screen keys on a touch device, where the picture goes, fullscreen', () => touchKeysAndFullscreen(browser, server));
-  await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server));
-  await check('bad addresses are refused on the page', () => refusedAddresses(browser, server));
-  await check('the page is under 150 KB gzipped', async () => {
-    let total = 0;
-    for (const name of ['intro.html', 'intro.js', 'intro.wasm']) {
-      total += zlib.gzipSync(fs.readFileSync(path.join(pageFolder, name)), {level: 9}).length;
-    }
-    console.log(`     ${total} bytes gzipped`);
-    assert.ok(total < 150 * 1024, `${total} bytes`);
-  });
-  await check('only the served folder was asked for', async () => {
-    const outside = server.requests.filter((p) => !['/intro.html', '/intro.js', '/intro.wasm'].includes(p));
-    assert.deepEqual([...new Set(outside)], []);
+  await check('the test mode after # in the address: frozen frame', () => frozenFrame(engine,
+    `${server.origin}/intro.html?utm_source=x#keys=150:'1'&freeze=420&pace=0`,
+    {name: 'after-hash', keys: "150:'1'", frame: 420}));
+  const single = pathToFileURL(singleFile).href;
+  await check('the single file from file://: frozen frame', () => frozenFrame(engine,
+    `${single}?keys=0:'4'&freeze=154&pace=0`, {name: 'single-file', keys: "0:'4'", frame: 154}));
+  await check('the start card, keys, Pause, the buttons by keyboard, Escape, play again',
+    () => startCardKeysAndPlayAgain(engine, server.origin));
+  await check('the picture at a desktop and a phone size', () => pictureSizes(engine, server.origin));
+  await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
+  await check('a long key script in the address', () => longKeyScript(engine, server.origin));
+  if (engineName === 'chromium') {
+    const browser = engine.browser;
+    await check('on-screen keys on a touch device', () => touchKeys(browser, server.origin));
+    await check('pixel densities, sharp columns, fullscreen, the screenshot',
+      () => densitiesAndFullscreen(browser, server.origin));
+    await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server.origin));
+    await check('the page opens offline after one visit', () => offline(browser));
+    await check('the page in an iframe', () => inAnIframe(browser, server.origin));
+    await check('preview tags, icons and the manifest', () => sharingTags(browser, server.origin));
+    await check('the page is under 150 KB gzipped, the single file under 200 KB', async () => {
+      const served = ['intro.html', 'intro.js', 'intro.wasm', 'still.png', 'icon.png', 'manifest.webmanifest',
+        'service-worker.js'];
+      const total = served.reduce((sum, name) => sum + gzipped(path.join(pageFolder, name)), 0);
+      const one = gzipped(singleFile);
+      console.log(`     the page as a visit loads it: ${total} bytes gzipped; the single file: ${one} bytes gzipped (${fs.statSync(singleFile).size} bytes)`);
+      assert.ok(total < 150 * 1024, `${total} bytes`);
+      assert.ok(one < 200 * 1024, `${one} bytes`);
+    });
+  }
+  await check('only the page\'s files were asked for, none missing', async () => {
+    const known = new Set(['/', '/intro.html', '/index.html', '/intro.js', '/intro.wasm', '/still.png', '/icon.png',
+      '/icon-512.png', '/manifest.webmanifest', '/service-worker.js', '/favicon.ico']);
+    assert.deepEqual([...new Set(server.requests.filter((p) => !known.has(p)))], []);
+    assert.deepEqual([...new Set(server.failed.filter((p) => p !== '/favicon.ico'))], []);
   });
 } finally {
-  await browser.close();
+  await engine.close();
   await server.close();
 }
+console.log(`${engineName}: ${passed} passed, ${failures.length} failed`);
 if (failures.length) {
-  console.log(`${failures.length} failed`);
   process.exit(1);
 }

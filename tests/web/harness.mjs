@@ -5,40 +5,66 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import {chromium} from 'playwright-core';
+
+export {readPng, writePng} from '../../platform/web/png.mjs';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the files of `folder` (no listing, nothing outside it). Resolves to
-// {origin, requests, close()}; requests lists every path asked for.
-export function serve(folder) {
+// Serves the files of `folder` as a static web server does (a folder's
+// index.html for the folder; no listing, nothing outside it). Resolves to
+// {origin, requests, failed, close()}: requests lists every path asked for,
+// failed those answered 404. With `inject`, that text goes first into the
+// <head> of every HTML page.
+export function serve(folder, {inject = ''} = {}) {
   const requests = [];
-  const server = http.createServer((request, response) => {
+  const failed = [];
+  const sockets = new Set();
+  // Addresses up to 4 MB (a long key script in the test mode).
+  const server = http.createServer({maxHeaderSize: 4 << 20}, (request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     requests.push(url.pathname);
-    const file = path.join(folder, path.normalize(decodeURIComponent(url.pathname)));
+    let file = path.join(folder, path.normalize(decodeURIComponent(url.pathname)));
+    if (file === folder || file === folder + path.sep) {
+      file = path.join(folder, 'index.html');
+    }
     if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      failed.push(url.pathname);
       response.writeHead(404);
       response.end();
       return;
+    }
+    let body = fs.readFileSync(file);
+    if (inject && path.extname(file) === '.html') {
+      body = Buffer.from(body.toString().replace('<head>', () => `<head>${inject}`));
     }
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
     });
-    response.end(fs.readFileSync(file));
+    response.end(body);
+  });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
       resolve({
         origin: `http://127.0.0.1:${server.address().port}`,
         requests,
-        close: () => new Promise((done) => server.close(done)),
+        failed,
+        // Stops at once: open connections are cut (a browser keeps some).
+        close: () => new Promise((done) => {
+          server.close(done);
+          for (const socket of sockets) socket.destroy();
+        }),
       });
     });
   });
@@ -63,107 +89,4 @@ export function launch() {
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-extensions',
       '--disable-background-networking', '--disable-component-update'],
   });
-}
-
-// Reads an 8-bit PNG (indexed through its PLTE, or RGB/RGBA) as RGBA pixels.
-export function readPng(file) {
-  const data = fs.readFileSync(file);
-  let offset = 8;
-  let width = 0, height = 0, colourType = 0, palette = null;
-  const idat = [];
-  while (offset < data.length) {
-    const length = data.readUInt32BE(offset);
-    const type = data.toString('latin1', offset + 4, offset + 8);
-    const body = data.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[12] !== 0) {
-        throw new Error(`${file}: only 8-bit, non-interlaced PNGs are read here`);
-      }
-      colourType = body[9];
-    } else if (type === 'PLTE') {
-      palette = body;
-    } else if (type === 'IDAT') {
-      idat.push(body);
-    }
-    offset += 12 + length;
-  }
-  const channels = {0: 1, 2: 3, 3: 1, 6: 4}[colourType];
-  const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
-  const rows = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const a = x >= channels ? rows[y * stride + x - channels] : 0;
-      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
-      let predictor = 0;
-      if (filter === 1) predictor = a;
-      else if (filter === 2) predictor = b;
-      else if (filter === 3) predictor = (a + b) >> 1;
-      else if (filter === 4) {
-        const p = a + b - c;
-        const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      rows[y * stride + x] = (line[x] + predictor) & 255;
-    }
-  }
-  const rgba = Buffer.alloc(width * height * 4);
-  for (let i = 0; i < width * height; ++i) {
-    if (colourType === 3 || colourType === 0) {
-      const v = rows[i];
-      if (colourType === 3) {
-        palette.copy(rgba, i * 4, v * 3, v * 3 + 3);
-      } else {
-        rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = v;
-      }
-      rgba[i * 4 + 3] = 255;
-    } else {
-      for (let k = 0; k < 3; ++k) rgba[i * 4 + k] = rows[i * channels + k];
-      rgba[i * 4 + 3] = channels === 4 ? rows[i * 4 + 3] : 255;
-    }
-  }
-  return {width, height, rgba};
-}
-
-// CRC-32 of PNG chunks (zlib.crc32 is missing from older Node.js).
-const CRC_TABLE = Array.from({length: 256}, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-function crc32(bytes) {
-  let c = 0xFFFFFFFF;
-  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 255] ^ (c >>> 8);
-  return (c ^ 0xFFFFFFFF) >>> 0;
-}
-
-function chunk(type, body) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(body.length, 0);
-  head.write(type, 4, 'latin1');
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
-  return Buffer.concat([head, body, crc]);
-}
-
-// Writes RGBA pixels as a PNG.
-export function writePng(file, {width, height, rgba}) {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;
-  header[9] = 6;
-  const raw = Buffer.alloc((width * 4 + 1) * height);
-  for (let y = 0; y < height; ++y) {
-    Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (width * 4 + 1) + 1);
-  }
-  fs.writeFileSync(file, Buffer.concat([
-    Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]),
-    chunk('IHDR', header), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0)),
-  ]));
 }

@@ -3,7 +3,7 @@
 // the colour left by earlier drawing) and ends with 0.
 #include <cstddef>
 
-#include "window/pages.h"
+#include "resources/messages.h"
 
 namespace {
 

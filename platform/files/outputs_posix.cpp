@@ -1,4 +1,4 @@
-#include "platform/files/folder.h"
+#include "platform/files/outputs.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,10 +7,33 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/files/output_file.h"
 #include "platform/files/partial_files.h"
 #include "platform/files/quote.h"
 
 namespace files {
+
+bool canWrite(const std::string& path, std::string& error) {
+    // A device or pipe is written through when the show ends, as it is; a
+    // regular or new file gets its partial file beside it now, with room for
+    // far more keys than a person types (posix_fallocate), and that file is
+    // removed again: a full or read-only disk, or a folder that takes no
+    // files, refuses the run before it is played.
+    constexpr off_t RECORD_ROOM = 256 * 1024; // about 20,000 keys
+    Target target;
+    if (!resolveOutput(path, target, error) || !checkWritable(target, path, error)) {
+        return false;
+    }
+    if (target.exists && !target.regular) {
+        return true; // written through
+    }
+    OutputFile probe;
+    if (!probe.open(path, error) || !probe.reserve(RECORD_ROOM, error)) {
+        return false;
+    }
+    probe.discard();
+    return true;
+}
 
 bool prepareFolder(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;

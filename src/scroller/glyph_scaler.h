@@ -1,0 +1,35 @@
+// The glyph scaler: one glyph of the font drawn into virtualScreen at a depth,
+// 256 / depth times its size, from the pixel tables of that depth.
+#pragma once
+
+#include "shared/types.h"
+
+// The scaler draws depths from 16 (a row of 240 pixels) to 4,351 (source rows
+// advanced at most 17 at a time); outside them it draws nothing. The wave's
+// depths are 246-327.
+constexpr uint16_t SCALED_DEPTH_LOWEST = 16;
+constexpr uint16_t SCALED_DEPTH_HIGHEST = 4351;
+
+// Glyph `glyph` with its top-left pixel at offset `dest` of virtualScreen:
+// every pixel p that is not 0 is written as p + offset (mod 256), in behind
+// mode only over bytes that are 0. Rows are not clipped at the right (a row
+// may run on into the next one); a row starting on the floor row (68) or above
+// it is drawn, the rows below it are not. A row that would run past the end
+// of virtualScreen (offset 64,000) is not drawn, nor a glyph outside the font.
+void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bool behind);
+
+// The glyphs of a scroller frame as its slot loop places them, left to right.
+struct PlacedGlyph {
+    uint16_t dest;
+    uint16_t depth;
+    uint8_t glyph;
+    uint8_t offset;
+    bool behind;
+};
+// Draws them as drawScaled would one after the other, given that every byte
+// at offsets first to end - 1 is 0 before (the rows a scroller frame clears).
+void drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end);
+
+// drawScaled with the colour offset and the mode in force (colourOffset,
+// behindMode).
+void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth);
