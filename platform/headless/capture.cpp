@@ -108,7 +108,7 @@ bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
             files::sameOutput(n.target, frame)) {
             error = std::string(n.option) + " " + files::inQuotes(n.path) +
                     " would be a frame file of --out " + files::inQuotes(options.outDir) +
-                    ": give it another name";
+                    ": give it a name of its own";
             return false;
         }
     }
