@@ -81,6 +81,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.record = value;
+        } else if ((value = valueOf("--at", argc, argv, i, missing)) != nullptr) {
+            if (missing || !vga::parseDecimal(value, MAX_AT_FRAME, options.at) || options.at == 0) {
+                error =
+                    std::string("--at needs a frame number from 1 to 1000000, not '") + value + "'";
+                return false;
+            }
         } else if ((value = valueOf("--keys", argc, argv, i, missing)) != nullptr) {
             std::string why;
             if (missing) {

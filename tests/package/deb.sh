@@ -114,7 +114,7 @@ nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$games
 # for, at most 60 s), then ended as a desktop ends it.
 command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/qex-intro.desktop")
 [[ "$command" == /usr/games/qex-intro ]] || { echo "FAIL: the menu entry runs '$command'"; exit 1; }
-source "$source_dir/tests/dos/xvfb.sh"
+source "$source_dir/scripts/lib/xvfb.sh"
 cd "$work"
 HOME="$work" SDL_AUDIODRIVER=dummy "$root$command" >"$work/intro.out" 2>"$work/intro.err" &
 intro_pid=$!

@@ -493,6 +493,101 @@ TEST_F(WindowTest, ARecordedRunReplaysInTheCaptureAsTheWindowShowedItWithPauseAn
     expectCaptureFrames(dir, record, shots, frames);
 }
 
+TEST_F(WindowTest, StepsBackWhilePausedShowTheCaptureFramesAndTheRecordIsTheRunAsPlayed) {
+    const std::string record = dir + "/back.keys";
+    const std::string shots = dir + "/back";
+    startIntro({"--record", record, "--shots", shots, "--stats"});
+    keys("plus"); // waits in the queue for the loop
+    pause_ms(3000);
+    keys("Pause");
+    pause_ms(300);
+    keys("F12");
+    // F9 three times: each a run of the show from power-on to the frame
+    // before (the screenshot names its frame once the seek has arrived).
+    for (int i = 0; i < 3; ++i) {
+        pause_ms(200);
+        keys("F9");
+    }
+    pause_ms(300);
+    keys("F12");
+    // Going on from there (Pause again), a key, Escape.
+    keys("Pause");
+    pause_ms(1000);
+    keys("minus");
+    pause_ms(500);
+    keys("F12");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+
+    const std::string err = readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(err);
+    ASSERT_EQ(frames.size(), 3u) << err;
+    EXPECT_EQ(frames[1], frames[0] - 3) << "three steps back";
+    EXPECT_GT(frames[2], frames[1]) << "the show went on from there";
+    EXPECT_EQ(statsValue(err, "seeks: "), 3) << err;
+    // The record: '+', then '-' and Escape after the frame it went on from.
+    const std::string script = readFile(record);
+    std::vector<vga::KeyPress> typed;
+    std::string error;
+    ASSERT_TRUE(vga::parseKeyScriptText(script, typed, error)) << error << "\n" << script;
+    ASSERT_EQ(typed.size(), 3u) << script;
+    EXPECT_EQ(typed[1].ascii, '-');
+    EXPECT_GE(typed[1].afterFrame, frames[1]);
+    // The frames after the steps are the record's; so is the one before
+    // them, unless the '-' came before it (it was typed a second later).
+    std::vector<uint64_t> check(frames.begin() + 1, frames.end());
+    if (typed[1].afterFrame >= frames[0]) {
+        check.push_back(frames[0]);
+    }
+    expectCaptureFrames(dir, record, shots, check);
+}
+
+TEST_F(WindowTest, AtOpensPausedOnItsFrameWithOrWithoutAKeyScript) {
+    const std::string script = dir + "/at.keys";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("150:43 200:49 260:52\n", f);
+        std::fclose(f);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        uint64_t frame;
+        std::string keys; // for the capture
+    } cases[] = {
+        {{"--at", "40"}, 40, ""},
+        {{"--at", "300", "--keys", "@" + script}, 300, "@" + script},
+    };
+    int n = 0;
+    for (Case& c : cases) {
+        const std::string shots = dir + "/at-" + std::to_string(n++);
+        c.args.insert(c.args.end(), {"--shots", shots});
+        window.clear();
+        startIntro(c.args);
+        for (int i = 0; i < 500 && onDisplay("xdotool getwindowname " + window).find("paused") ==
+                                       std::string::npos;
+             ++i) {
+            pause_ms(10);
+        }
+        pause_ms(300);
+        keys("F12");
+        pause_ms(300);
+        keys("Escape"); // ends the pause
+        keys("Escape"); // ends the show
+        EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+        const std::vector<uint64_t> frames = screenshotFrames(readFile(intro.err));
+        ASSERT_EQ(frames, std::vector<uint64_t>{c.frame}) << readFile(intro.err);
+        const std::string keysFile = dir + "/at-keys-" + std::to_string(n);
+        {
+            std::FILE* f = std::fopen(keysFile.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.keys.empty() ? "" : "150:43 200:49 260:52\n", f);
+            std::fclose(f);
+        }
+        expectCaptureFrames(shots, keysFile, shots, frames);
+    }
+}
+
 TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
     const std::string record = dir + "/fast.keys";
     const std::string shots = dir + "/fast";

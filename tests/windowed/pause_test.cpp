@@ -20,6 +20,7 @@ InputAction action(Kind kind, bool press, std::vector<uint8_t> codes = {}) {
     a.kind = kind;
     a.press = press;
     a.count = static_cast<int>(codes.size());
+    a.frames = kind == Kind::Step ? 1 : 0;
     for (size_t i = 0; i < codes.size(); ++i) {
         a.codes[i] = codes[i];
     }
@@ -92,19 +93,29 @@ TEST(PauseKey, HoldsTheShowAndTheKeyThatEndsItNeverReachesIt) {
     }
 }
 
-TEST(PauseKey, TheStepKeyLetsExactlyOneFrameThrough) {
+TEST(PauseKey, AStepIsTakenOnceAndOnlyWhilePaused) {
     KeyRouter router;
+    router.act(InputAction::step(1)); // not paused: nothing
+    EXPECT_EQ(router.pause().takeStep(), 0);
     router.act(action(Kind::Pause, true));
     EXPECT_TRUE(router.pause().held());
-    EXPECT_FALSE(router.pause().frameArrived());
-    // Two steps before the next frame: one frame (the second F10 is taken
-    // while the stepped frame is shown, as a person presses it).
-    router.act(action(Kind::Step, true));
-    router.act(action(Kind::Step, true));
+    EXPECT_EQ(router.pause().takeStep(), 0);
+    // Two steps before the first is taken: the second (a held key's repeat
+    // that comes before the frame is shown replaces its press, no pile-up).
+    router.act(InputAction::step(-1));
+    router.act(InputAction::step(-70));
     EXPECT_FALSE(router.pause().held());
-    EXPECT_TRUE(router.pause().frameArrived());
-    EXPECT_TRUE(router.pause().held());
-    EXPECT_FALSE(router.pause().frameArrived());
+    EXPECT_EQ(router.pause().takeStep(), -70);
+    EXPECT_TRUE(router.pause().held()) << "held again once the step is taken";
+    EXPECT_EQ(router.pause().takeStep(), 0);
+}
+
+TEST(PauseKey, PauseDoesNotHoldAClosingShow) {
+    vga::reset();
+    KeyRouter router;
+    router.act(action(Kind::Close, false));
+    router.act(action(Kind::Pause, true));
+    EXPECT_FALSE(router.pause().paused());
 }
 
 TEST(PauseKey, AClosePutsAnEndToThePauseSoThatTheShowCanFadeOut) {
