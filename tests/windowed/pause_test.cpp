@@ -93,17 +93,18 @@ TEST(PauseKey, HoldsTheShowAndTheKeyThatEndsItNeverReachesIt) {
     }
 }
 
-TEST(PauseKey, AStepIsTakenOnceAndOnlyWhilePaused) {
+TEST(PauseKey, StepsAddUpUntilTakenAndOnlyWhilePaused) {
     KeyRouter router;
     router.act(InputAction::step(1)); // not paused: nothing
     EXPECT_EQ(router.pause().takeStep(), 0);
     router.act(action(Kind::Pause, true));
     EXPECT_TRUE(router.pause().held());
     EXPECT_EQ(router.pause().takeStep(), 0);
-    // Two steps before the first is taken: the second (a held key's repeat
-    // that comes before the frame is shown replaces its press, no pile-up).
+    // Steps before the first is taken add up: presses (or a held key's
+    // repeats) that came while a seek ran are not lost.
     router.act(InputAction::step(-1));
     router.act(InputAction::step(-70));
+    router.act(InputAction::step(1));
     EXPECT_FALSE(router.pause().held());
     EXPECT_EQ(router.pause().takeStep(), -70);
     EXPECT_TRUE(router.pause().held()) << "held again once the step is taken";
