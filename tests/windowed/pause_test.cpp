@@ -165,7 +165,7 @@ TEST(KeyLog, EveryKeyTheShowReceivedAfterItsFrame) {
     EXPECT_EQ(parsed, router.log().entries());
 }
 
-TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardAndIsLoggedAsTyped) {
+TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardUntilItsLastKeyAndIsLoggedAsTyped) {
     vga::reset();
     KeyRouter router;
     router.play({{3, '+'}, {0, '2'}, {3, '-'}});
@@ -181,4 +181,15 @@ TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardAndIsLoggedAsTyped) {
     router.afterFrame(3);
     EXPECT_EQ(queued(), "2+-");
     EXPECT_EQ(router.log().script(), "0:50\n3:43\n3:45\n");
+    // Its last key typed, the keyboard plays on (a press ends the pause,
+    // swallowed; the next reaches the show).
+    router.afterFrame(4);
+    for (const InputAction& a : printable('1')) {
+        router.act(a);
+    }
+    for (const InputAction& a : printable('4')) {
+        router.act(a);
+    }
+    EXPECT_EQ(queued(), "2+-4");
+    EXPECT_EQ(router.log().script(), "0:50\n3:43\n3:45\n4:52\n");
 }
