@@ -98,7 +98,7 @@ nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" /usr/ga
 # The menu entry's command, as a desktop starts it.
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/qex-intro.desktop)
 [[ -n "$command" ]] || { echo "FAIL: no Exec= in the menu entry"; exit 1; }
-source "$source_dir/tests/dos/xvfb.sh"
+source "$source_dir/scripts/lib/xvfb.sh"
 cd "$work"
 HOME="$work" SDL_AUDIODRIVER=dummy $command >"$work/intro.out" 2>"$work/intro.err" &
 intro_pid=$!

@@ -25,7 +25,6 @@ capture=$3
 frame_compare=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-common.sh"
-source "$here/../dos/dosbox-common.sh" # hint_text
 wine_session "$prefix"
 
 start_intro() {
@@ -93,7 +92,7 @@ shots=$(tr -d '\r' < "$work/err.txt" | sed -nE 's|^intro: screenshot shots/intro
 [[ $(wc -w <<< "$shots") == 2 ]] ||
   { cat "$work/err.txt"; echo "FAIL: F12 and Ctrl+F5 did not report two screenshots"; exit 1; }
 last=$(tail -1 <<< "$shots")
-"$capture" --keys "@$work/keys.txt" --out "$work/replayed" --frames "$((10#$last))" > /dev/null 2>&1
+capture_frame "$capture" "@$work/keys.txt" "$((10#$last))" "$work/replayed" > /dev/null
 sizes=""
 for frame in $shots; do
   "$frame_compare" "$work/replayed/frame-$frame.png" "$work/shots/intro-$frame.png" ||
