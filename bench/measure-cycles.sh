@@ -34,7 +34,7 @@ run() {
   mkdir -p "$work/c" "$work/home"
   cp "$2" "$work/c/INTRO.COM"
   printf '%s\r\n' '@echo off' 'INTRO.COM > OUT.TXT' > "$work/c/RUN.BAT"
-  "$root/tests/dos/dosbox.conf.sh" "$work" "$1" > "$work/dosbox.conf"
+  "$root/scripts/lib/dosbox-conf.sh" "$work" "$1" > "$work/dosbox.conf"
   HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 3600 dosbox \
     -conf "$work/dosbox.conf" -c "mount c $work/c" -c "c:" -c "call RUN.BAT" -c "exit" \
     > /dev/null 2>&1 || true

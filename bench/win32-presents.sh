@@ -21,7 +21,7 @@ prefix=$work/prefix
 wine_environment "$prefix"
 DISPLAY="" wine wineboot --init > "$work/wineboot.log" 2>&1
 wineserver -w
-source "$root/tests/dos/xvfb.sh"
+source "$root/scripts/lib/xvfb.sh"
 program_pid=""
 trap 'wine_session_end' EXIT
 

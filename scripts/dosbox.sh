@@ -47,7 +47,7 @@ conf="$out/dosbox-intro.conf"
 {
   # The tests' machine, with the aspect corrected and a window three times
   # the size for a person watching.
-  DOSBOX_ASPECT=true DOSBOX_SCALER=normal3x "$root/tests/dos/dosbox.conf.sh" "$out" "$cycles"
+  DOSBOX_ASPECT=true DOSBOX_SCALER=normal3x "$root/scripts/lib/dosbox-conf.sh" "$out" "$cycles"
   echo "mount c \"$drive\""
   echo "c:"
   echo "INTRO.COM"

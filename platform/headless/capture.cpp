@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/files/partial_files.h"
+#include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/files.h"
 #include "platform/headless/video.h"
@@ -89,8 +90,8 @@ bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
     }
     if (!options.traceFile.empty() && !options.videoFile.empty() &&
         files::sameOutput(named[0].target, named[1].target)) {
-        error = "--trace and --video name the same file '" + options.traceFile +
-                "': give each output a name of its own";
+        error = "--trace and --video name the same file " + files::inQuotes(options.traceFile) +
+                ": give each output a name of its own";
         return false;
     }
     if (options.outDir.empty()) {
@@ -108,14 +109,15 @@ bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
         if (isFrameFileName(name) &&
             files::resolveOutput(options.outDir + "/" + name, frame, unused) &&
             files::sameOutput(n.target, frame)) {
-            error = std::string(n.option) + " '" + n.path + "' would be a frame file of --out '" +
-                    options.outDir + "': give it another name";
+            error = std::string(n.option) + " " + files::inQuotes(n.path) +
+                    " would be a frame file of --out " + files::inQuotes(options.outDir) +
+                    ": give it a name of its own";
             return false;
         }
     }
     const std::string stale = firstFrameFileIn(options.outDir);
     if (!stale.empty()) {
-        error = "--out '" + options.outDir + "' already holds frames (" + stale +
+        error = "--out " + files::inQuotes(options.outDir) + " already holds frames (" + stale +
                 "): remove them or name another folder";
         return false;
     }

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files/folder.h"
 #include "platform/files/output_file.h"
 
 namespace headless {

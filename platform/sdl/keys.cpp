@@ -73,9 +73,12 @@ InputAction keyDown(const SDL_KeyboardEvent& key) {
         comfort.kind = InputAction::Kind::Pause;
     } else if (sym == SDLK_F12 || (ctrl && sym == SDLK_F5)) {
         comfort.kind = InputAction::Kind::Screenshot;
-    } else if (sym == SDLK_F10) {
-        comfort.kind = InputAction::Kind::Step;
-        return comfort;
+    } else if (sym == SDLK_F10 || sym == SDLK_F9) {
+        // While paused: forward (F10) or back (F9), a frame, with Shift a
+        // second.
+        const int frames =
+            (mod & KMOD_SHIFT) != 0 ? InputAction::SECOND_FRAMES : InputAction::STEP_FRAMES;
+        return InputAction::step(sym == SDLK_F10 ? frames : -frames);
     }
     if (comfort.kind != InputAction::Kind::None) {
         if (key.repeat) {

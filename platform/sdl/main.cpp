@@ -8,10 +8,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/files/output_file.h"
+#include "platform/files/outputs.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
-#include "platform/sdl/options.h"
+#include "platform/windowed/options.h"
 
 namespace {
 
@@ -20,28 +20,6 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Whether the key record can be written at `path` when the show ends,
-// without writing anything now: a device or pipe as it is, a regular or new
-// file in a folder that takes files.
-bool recordCanBeWritten(const std::string& path, std::string& error) {
-    files::Target target;
-    if (!files::resolveOutput(path, target, error) || !files::checkWritable(target, path, error)) {
-        return false;
-    }
-    if (target.exists && !target.regular) {
-        return true; // written through
-    }
-    const size_t slash = target.path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.path.substr(0, slash));
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        error =
-            "cannot write '" + path + "' in the folder '" + folder + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -58,7 +36,7 @@ int main(int argc, char** argv) {
     // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
     // SIGTERM into close requests: the show ends and the file is written.)
-    if (!options.record.empty() && !recordCanBeWritten(options.record, error)) {
+    if (!options.record.empty() && !files::canWrite(options.record, error)) {
         std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
         return 1;
     }

@@ -28,6 +28,8 @@ class ScriptPlayer {
     const std::vector<KeyPress>& keys() const { return script; }
     // From the first key again, for another run.
     void rewind() { next = 0; }
+    // Every key has been handed over.
+    bool done() const { return next == script.size(); }
 
   private:
     std::vector<KeyPress> script;

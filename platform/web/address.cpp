@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/vga/key_script.h"
+#include "platform/windowed/options.h"
 
 namespace web {
 namespace {
@@ -60,7 +61,7 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
     }
     PageOptions parsed;
     bool seenKeys = false, seenFreeze = false, seenPace = false, seenSpeed = false,
-         seenStart = false;
+         seenStart = false, seenAt = false;
     while (!query.empty()) {
         const size_t end = query.find('&');
         const std::string_view item = query.substr(0, end);
@@ -75,6 +76,7 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
                      : name == "pace"   ? &seenPace
                      : name == "speed"  ? &seenSpeed
                      : name == "start"  ? &seenStart
+                     : name == "at"     ? &seenAt
                                         : nullptr;
         if (seen == nullptr) {
             continue; // not the page's: fbclid, utm_source and the like
@@ -112,6 +114,11 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
                         "': expected a frame number from 1 to 18446744073709551615";
                 return false;
             }
+        } else if (name == "at") {
+            if (!vga::parseDecimal(value, windowed::MAX_AT_FRAME, parsed.at) || parsed.at == 0) {
+                error = "at '" + value + "': expected a frame number from 1 to 1000000";
+                return false;
+            }
         } else if (name == "speed") {
             if (!windowed::parseSpeed(value, parsed.speed)) {
                 error = "speed '" + value +
@@ -132,8 +139,9 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
             return false;
         }
     }
-    // The test mode starts at once, whatever start= says.
-    parsed.startAtOnce = parsed.startAtOnce || seenKeys || seenFreeze || seenPace;
+    // The test mode starts at once, whatever start= says; a moment (keys=
+    // with at=) is a link to share, and has its card.
+    parsed.startAtOnce = parsed.startAtOnce || (seenKeys && !seenAt) || seenFreeze || seenPace;
     options = std::move(parsed);
     return true;
 }

@@ -1,9 +1,10 @@
 // The page's settings, read from its address: the test mode
-// "?keys=R:K,...&freeze=R&pace=0", the loop's speed "speed=RATE|max" and
-// "start=1" (no start card). Parsed whole before the show starts: a bad value
-// of the page's own parameters refuses the whole address, so nothing of it is
-// half-used; parameters the page does not know (fbclid, utm_source, ... that
-// sites add to a shared link) are ignored.
+// "?keys=R:K,...&freeze=R&pace=0", the loop's speed "speed=RATE|max",
+// "start=1" (no start card) and the frame to open paused on, "at=N" (a
+// moment: keys= then holds the keys that led there). Parsed whole before the show starts: a bad
+// value of the page's own parameters refuses the whole address, so nothing of it is half-used;
+// parameters the page does not know (fbclid, utm_source, ... that sites add to a shared link) are
+// ignored.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,11 @@ struct PageOptions {
     uint64_t freezeFrame = 0;        // freeze=R: stop for good inside frame R; 0: never
     bool paced = true;               // pace=0: no sleeping, as fast as the page allows
     windowed::LoopSpeed speed;       // speed=: levels 0 and 1, as intro --speed
-    // start=1, or any test-mode parameter (keys, freeze, pace): the show starts
-    // at once, without the start card (for embedding and for the tests).
+    // start=1, or any test-mode parameter (keys without at, freeze, pace):
+    // the show starts at once, without the start card (for embedding and for
+    // the tests).
     bool startAtOnce = false;
+    uint64_t at = 0; // at=N: open paused on frame N; 0: from the start
 };
 
 // The longest key script the page takes (intro-capture takes any length); a
@@ -33,8 +36,8 @@ struct PageOptions {
 constexpr size_t MAX_KEYS = 1'000'000;
 
 // Parses the query part of the address (what location.search holds, with or
-// without its leading '?'). The page's names are keys, freeze, pace, speed and
-// start, each at most once; values may be percent-encoded. Other names are
+// without its leading '?'). The page's names are keys, freeze, pace, speed,
+// start and at, each at most once; values may be percent-encoded. Other names are
 // skipped unread. On a fault returns false, leaves `options` as it was and
 // puts a message naming the parameter in `error`.
 bool parseAddress(std::string_view query, PageOptions& options, std::string& error);

@@ -2,13 +2,44 @@
 
 #include <emscripten.h>
 
+#include "platform/vga/dac.h"
 #include "platform/web/page.h"
-#include "shared/detail_level.h"
 #include "shared/types.h"
+
+namespace {
+
+constexpr int64_t PERIOD_NS = windowed::RETRACE_PERIOD_NUM_NS / windowed::RETRACE_PERIOD_DEN;
+
+// Whether the browser has had its turn since the last frame was handed
+// over, and when it last had it.
+bool yieldedSincePresent = false;
+int64_t lastYield_ns = 0;
+
+void yieldToPage() {
+    pageYield();
+    yieldedSincePresent = true;
+    lastYield_ns = windowed::now_ns();
+}
+
+windowed::Options coreOptions(const web::PageOptions& page) {
+    windowed::Options options;
+    options.speed = page.speed;
+    if (!page.paced) {
+        // As fast as the page allows, every frame: one present per tick.
+        options.speed.unlimited = true;
+        options.speed.pacedRetraces = false;
+    }
+    options.play = page.scripted;
+    options.keys = page.keys;
+    return options;
+}
+
+} // namespace
 
 namespace windowed {
 
-// The desktop core's clock and sleep, as the page has them.
+// The windowed core's clock and sleep, as the page has them: the sleep gives
+// the browser its turn.
 int64_t now_ns() {
     return static_cast<int64_t>(emscripten_get_now() * 1e6);
 }
@@ -18,80 +49,68 @@ void sleepUntil_ns(int64_t deadline_ns) {
     if (left > 0) {
         emscripten_sleep(static_cast<unsigned>((left + 500'000) / 1'000'000));
     }
+    yieldedSincePresent = true;
+    lastYield_ns = now_ns();
 }
 
 } // namespace windowed
 
 namespace web {
-namespace {
 
-constexpr int64_t PERIOD_NS = windowed::RETRACE_PERIOD_NUM_NS / windowed::RETRACE_PERIOD_DEN;
-
-} // namespace
+PageFrontEnd::PageFrontEnd(const PageOptions& pageOptions)
+    : WindowedShow(coreOptions(pageOptions)), freezeFrame(pageOptions.freezeFrame),
+      openAt(pageOptions.at), startCard(!pageOptions.startAtOnce) {}
 
 int PageFrontEnd::play() {
-    keys = windowed::KeyRouter{};
-    pacing = windowed::Pacing(options.speed, now_ns());
-    lastYield_ns = now_ns();
+    lastYield_ns = windowed::now_ns();
     running = true;
-    const int code = run();
+    // at= for the first run; "play again" is from power-on.
+    const int code = run(firstRun ? openAt : 0);
     running = false;
+    firstRun = false;
     return code;
 }
 
-void PageFrontEnd::typeKey(uint8_t code) {
-    if (!running || options.scripted) {
-        return;
-    }
-    keys.act(windowed::InputAction::key(code));
-}
-
-void PageFrontEnd::comfort(windowed::InputAction::Kind kind) {
-    if (!running) {
-        return;
-    }
-    keys.act(windowed::InputAction::of(kind));
-    showPause();
-}
-
-void PageFrontEnd::showPause() {
-    if (keys.pause().paused() != shownPaused) {
-        shownPaused = keys.pause().paused();
-        pagePaused(shownPaused ? 1 : 0);
+void PageFrontEnd::input(const windowed::InputAction& action) {
+    if (running && !seeking()) {
+        route(action);
     }
 }
 
-int64_t PageFrontEnd::now_ns() {
-    return windowed::now_ns();
+std::string PageFrontEnd::moment() const {
+    if (!running || !paused()) {
+        return {};
+    }
+    const uint64_t frame = frames();
+    std::string keys;
+    for (const vga::KeyPress& key : keyLog().entries()) {
+        if (key.afterFrame >= frame) {
+            break; // typed after this frame: not what led here
+        }
+        keys += (keys.empty() ? "keys=" : ",") + std::to_string(key.afterFrame) + ":" +
+                std::to_string(key.ascii);
+    }
+    return keys + (keys.empty() ? "" : "&") + "at=" + std::to_string(frame);
 }
 
-void PageFrontEnd::sleepUntil_ns(int64_t deadline_ns) {
-    windowed::sleepUntil_ns(deadline_ns);
-    yieldedSincePresent = true;
-    lastYield_ns = now_ns();
+void PageFrontEnd::showPaused(bool paused) {
+    pagePaused(paused ? 1 : 0);
 }
 
-void PageFrontEnd::yieldToPage() {
-    pageYield();
-    yieldedSincePresent = true;
-    lastYield_ns = now_ns();
-}
-
-void PageFrontEnd::present() {
+void PageFrontEnd::draw(const vga::State& state) {
     const bool slept = yieldedSincePresent;
-    if (!slept && now_ns() - lastYield_ns < PERIOD_NS * 2 / 3) {
+    if (!slept && windowed::now_ns() - lastYield_ns < PERIOD_NS * 2 / 3) {
         // No sleep before this present (the loop at full speed, or a device
         // too slow for the grid) and the browser had its turn a moment ago,
         // perhaps waiting for the display: the loop runs on, and a later
         // tick shows a newer frame.
         return;
     }
-    handOver(*current, currentNumber);
+    handOver(state, frames());
     if (!slept) {
         yieldToPage(); // the browser's turn, which the sleep would have given
     }
     yieldedSincePresent = false;
-    showPause(); // a key typed during the browser's turn may have ended a pause
 }
 
 void PageFrontEnd::handOver(const vga::State& state, uint64_t number) {
@@ -103,12 +122,7 @@ void PageFrontEnd::handOver(const vga::State& state, uint64_t number) {
         width = vga::TEXT_PIXEL_WIDTH;
         height = vga::TEXT_PIXEL_HEIGHT;
     }
-    uint8_t colours[256][3];
-    for (int i = 0; i < 256; ++i) {
-        for (int c = 0; c < 3; ++c) {
-            colours[i][c] = vga::expand6to8(state.dac[i * 3 + c]);
-        }
-    }
+    const vga::DacColours colours = vga::expandDac(state.dac);
     uint8_t* out = rgba;
     for (int i = 0; i < width * height; ++i, out += 4) {
         const uint8_t* colour = colours[indices[i]];
@@ -120,29 +134,38 @@ void PageFrontEnd::handOver(const vga::State& state, uint64_t number) {
     pagePresent(rgba, width, height, static_cast<double>(number));
 }
 
-void PageFrontEnd::takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) {
-    current = &state;
-    currentNumber = number;
-    if (number == options.freezeFrame) {
+void PageFrontEnd::frameTaken(const vga::State& state, uint64_t number) {
+    if (number == freezeFrame) {
         // Stop for good inside the call that records this frame: the canvas
         // keeps its screen and DAC.
         handOver(state, number);
         pageFreeze(static_cast<double>(number));
     }
-    if (!options.paced) {
-        // As fast as the page allows: one present and one yield per period.
-        if (now_ns() - lastYield_ns >= PERIOD_NS) {
-            handOver(state, number);
-            yieldToPage();
-        }
-        return;
+}
+
+void PageFrontEnd::seekArrived(uint64_t frameNumber, bool opening, int64_t took_ns) {
+    // The frame is on its way to the canvas; draw it now, so that a step
+    // shows at once.
+    handOver(vga::state(), frameNumber);
+    pageSeeked(static_cast<double>(frameNumber), static_cast<double>(took_ns) / 1e6);
+    if (opening && startCard) {
+        // The start card over the frame of at=: "Play from here" lets the
+        // show go on from it, as Pause again would.
+        pageWaitForStart("Play from here");
+        route(windowed::InputAction::of(windowed::InputAction::Kind::Pause));
     }
-    if (keys.pause().frameArrived()) {
-        pacing.stepped(*this);
-    } else {
-        pacing.frame(*this, kind, DetailLevel);
+}
+
+} // namespace web
+
+namespace web {
+
+void PageFrontEnd::seekGoesOn(uint64_t) {
+    // A seek of many frames (a few hundred thousand take seconds here): the
+    // browser has its turn now and then, so that the page stays alive.
+    if (windowed::now_ns() - lastYield_ns > 100'000'000) {
+        yieldToPage();
     }
-    pacing.hold(*this, keys.pause());
 }
 
 } // namespace web

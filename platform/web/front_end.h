@@ -1,58 +1,54 @@
-// The show on the page: the software VGA machine run by the recorder (so that
-// frames are numbered as intro-capture numbers them), paced by the desktop
-// core's pacing on performance.now(), its newest frame handed to the page to
-// draw at the next animation frame.
+// The show on the page: the windowed core's show (pacing on performance.now(),
+// keys with Pause and the steps, seeking, the key history), its newest frame
+// handed to the page to draw at the next animation frame.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-#include "platform/vga/recorder.h"
 #include "platform/vga/textscreen.h"
 #include "platform/web/address.h"
-#include "platform/windowed/key_router.h"
-#include "platform/windowed/pacing.h"
+#include "platform/windowed/windowed_show.h"
 
 namespace web {
 
-class PageFrontEnd : public vga::Recorder, private windowed::FrameHost {
+class PageFrontEnd : public windowed::WindowedShow {
   public:
-    explicit PageFrontEnd(const PageOptions& pageOptions)
-        : Recorder(pageOptions.keys, 0), options(pageOptions), pacing(pageOptions.speed, 0) {}
+    explicit PageFrontEnd(const PageOptions& pageOptions);
 
-    // Runs the show once from power-on; returns its exit code.
+    // Runs the show once from power-on (at the address's at=, the first
+    // time); returns its exit code.
     int play();
 
-    // A key pressed on the keyboard or on the on-screen keys (ignored when the
-    // address gives a key script).
-    void typeKey(uint8_t code);
-    // Pause and the step key (as in the desktop window).
-    void comfort(windowed::InputAction::Kind kind);
+    // A key press on the keyboard or on the page's buttons: keys for the
+    // show, Pause and the steps (nothing while the show is not running, nor
+    // while a seek runs it to its frame).
+    void input(const windowed::InputAction& action);
 
-  protected:
-    void takeFrame(uint64_t number, const vga::State& state, vga::FrameKind kind) override;
+    // While paused: the address's query that opens the page paused on this
+    // frame with the keys that led here ("keys=R:K,...&at=N", or "at=N"
+    // without keys). Empty while the show runs.
+    std::string moment() const;
 
   private:
-    void pollInput() override {}
-    // FrameHost: the page's clock, its sleep (which lets the browser run)
-    // and its present.
-    int64_t now_ns() override;
-    void sleepUntil_ns(int64_t deadline_ns) override;
-    void present() override;
-    void yieldToPage();
-    // Tells the page when Pause holds the show or lets it go on.
-    void showPause();
+    void draw(const vga::State& state) override;
+    void pollEvents() override {}       // the page's events come while it has its turn
+    void toggleFullscreen() override {} // the page's own
+    void screenshot(const vga::State&, uint64_t) override {} // the page's own
+    void showPaused(bool paused) override;
+    void frameTaken(const vga::State& state, uint64_t frameNumber) override;
+    void seekArrived(uint64_t frameNumber, bool opening, int64_t took_ns) override;
+    void seekGoesOn(uint64_t frameNumber) override;
+    void print(const char*, size_t) override {} // the text screen shows the hint
+
     // Converts the screen through the DAC into rgba and hands it to the page.
     void handOver(const vga::State& state, uint64_t number);
 
-    PageOptions options;
-    windowed::Pacing pacing;
-    windowed::KeyRouter keys;
-    const vga::State* current = nullptr;
-    uint64_t currentNumber = 0;
-    bool yieldedSincePresent = false;
-    int64_t lastYield_ns = 0;
+    uint64_t freezeFrame;
+    uint64_t openAt;
+    bool startCard; // the start card comes when the show stands on openAt
+    bool firstRun = true;
     bool running = false;
-    bool shownPaused = false;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
     uint8_t rgba[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT * 4] = {};
 };

@@ -10,15 +10,15 @@ struct NamedKey {
 
 // KeyboardEvent.key values with a code of their own, or none at all.
 constexpr NamedKey NAMED_KEYS[] = {
-    {"Pause", PAUSE_KEY},   {"F10", STEP_KEY},       {"Enter", 13},
-    {"Escape", 27},         {"Backspace", 8},        {"Tab", 9},
-    {"Delete", 127},        {"Shift", NO_KEY},       {"Control", NO_KEY},
-    {"Alt", NO_KEY},        {"AltGraph", NO_KEY},    {"Meta", NO_KEY},
-    {"OS", NO_KEY},         {"Super", NO_KEY},       {"Hyper", NO_KEY},
-    {"Fn", NO_KEY},         {"FnLock", NO_KEY},      {"CapsLock", NO_KEY},
-    {"NumLock", NO_KEY},    {"ScrollLock", NO_KEY},  {"Symbol", NO_KEY},
-    {"SymbolLock", NO_KEY}, {"ContextMenu", NO_KEY}, {"Dead", NO_KEY},
-    {"Process", NO_KEY},    {"Compose", NO_KEY},
+    {"Pause", PAUSE_KEY}, {"F10", STEP_KEY},      {"F9", STEP_BACK_KEY},
+    {"Enter", 13},        {"Escape", 27},         {"Backspace", 8},
+    {"Tab", 9},           {"Delete", 127},        {"Shift", NO_KEY},
+    {"Control", NO_KEY},  {"Alt", NO_KEY},        {"AltGraph", NO_KEY},
+    {"Meta", NO_KEY},     {"OS", NO_KEY},         {"Super", NO_KEY},
+    {"Hyper", NO_KEY},    {"Fn", NO_KEY},         {"FnLock", NO_KEY},
+    {"CapsLock", NO_KEY}, {"NumLock", NO_KEY},    {"ScrollLock", NO_KEY},
+    {"Symbol", NO_KEY},   {"SymbolLock", NO_KEY}, {"ContextMenu", NO_KEY},
+    {"Dead", NO_KEY},     {"Process", NO_KEY},    {"Compose", NO_KEY},
 };
 
 // Bytes of the UTF-8 character that starts with `lead`, or 0 if none does.

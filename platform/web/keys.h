@@ -12,12 +12,14 @@ namespace web {
 
 constexpr int NO_KEY = -1;
 // The desktop window's comforts, which never reach the show: Pause holds it
-// (or lets it go on), F10 steps one frame while it is held.
+// (or lets it go on), F10 steps one frame forward while it is held, F9 one
+// back (with Shift, 70 frames).
 constexpr int PAUSE_KEY = -2;
 constexpr int STEP_KEY = -3;
+constexpr int STEP_BACK_KEY = -4;
 
 // KeyboardEvent.key (UTF-8) and whether Ctrl was held: the code 0-255,
-// PAUSE_KEY, STEP_KEY or NO_KEY.
+// PAUSE_KEY, STEP_KEY, STEP_BACK_KEY or NO_KEY.
 int keyCode(std::string_view key, bool ctrl);
 
 } // namespace web

@@ -1,5 +1,6 @@
 // intro.html: the show in a browser. main() reads the page's address, waits
-// for Start on the start card (unless the address starts it at once), runs
+// for Start on the start card (unless the address starts it at once; with
+// at=N the card comes once the show stands on frame N), runs
 // the show and, once it has ended, waits for "play again" to run it anew from
 // power-on. The page (page.js) calls the web_* functions below.
 #include <emscripten.h>
@@ -13,6 +14,7 @@
 extern "C" {
 EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int modifiers);
 EMSCRIPTEN_KEEPALIVE void web_type(int code);
+EMSCRIPTEN_KEEPALIVE const char* web_moment();
 }
 
 namespace {
@@ -22,13 +24,18 @@ web::PageFrontEnd* frontEnd = nullptr;
 } // namespace
 
 // A key press (modifiers: bit 0 Ctrl, bit 1 Shift): types its code into the
-// show, or holds or steps it, and returns what keyCode made of it.
+// show, or holds or steps it (with Shift, the steps are 70 frames), and
+// returns what keyCode made of it.
 int web_key(const char* key, int modifiers) {
     const int code = web::keyCode(key, (modifiers & 1) != 0);
+    const int frames = (modifiers & 2) != 0 ? windowed::InputAction::SECOND_FRAMES
+                                            : windowed::InputAction::STEP_FRAMES;
     if (frontEnd != nullptr && code == web::PAUSE_KEY) {
-        frontEnd->comfort(windowed::InputAction::Kind::Pause);
+        frontEnd->input(windowed::InputAction::of(windowed::InputAction::Kind::Pause));
     } else if (frontEnd != nullptr && code == web::STEP_KEY) {
-        frontEnd->comfort(windowed::InputAction::Kind::Step);
+        frontEnd->input(windowed::InputAction::step(frames));
+    } else if (frontEnd != nullptr && code == web::STEP_BACK_KEY) {
+        frontEnd->input(windowed::InputAction::step(-frames));
     } else if (code != web::NO_KEY) {
         web_type(code);
     }
@@ -37,8 +44,16 @@ int web_key(const char* key, int modifiers) {
 
 void web_type(int code) {
     if (frontEnd != nullptr && code >= 0 && code <= 255) {
-        frontEnd->typeKey(static_cast<uint8_t>(code));
+        frontEnd->input(windowed::InputAction::key(static_cast<uint8_t>(code)));
     }
+}
+
+// While paused, the query of the address that opens the page on this frame
+// with the keys that led here ("keys=...&at=N"); "" while the show runs.
+const char* web_moment() {
+    static std::string query;
+    query = frontEnd != nullptr ? frontEnd->moment() : std::string{};
+    return query.c_str();
 }
 
 int main() {
@@ -54,10 +69,12 @@ int main() {
     static web::PageFrontEnd show(options);
     frontEnd = &show;
     // The start card first, unless the address asks for the show at once:
-    // Start is what typing INTRO at the PC's prompt is.
+    // Start is what typing INTRO at the PC's prompt is. With at=, the show
+    // opens paused on its frame, and the card ("Play from here") comes up
+    // over it (PageFrontEnd::seekArrived).
     if (options.startAtOnce) {
         pageBegin();
-    } else {
+    } else if (options.at == 0) {
         pageWaitForStart("Start");
     }
     for (;;) {

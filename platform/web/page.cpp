@@ -35,7 +35,20 @@ EM_JS(void, pageYield, (), {
     });
 });
 
-EM_JS(void, pagePaused, (int paused), { pageSetState('paused', paused); });
+EM_JS(void, pagePaused, (int paused), {
+    pageSetState('paused', paused);
+    if (!paused) {
+        // A moment's address belongs to the frame it was made on.
+        document.getElementById('moment').hidden = true;
+        document.body.removeAttribute('data-moment');
+        document.body.removeAttribute('data-moment-copied');
+    }
+});
+
+EM_JS(void, pageSeeked, (double frame, double ms), {
+    pageSetState('seek-frame', frame);
+    pageSetState('seek-ms', ms.toFixed(2));
+});
 
 EM_JS(void, pageEnded, (int code, double frames), {
     pageDraw();

@@ -21,6 +21,8 @@ void pageFreeze(double frame);
 void pageYield();
 // Pause holds the show (1) or lets it go on (0).
 void pagePaused(int paused);
+// A seek (a step while paused, at=) has reached `frame` in `ms` milliseconds.
+void pageSeeked(double frame, double ms);
 // The show ended with `code` after `frames` recorded frames.
 void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();

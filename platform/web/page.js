@@ -289,6 +289,61 @@ function pageRepeating(button) {
   });
 }
 
+// How long the address "link to this moment" makes can get. Up to 8,000
+// characters the moment goes into the query (?keys=...&at=N): what web
+// servers take in a request's first line by default (Apache 8,190 bytes,
+// nginx 8 KB). A longer one goes after '#', which never travels to the
+// server, up to 1,000,000 characters, within every engine's own limit on an
+// address (Firefox 1 MB, the smallest); a longer one still is not made.
+var MOMENT_QUERY_LIMIT = 8000;
+var MOMENT_ADDRESS_LIMIT = 1000000;
+
+// While paused: an address that opens the page paused on this frame with the
+// keys that led here (keys= and at=), shown beside the controls and put into
+// the clipboard.
+function pageLinkMoment() {
+  if (page.state !== 'running' || !runtimeInitialized) {
+    return;
+  }
+  var query = UTF8ToString(_web_moment());
+  var box = document.getElementById('moment');
+  var text = document.getElementById('moment-text');
+  var field = document.getElementById('moment-address');
+  box.hidden = false;
+  field.hidden = true;
+  if (query === '') {
+    text.textContent = 'Pause the show first: the link is to the frame it stands on.';
+    return;
+  }
+  var base = location.href.split(/[?#]/)[0];
+  var address = base + '?' + query;
+  var label = 'the address of this moment';
+  if (address.length > MOMENT_QUERY_LIMIT) {
+    address = base + '#' + query; // past a server's limit: after '#'
+    label = 'the address of this moment (its keys after "#", too long to reach a server)';
+  }
+  if (address.length > MOMENT_ADDRESS_LIMIT) {
+    text.textContent = 'This moment needs an address of ' + address.length.toLocaleString('en') +
+      ' characters, more than the ' + MOMENT_ADDRESS_LIMIT.toLocaleString('en') +
+      ' a browser takes, so no link is made: too many keys were typed before it. ' +
+      'A screenshot keeps the picture.';
+    pageSetState('moment', 'too-long');
+    return;
+  }
+  field.value = address;
+  field.hidden = false;
+  pageSetState('moment', address);
+  text.textContent = label.charAt(0).toUpperCase() + label.slice(1) + ':';
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(address).then(function () {
+      text.textContent = 'Copied to the clipboard, ' + label + ':';
+      pageSetState('moment-copied', 1);
+    }, function () {
+      text.textContent = 'The address of this moment (copy it from here):';
+    });
+  }
+}
+
 function pageSetUp() {
   page.view = document.getElementById('view');
   page.canvas = document.getElementById('screen');
@@ -335,6 +390,7 @@ function pageSetUp() {
   }
   fullscreen.addEventListener('click', pageToggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', pageScreenshot);
+  document.getElementById('link-moment').addEventListener('click', pageLinkMoment);
   var buttons = document.querySelectorAll('#controls button[data-code], #controls button[data-key]');
   for (var i = 0; i < buttons.length; ++i) {
     (function (button) {
@@ -347,7 +403,7 @@ function pageSetUp() {
       }
     })(buttons[i]);
   }
-  var others = document.querySelectorAll('#fullscreen, #screenshot');
+  var others = document.querySelectorAll('#fullscreen, #screenshot, #link-moment');
   for (var j = 0; j < others.length; ++j) {
     others[j].addEventListener('pointerdown', function (event) { event.preventDefault(); });
   }

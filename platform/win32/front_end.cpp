@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/files.h"
+#include "platform/files/outputs.h"
 #include "platform/win32/png.h"
 #include "platform/windowed/screenshot.h"
 
@@ -95,7 +95,7 @@ void FrontEnd::pollEvents() {
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, prepareFolder,
+    windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
                              [&state](const std::string& path, std::string& error) {
                                  return writeFramePng(path, state, error);
                              });

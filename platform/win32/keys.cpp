@@ -63,8 +63,9 @@ InputAction keyDown(uint64_t vk, uint64_t lParam, KeyContext context) {
         comfort.kind = InputAction::Kind::Pause;
     } else if (vk == KEY_F12 || (context.ctrl && vk == KEY_F5)) {
         comfort.kind = InputAction::Kind::Screenshot;
-    } else if (vk == KEY_F10) {
-        return InputAction::of(InputAction::Kind::Step);
+    } else if (vk == KEY_F10 || vk == KEY_F9) {
+        const int frames = context.shift ? InputAction::SECOND_FRAMES : InputAction::STEP_FRAMES;
+        return InputAction::step(vk == KEY_F10 ? frames : -frames);
     }
     if (comfort.kind != InputAction::Kind::None) {
         return repeat ? InputAction{} : comfort;

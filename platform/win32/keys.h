@@ -6,7 +6,8 @@
 // from WM_CHAR too; Delete 127 and 0 for keys with no ASCII code (cursor and
 // function keys) from WM_KEYDOWN; nothing for a modifier alone. Held keys
 // repeat, a code per repeat. The window's own keys, as in the Linux window:
-// Alt+Enter and F11 toggle fullscreen, Pause holds the show, F10 steps it,
+// Alt+Enter and F11 toggle fullscreen, Pause holds the show, F10 and F9 step
+// it forward and back (with Shift by 70 frames),
 // F12 and Ctrl+F5 ask for a screenshot (the toggles and the screenshot once a
 // press, the step repeats). A key-down is the start of a press (marked
 // `press`); the WM_CHAR it brings belongs to the same press.
@@ -33,6 +34,7 @@ constexpr uint32_t KEY_PAUSE = 0x13;  // VK_PAUSE
 constexpr uint32_t KEY_DELETE = 0x2E; // VK_DELETE
 constexpr uint32_t KEY_F4 = 0x73;     // VK_F4
 constexpr uint32_t KEY_F5 = 0x74;     // VK_F5
+constexpr uint32_t KEY_F9 = 0x78;     // VK_F9
 constexpr uint32_t KEY_F10 = 0x79;    // VK_F10
 constexpr uint32_t KEY_F11 = 0x7A;    // VK_F11
 constexpr uint32_t KEY_F12 = 0x7B;    // VK_F12
@@ -46,6 +48,7 @@ constexpr uint32_t KEY_REPEAT_BIT = 1u << 30;
 struct KeyContext {
     bool typesCharacter = false; // a WM_CHAR follows (MapVirtualKey's answer)
     bool ctrl = false;           // Ctrl is held (GetKeyState)
+    bool shift = false;          // Shift is held (GetKeyState)
 };
 
 // One window message.

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/files.h"
+#include "platform/files/outputs.h"
+#include "platform/files/quote.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #include "platform/windowed/options.h"
@@ -75,7 +76,7 @@ bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) 
         }
         const std::string value = i + 1 < args.size() ? args[i + 1] : "";
         if (!vga::parseDecimal(value, UINT64_MAX, freeze) || freeze == 0) {
-            error = "--freeze needs a frame number from 1, not '" + value + "'";
+            error = "--freeze needs a frame number from 1, not " + files::inQuotes(value);
             return false;
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
-    if (!options.record.empty() && !win32::canWrite(options.record, error)) {
+    if (!options.record.empty() && !files::canWrite(options.record, error)) {
         std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
         return 1;
     }
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
                              cpuSeconds() - cpuStart);
     }
     if (!options.record.empty()) {
-        if (win32::writeWholeFile(options.record, show.keyLog().script(), error)) {
+        if (files::writeWholeFile(options.record, show.keyLog().script(), error)) {
             std::fprintf(stderr, "intro: %zu keys recorded in %s\n", show.keyLog().entries().size(),
                          options.record.c_str());
         } else {

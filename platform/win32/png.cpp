@@ -4,9 +4,10 @@
 #include <wincodec.h>
 #include <windows.h>
 
+#include "platform/files/outputs.h"
+#include "platform/files/system_message_win32.h"
 #include "platform/vga/dac.h"
 #include "platform/vga/textscreen.h"
-#include "platform/win32/files.h"
 
 namespace win32 {
 namespace {
@@ -31,7 +32,7 @@ template <typename T> class Com {
 };
 
 std::string failed(const char* what, HRESULT result) {
-    return std::string(what) + ": " + systemMessage(static_cast<DWORD>(result));
+    return std::string(what) + ": " + files::systemMessage(static_cast<DWORD>(result));
 }
 
 // The imaging factory, made on the first screenshot and kept for the run
@@ -156,7 +157,7 @@ bool writeFramePng(const std::string& path, const vga::State& state, std::string
         error = path + ": " + error;
         return false;
     }
-    return writeWholeFile(path, png, error);
+    return files::writeWholeFile(path, png, error);
 }
 
 } // namespace win32

@@ -11,8 +11,8 @@ namespace win32 {
 static_assert(MSG_CLOSE == WM_CLOSE && MSG_KEYDOWN == WM_KEYDOWN && MSG_CHAR == WM_CHAR &&
               MSG_SYSKEYDOWN == WM_SYSKEYDOWN && MSG_SYSCHAR == WM_SYSCHAR);
 static_assert(KEY_RETURN == VK_RETURN && KEY_PAUSE == VK_PAUSE && KEY_DELETE == VK_DELETE &&
-              KEY_F4 == VK_F4 && KEY_F5 == VK_F5 && KEY_F10 == VK_F10 && KEY_F11 == VK_F11 &&
-              KEY_F12 == VK_F12);
+              KEY_F4 == VK_F4 && KEY_F5 == VK_F5 && KEY_F9 == VK_F9 && KEY_F10 == VK_F10 &&
+              KEY_F11 == VK_F11 && KEY_F12 == VK_F12);
 
 namespace {
 
@@ -104,6 +104,7 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         KeyContext context;
         context.typesCharacter = MapVirtualKeyW(static_cast<UINT>(wParam), MAPVK_VK_TO_CHAR) != 0;
         context.ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+        context.shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         queue(mapMessage(message, wParam, static_cast<uint64_t>(lParam), context));
         if (message == WM_SYSKEYDOWN && wParam == VK_F4) {
             break; // Alt+F4: the system sends WM_CLOSE

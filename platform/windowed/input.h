@@ -13,7 +13,7 @@ struct InputAction {
         ToggleFullscreen, // Alt+Enter or F11, first press only (no repeats)
         Close,            // the window is asked to close
         Pause,            // the Pause key: hold the show (or let it go on)
-        Step,             // while paused: one frame forward
+        Step,             // while paused: `frames` frames forward (or back, if negative)
         Screenshot        // write the frame on screen as a picture
     };
     static constexpr int MAX_CODES = 32; // SDL's text input carries at most 31 bytes
@@ -24,6 +24,11 @@ struct InputAction {
     bool press = false;
     int count = 0;
     uint8_t codes[MAX_CODES] = {};
+    int frames = 0; // Step: how far
+
+    // Steps: F10 and F9 one frame, with Shift a second of the retrace rate.
+    static constexpr int STEP_FRAMES = 1;
+    static constexpr int SECOND_FRAMES = 70;
 
     // A key press that carries its code for the queue (Enter, Escape, a
     // cursor key; a browser's keydown).
@@ -33,6 +38,13 @@ struct InputAction {
         action.press = true;
         action.count = 1;
         action.codes[0] = code;
+        return action;
+    }
+    // A step while paused: `count` frames forward, or back if negative.
+    static InputAction step(int count) {
+        InputAction action;
+        action.kind = Kind::Step;
+        action.frames = count;
         return action;
     }
     // An action that carries no codes (a toggle, a close, a comfort key).

@@ -11,7 +11,26 @@ bool KeyRouter::type(uint8_t code) {
         return false; // a full BIOS queue drops the key: the show never gets it
     }
     keyLog.add(frame, code);
+    replayed = keyLog.size();
     return true;
+}
+
+bool KeyRouter::keyboardTypes() const {
+    // Once the window is closing, typed keys would only take the room the
+    // closing key needs; a script types until its last key; where the show
+    // is run again, its history types.
+    return !closeRequested && !(playing && !script.done()) && replayed == keyLog.size();
+}
+
+void KeyRouter::resumed() {
+    if (!inThePast()) {
+        return;
+    }
+    // Played on from here: what the show had received after this frame is
+    // forgotten, a script with it, and the keyboard plays.
+    keyLog.truncate(replayed);
+    liveFrom = frame;
+    playing = false;
 }
 
 KeyRouter::Outcome KeyRouter::act(const InputAction& action) {
@@ -22,15 +41,14 @@ KeyRouter::Outcome KeyRouter::act(const InputAction& action) {
         // The press that ends a pause is the keyboard BIOS's, with its text.
         if (typing && pauseState.otherKey()) {
             swallowing = true;
+            resumed();
         }
     }
     switch (action.kind) {
     case InputAction::Kind::None:
         break;
     case InputAction::Kind::Keys:
-        // Once the window is closing, typed keys would only take the room
-        // the closing key needs.
-        if (!swallowing && !closeRequested && !playing) {
+        if (!swallowing && keyboardTypes()) {
             for (int i = 0; i < action.count; ++i) {
                 type(action.codes[i]);
             }
@@ -39,10 +57,13 @@ KeyRouter::Outcome KeyRouter::act(const InputAction& action) {
     case InputAction::Kind::ToggleFullscreen:
         return Outcome::ToggleFullscreen;
     case InputAction::Kind::Pause:
-        pauseState.pauseKey();
+        // A closing show is not held: it fades out.
+        if (!closeRequested && pauseState.pauseKey()) {
+            resumed();
+        }
         break;
     case InputAction::Kind::Step:
-        pauseState.stepKey();
+        pauseState.stepKey(action.frames);
         break;
     case InputAction::Kind::Screenshot:
         return Outcome::Screenshot;
@@ -51,7 +72,9 @@ KeyRouter::Outcome KeyRouter::act(const InputAction& action) {
             return Outcome::Abandon;
         }
         closeRequested = true;
-        pauseState.otherKey(); // a held show could not fade out
+        if (pauseState.otherKey()) { // a held show could not fade out
+            resumed();
+        }
         service();
         break;
     }
@@ -71,12 +94,34 @@ void KeyRouter::play(std::vector<vga::KeyPress> keys) {
     playing = true;
 }
 
+void KeyRouter::reached(uint64_t number) {
+    frame = number;
+}
+
 void KeyRouter::afterFrame(uint64_t number) {
     frame = number;
+    // Run again: the history's keys, as the show received them.
+    while (replayed < keyLog.size() && keyLog[replayed].afterFrame <= number) {
+        vga::typeKey(keyLog[replayed++].ascii);
+    }
+    const bool firstTime = number >= liveFrom;
     if (playing) {
-        script.typeDue(number, [this](uint8_t code) { type(code); });
+        script.typeDue(number, [this, firstTime](uint8_t code) {
+            if (firstTime) {
+                type(code); // else it is in the history, if it fitted
+            }
+        });
+    }
+    if (firstTime) {
+        liveFrom = number + 1;
     }
     service();
+}
+
+void KeyRouter::rewind() {
+    frame = 0;
+    replayed = 0;
+    script.rewind();
 }
 
 } // namespace windowed

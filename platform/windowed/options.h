@@ -21,6 +21,9 @@ struct DisplayOptions {
 // as help2man makes a man page's SYNOPSIS of it.
 constexpr const char* USAGE = "[OPTION]...";
 
+// --at takes frames 1 to this: a seek there takes a few seconds.
+constexpr uint64_t MAX_AT_FRAME = 1'000'000;
+
 // What --help prints after the usage line.
 constexpr const char* HELP =
     "The QEX intro in a window.\n"
@@ -34,9 +37,13 @@ constexpr const char* HELP =
     "                      fast as this machine allows\n"
     "  --keys R:K,...|@FILE\n"
     "                      play a key script (as intro-capture --keys) instead of the\n"
-    "                      keyboard's keys; the window's own keys still work\n"
-    "  --record FILE       write every key the show received as a key script when it\n"
-    "                      ends: intro-capture --keys @FILE replays the run frame for frame\n"
+    "                      keyboard's keys, until its last key; the window's own keys\n"
+    "                      still work\n"
+    "  --at N              open paused on frame N (1-1000000, as intro-capture numbers\n"
+    "                      them) of the run, with the keys of --keys if given\n"
+    "  --record FILE       write the keys of the run as finally played as a key script\n"
+    "                      when it ends: intro-capture --keys @FILE replays it frame for\n"
+    "                      frame\n"
     "  --shots DIR         the folder for screenshots (created if missing); default .\n"
     "  --stats             print frames and presents per second, their spread and CPU\n"
     "                      time at the end\n"
@@ -47,9 +54,11 @@ constexpr const char* HELP =
     "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
     "(a second close at once).\n"
     "The window's own keys, which never reach the show: Pause holds the show until the\n"
-    "next key press (which is swallowed); F10 while paused: one frame forward; F12 or\n"
-    "Ctrl+F5: screenshot DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes\n"
-    "it; F11 or Alt+Enter: fullscreen.\n";
+    "next key press (which is swallowed); while paused, F10 one frame forward, F9 one\n"
+    "back, with Shift 70 frames (held, they repeat; going on after a step back forgets\n"
+    "the keys typed after that frame); F12 or Ctrl+F5: screenshot\n"
+    "DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes it; F11 or\n"
+    "Alt+Enter: fullscreen.\n";
 
 struct Options {
     DisplayOptions display;
@@ -59,6 +68,7 @@ struct Options {
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard
     std::vector<vga::KeyPress> keys;
+    uint64_t at = 0; // --at: open paused on this frame; 0: from the start
     bool help = false;
     bool version = false;
 };

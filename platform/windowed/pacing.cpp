@@ -50,7 +50,7 @@ bool parseSpeed(const std::string& text, LoopSpeed& speed) {
 
 void Pacing::frame(FrameHost& host, vga::FrameKind kind, uint8_t detailLevel) {
     const int64_t now = host.now_ns();
-    if (kind == vga::FrameKind::Retrace) {
+    if (kind == vga::FrameKind::Retrace && speed.pacedRetraces) {
         // Paced: the show waits for this retrace; sleep to its tick.
         loopRunning = false;
         const int64_t at = grid.retrace(now);
@@ -58,7 +58,7 @@ void Pacing::frame(FrameHost& host, vga::FrameKind kind, uint8_t detailLevel) {
             host.sleepUntil_ns(at);
         }
         host.present();
-    } else if (speed.unlimited) {
+    } else if (speed.unlimited || kind == vga::FrameKind::Retrace) {
         // Unpaced and unlimited: the window shows one frame per tick.
         if (grid.keyCheck(now)) {
             host.present();

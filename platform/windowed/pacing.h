@@ -35,6 +35,10 @@ constexpr uint64_t MAX_SPEED_FPS = 10'000'000;
 
 struct LoopSpeed {
     bool unlimited = false; // --speed max
+    // false: the frames where the show waits for the retrace run as fast as
+    // the machine allows too, presented once per tick (the page's pace=0,
+    // for tests).
+    bool pacedRetraces = true;
     // The rate at detail levels 0 and 1, in thousandths of a frame a second.
     uint64_t rate_mfps[2] = {PERIOD_RATE_LEVEL0_MFPS, PERIOD_RATE_LEVEL1_MFPS};
 };

@@ -55,6 +55,13 @@ void printStats(const RunStats& stats, double seconds, double cpuSeconds) {
                      static_cast<double>(late.quantile_ns(0.99)) / 1e3,
                      static_cast<double>(late.max_ns()) / 1e3);
     }
+    if (stats.seeks != 0) {
+        const IntervalStats& seek = stats.seekTime;
+        std::fprintf(stderr, "seeks: %llu, %llu frames run through, ms: mean %.2f max %.2f\n",
+                     static_cast<unsigned long long>(stats.seeks),
+                     static_cast<unsigned long long>(stats.seekFrames), seek.mean_ns() / 1e6,
+                     static_cast<double>(seek.max_ns()) / 1e6);
+    }
     std::fprintf(stderr, "cpu: %.2f s in %.2f s (%.1f %%)\n", cpuSeconds, seconds,
                  100.0 * cpuSeconds / seconds);
 }

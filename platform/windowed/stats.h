@@ -24,6 +24,12 @@ struct RunStats {
     int64_t lastLoopFrame_ns = 0;
     bool lastFrameUnpaced = false;
     int64_t lastPresent_ns = 0;
+    // Seeks (the steps while paused, --at): how many, the frames they ran
+    // through unpresented, and how long each took from the key to the
+    // present of its frame.
+    uint64_t seeks = 0;
+    uint64_t seekFrames = 0;
+    IntervalStats seekTime;
 
     // Unpaced loop frames per second over the unpaced stretches; 0 before
     // two unpaced frames in a row.

@@ -1,8 +1,15 @@
-// The show on the software VGA machine in a window of any toolkit: numbers
-// its frames, paces them (Pacing, on the platform's now_ns and sleepUntil_ns),
-// routes the window's input (KeyRouter: keys, Pause and step, close requests,
-// a key script to play) and keeps the --stats figures. A front end supplies
-// the drawing and the window's events (the SDL window, intro.exe).
+// The show on the software VGA machine in a window of any toolkit or in the
+// page: numbers its frames, paces them (Pacing, on the platform's now_ns and
+// sleepUntil_ns), routes the window's input (KeyRouter: keys, Pause and the
+// steps, close requests, a key script to play) and keeps the --stats
+// figures. A front end supplies the drawing and the window's events (the SDL
+// window, intro.exe, the web page).
+//
+// Seeking: the show is deterministic, so frame N of a run is reached by
+// running the show again from power-on with the keys of the run's history,
+// unpaced and unpresented, up to frame N (forward, it simply runs on to it
+// unpresented). The frame reached is presented and held as by Pause. The
+// steps back (F9) and forward (F10) while paused, and --at, are seeks.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +25,23 @@ namespace windowed {
 class WindowedShow : public vga::Listener, private FrameHost {
   public:
     // As the windowed front ends' command line says (speed, stats, a key
-    // script to play).
+    // script to play, the frame to open at).
     explicit WindowedShow(const Options& commandLine);
 
-    // Runs the show once; returns its exit code (0 also when a second close
-    // request abandoned it).
-    int run();
+    // Runs the show once, opened paused on frame `at` if not 0 (--at);
+    // returns its exit code (0 also when a second close request abandoned
+    // it).
+    int run() { return run(options.at); }
+    int run(uint64_t at);
     const RunStats& stats() const { return runStats; }
-    // Every key the show received, after which frame.
+    // Every key the show received, after which frame: the run as it was
+    // finally played.
     const KeyLog& keyLog() const { return keys.log(); }
+    // The frame the show has reached (as intro-capture numbers them).
+    uint64_t frames() const { return frameNumber; }
+    bool paused() const { return keys.pause().paused(); }
+    // A seek is running the show to its frame.
+    bool seeking() const { return seekTarget != 0; }
 
   protected:
     // The front end's part. Shows the frame in the window.
@@ -36,20 +51,39 @@ class WindowedShow : public vga::Listener, private FrameHost {
     virtual void toggleFullscreen() = 0;
     virtual void screenshot(const vga::State& state, uint64_t frameNumber) = 0;
     virtual void showPaused(bool paused) = 0;
-    // Each frame of the machine, numbered from 1, before it is paced.
+    // Each frame that is shown, numbered from 1, before it is paced (not the
+    // frames a seek runs through); keys routed here are typed after it.
     virtual void frameTaken(const vga::State& state, uint64_t frameNumber) {
         (void)state;
         (void)frameNumber;
     }
+    // The show stands on the frame a seek was for, about to be held there
+    // (presented already); the seek took took_ns from the key. `opening`:
+    // the seek of --at.
+    virtual void seekArrived(uint64_t frameNumber, bool opening, int64_t took_ns) {
+        (void)frameNumber;
+        (void)opening;
+        (void)took_ns;
+    }
+
+    // A long seek is under way: called every SEEK_SLICE frames it runs
+    // through (a page gives the browser its turn here).
+    static constexpr uint64_t SEEK_SLICE = 16'384;
+    virtual void seekGoesOn(uint64_t frameNumber) { (void)frameNumber; }
 
     // What one window event means, acted on.
     void route(const InputAction& action);
+    KeyRouter& keyRouter() { return keys; }
 
     const Options options;
 
   private:
     void frame(const vga::State& state, vga::FrameKind kind) final;
     void print(const char* bytes, size_t count) override;
+    // Holds the show while paused; a step there starts a seek (back: the run
+    // is stopped and begun again from power-on).
+    void holdWhilePaused();
+    void seekTo(uint64_t target);
 
     int64_t now_ns() final { return windowed::now_ns(); }
     void sleepUntil_ns(int64_t deadline_ns) final;
@@ -60,6 +94,12 @@ class WindowedShow : public vga::Listener, private FrameHost {
     RunStats runStats;
     const vga::State* current = nullptr; // the frame being shown
     uint64_t frameNumber = 0;
+    uint64_t seekTarget = 0;     // the frame a seek runs to; 0: none
+    int64_t seekStart_ns = 0;    // when it was asked for
+    bool opening = false;        // the seek is --at's
+    bool runAgain = false;       // the run was stopped to seek back
+    uint64_t printedEver = 0;    // bytes printed by the runs so far
+    uint64_t printedThisRun = 0; // and by this run
     bool shownPaused = false;
     bool abandon = false;
 };

@@ -12,6 +12,8 @@
 #include "platform/headless/pass.h"
 #include "platform/vga/recorder.h"
 #include "scroller/scroller.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
 #include "window/pages.h"
 #include "window/transitions.h"
 
@@ -129,28 +131,26 @@ TEST(Ending, CapturesThatWouldNeverEndAreRefused) {
     }
 }
 
-std::string runTool(const std::string& args, int& code) {
-    std::FILE* p = ::popen((std::string(INTRO_CAPTURE) + " " + args + " 2>&1").c_str(), "r");
-    std::string out;
-    char buffer[512];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) {
-        out.append(buffer, n);
-    }
-    const int status = ::pclose(p);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+// intro-capture's standard output and error, one after the other.
+std::string runTool(const std::vector<std::string>& args, int& code) {
+    std::vector<std::string> argv = {INTRO_CAPTURE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const testing_support::Ran ran = testing_support::run(argv);
+    code = ran.code;
+    return ran.out + ran.err;
 }
 
 TEST(Ending, ToolRefusesAnEndlessCaptureAndShowsItsVersion) {
     int code = 0;
-    const std::string dir = ::testing::TempDir() + "intro-endless";
-    const std::string refused = runTool("--out " + dir, code);
+    const testing_support::TempFolder folder("intro-endless");
+    const std::string dir = folder.string() + "/frames";
+    const std::string refused = runTool({"--out", dir}, code);
     EXPECT_EQ(code, 2) << refused;
     EXPECT_NE(refused.find("--pass"), std::string::npos) << refused;
     EXPECT_EQ(refused.find("Hint"), std::string::npos) << "the show did not start";
     EXPECT_FALSE(std::filesystem::exists(dir)) << "nothing written";
 
-    const std::string version = runTool("--version", code);
+    const std::string version = runTool({"--version"}, code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(version, "intro-capture " INTRO_VERSION "\n");
 }

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,8 +24,8 @@
 #include "scroller/scroller.h"
 #include "shell/show.h"
 #include "support/capture.h"
-
-extern char** environ;
+#include "support/process.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +45,7 @@ std::vector<std::string> listFolder(const fs::path& folder) {
     return names;
 }
 
-constexpr int RUN_TIMEOUT_MS = 120000;
+constexpr double RUN_TIMEOUT_S = 120;
 
 struct ToolRun {
     int exitCode = -1;
@@ -56,62 +55,19 @@ struct ToolRun {
 
 class Tool : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char name[] = "/tmp/intro-capture-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        work = name;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(work, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(work, ec);
-    }
-
     // Runs intro-capture with `args` in `cwd` (the work folder by default).
+    // A run that should have ended long ago is a fault of its own.
     ToolRun run(const std::vector<std::string>& args, const fs::path& cwd = {}) {
-        const fs::path outFile = work / ".stdout", errFile = work / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        const fs::path dir = cwd.empty() ? work : cwd;
-        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(INTRO_CAPTURE));
-        for (const auto& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ToolRun result;
-        const int spawned =
-            posix_spawn(&pid, INTRO_CAPTURE, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << INTRO_CAPTURE << ": " << std::strerror(spawned);
-            return result;
-        }
-        // A run that should have ended long ago is a fault of its own.
-        int status = 0;
-        for (int waited_ms = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
-            if (waited_ms == RUN_TIMEOUT_MS) {
-                ADD_FAILURE() << "intro-capture still running after " << RUN_TIMEOUT_MS << " ms";
-                ::kill(pid, SIGKILL);
-            }
-            ::usleep(10000);
-        }
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = readFile(outFile);
-        result.err = readFile(errFile);
-        fs::remove(outFile);
-        fs::remove(errFile);
-        return result;
+        std::vector<std::string> argv = {INTRO_CAPTURE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const testing_support::Ran ran =
+            testing_support::run(argv, RUN_TIMEOUT_S, {}, (cwd.empty() ? work : cwd).string());
+        EXPECT_NE(ran.code, -1) << "intro-capture still running after " << RUN_TIMEOUT_S << " s";
+        return ToolRun{ran.code, ran.out, ran.err};
     }
 
-    fs::path work;
+    const testing_support::TempFolder folder{"intro-capture-test"};
+    const fs::path work = folder.path();
 };
 
 std::string hintBytes() {
@@ -305,28 +261,18 @@ TEST_F(Tool, FramesAreIndexedPngsOfTheScreenAndTheDac) {
 TEST_F(Tool, InterruptedRunLeavesOnlyWholeFrames) {
     const fs::path out = work / "f";
     const std::string outArg = out.string();
-    char* argv[] = {const_cast<char*>(INTRO_CAPTURE),  const_cast<char*>("--out"),
-                    const_cast<char*>(outArg.c_str()), const_cast<char*>("--keys"),
-                    const_cast<char*>("100000:27"),    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, INTRO_CAPTURE, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    testing_support::Child child =
+        testing_support::start({INTRO_CAPTURE, "--out", outArg, "--keys", "100000:27"}, {}, "", "");
     // The ending key is far away: the run is stopped long before.
-    for (int waited_ms = 0; waited_ms < RUN_TIMEOUT_MS; waited_ms += 5) {
+    for (int waited_ms = 0; waited_ms < RUN_TIMEOUT_S * 1000; waited_ms += 5) {
         std::error_code ec;
         if (fs::exists(out / headless::frameFileName(150), ec)) {
             break;
         }
         ::usleep(5000);
     }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    testing_support::sendSignal(child, SIGTERM);
+    EXPECT_EQ(testing_support::finish(child, RUN_TIMEOUT_S), 128 + SIGTERM);
     const auto names = listFolder(out);
     ASSERT_GE(names.size(), 150u);
     for (size_t i = 0; i < names.size(); ++i) {

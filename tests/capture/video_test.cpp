@@ -10,6 +10,7 @@
 #include "platform/headless/video.h"
 #include "support/image.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 using namespace testing_support;
 
@@ -150,7 +151,8 @@ TEST(Video, Mp4HasEveryFrameAtTheRetraceRateAndMatchesThePngFrames) {
     if (!haveFfmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
-    const std::string dir = tempDir("intro-video");
+    const TempFolder folder("intro-video");
+    const std::string dir = folder.string();
     const std::string video = dir + "/show.mp4";
     Child tool = start({INTRO_CAPTURE, "--video", video, "--video-size", "640x480", "--out",
                         dir + "/frames", "--keys", "200:27"},
@@ -192,7 +194,8 @@ TEST(Video, WebmAndGifByTheirNames) {
     if (!haveFfmpeg()) {
         GTEST_SKIP() << "ffmpeg is not installed";
     }
-    const std::string dir = tempDir("intro-video-formats");
+    const TempFolder folder("intro-video-formats");
+    const std::string dir = folder.string();
     Child webm = start({INTRO_CAPTURE, "--video", dir + "/show.webm", "--video-size", "320x240",
                         "--frames", "140"},
                        {}, dir, "webm");
@@ -218,7 +221,8 @@ TEST(Video, WebmAndGifByTheirNames) {
 }
 
 TEST(Video, NoFfmpegIsAClearErrorAndNoFile) {
-    const std::string dir = tempDir("intro-video-missing");
+    const TempFolder folder("intro-video-missing");
+    const std::string dir = folder.string();
     Child tool = start({INTRO_CAPTURE, "--video", dir + "/show.mp4", "--frames", "10"},
                        {"PATH=" + dir + "/nowhere"}, dir, "capture");
     EXPECT_NE(finish(tool, 60), 0);
@@ -229,7 +233,8 @@ TEST(Video, NoFfmpegIsAClearErrorAndNoFile) {
 }
 
 TEST(Video, AFailedEncodeLeavesNothingUnderTheName) {
-    const std::string dir = tempDir("intro-video-failed");
+    const TempFolder folder("intro-video-failed");
+    const std::string dir = folder.string();
     const std::string bin = dir + "/bin";
     std::filesystem::create_directory(bin);
     // An ffmpeg that writes part of its output, stops reading and fails.
@@ -271,7 +276,8 @@ TEST(Video, AFailedEncodeLeavesNothingUnderTheName) {
 }
 
 TEST(Video, BadOptionsAreUsageErrors) {
-    const std::string dir = tempDir("intro-video-options");
+    const TempFolder folder("intro-video-options");
+    const std::string dir = folder.string();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--video", dir + "/show.avi"},
           std::vector<std::string>{"--video", dir + "/show.mp4", "--video-size", "641x480"}}) {

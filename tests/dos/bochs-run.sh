@@ -23,7 +23,7 @@ done
   || { echo "SKIP: Bochs's X display (bochs-x) is not installed"; exit 77; }
 
 work=$(mktemp -d)
-source "$here/xvfb.sh"
+source "$here/../../scripts/lib/xvfb.sh"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 
 dd if=/dev/zero of="$work/floppy.img" bs=512 count=2880 status=none

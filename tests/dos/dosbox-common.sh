@@ -1,5 +1,7 @@
 # Sourced by the DOSBox tests: the batch file that runs the program and keeps
-# its exit code, the check of that code, and the hint the program prints.
+# its exit code, the check of that code, a DOSBox session under Xvfb; the
+# shared helpers of scripts/lib (the hint, intro-capture's frames, Xvfb).
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/show.sh"
 
 # write_run_bat DIR COMMAND: DIR/RUN.BAT runs COMMAND and writes 0 (or "not
 # 0") to RC.TXT. DOS batch files want CR LF.
@@ -16,26 +18,14 @@ expect_exit_zero() {
   [[ "$rc" == "0" ]] || { echo "FAIL: exit code $rc"; exit 1; }
 }
 
-# hint_text: the hint, seven lines of 34 characters, each followed by CR LF.
-hint_text() {
-  printf '%s\r\n' \
-    '                                  ' \
-    '  Hint:  +/- Change scroll speed  ' \
-    '         [SPACE] Hurry scroll     ' \
-    '         [ENTER] Next message     ' \
-    '                                  ' \
-    ' This version should work better. ' \
-    '                                  '
-}
-
 # dosbox_x_session: for the tests that run DOSBox in a window. Skips (77)
-# without DOSBox or xdotool, makes $work, starts Xvfb (xvfb.sh) and, on exit,
+# without DOSBox or xdotool, makes $work, starts Xvfb (scripts/lib/xvfb.sh) and, on exit,
 # stops DOSBox ($dosbox_pid), Xvfb and removes $work.
 dosbox_x_session() {
   command -v dosbox >/dev/null || { echo "SKIP: dosbox is not installed"; exit 77; }
   command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
   work=$(mktemp -d)
-  source "$here/xvfb.sh"
+  source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
   dosbox_pid=""
   trap dosbox_x_cleanup EXIT
 }

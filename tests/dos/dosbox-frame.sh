@@ -18,15 +18,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/dosbox-common.sh"
 dosbox_x_session
 
-key_args=()
-[[ -n "$keys" ]] && key_args=(--keys "$keys")
-"$capture" --out "$work/headless" "${key_args[@]}" --frames "$freeze" > /dev/null 2>&1
-expected=$(printf '%s/headless/frame-%06d.png' "$work" "$freeze")
-[[ -f "$expected" ]] || { echo "FAIL: intro-capture wrote no frame $freeze"; exit 1; }
+expected=$(capture_frame "$capture" "$keys" "$freeze" "$work/headless")
 
 mkdir -p "$work/c" "$work/home" "$work/captures"
 cp "$program" "$work/c/INTRO.COM"
-"$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
+"$here/../../scripts/lib/dosbox-conf.sh" "$work" > "$work/dosbox.conf"
 start_dosbox() {
   HOME="$work/home" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \
     -c "mount c $work/c" -c "c:" -c "INTRO.COM" > "$work/dosbox.log" 2>&1 &

@@ -14,7 +14,7 @@ dosbox_x_session
 mkdir -p "$work/c" "$work/home"
 cp "$program" "$work/c/INTRO.COM"
 write_run_bat "$work/c" 'INTRO.COM > OUT.TXT'
-"$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
+"$here/../../scripts/lib/dosbox-conf.sh" "$work" > "$work/dosbox.conf"
 
 start_dosbox() {
   HOME="$work/home" SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" \

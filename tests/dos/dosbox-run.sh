@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/c" "$work/home"
 cp "$program" "$work/c/INTRO.COM"
 write_run_bat "$work/c" 'INTRO.COM /? X:\FILE 4 > OUT.TXT'
-"$here/dosbox.conf.sh" "$work" > "$work/dosbox.conf"
+"$here/../../scripts/lib/dosbox-conf.sh" "$work" > "$work/dosbox.conf"
 
 # The show lasts a few seconds of real time; the limit only guards a hang.
 HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 using namespace testing_support;
 
@@ -26,20 +27,18 @@ ScriptRun dosScript(const std::string& dir, const std::string& keys, const std::
     std::ofstream(dir + "/keys.txt", std::ios::binary) << keys;
     const std::string out = dir + "/script.cpp";
     std::filesystem::remove(out);
-    Child child =
-        start({DOS_SCRIPT, dir + "/keys.txt", freeze, report, levels, out}, {}, dir, "dos-script");
-    ScriptRun run{finish(child, 60), readFile(child.err), ""};
+    const Ran ran = run({DOS_SCRIPT, dir + "/keys.txt", freeze, report, levels, out});
+    ScriptRun result{ran.code, ran.err, ""};
     if (std::filesystem::exists(out)) {
-        run.source = readFile(out);
+        result.source = readFile(out);
     }
-    return run;
+    return result;
 }
 
 class DosScript : public ::testing::Test {
   protected:
-    void SetUp() override { dir = tempDir("intro-dos-script"); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string dir;
+    const TempFolder folder{"intro-dos-script"};
+    const std::string dir = folder.string();
 };
 
 TEST_F(DosScript, WritesTheKeysInTheOrderTheyAreTyped) {

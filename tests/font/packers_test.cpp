@@ -9,20 +9,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/process.h"
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class Packers : public ::testing::Test {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("packers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    const testing_support::TempFolder folder{"intro-packers"};
+    const fs::path dir = folder.path();
     void write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
     std::string read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -33,13 +30,10 @@ class Packers : public ::testing::Test {
     // Runs a packer; returns its exit code and puts its messages in `messages`.
     int run(const std::string& tool, const fs::path& in, const fs::path& out,
             std::string& messages) {
-        const fs::path log = dir / "log.txt";
-        const std::string command = std::string(INTRO_BINARY_DIR) + "/tools/" + tool + " '" +
-                                    in.string() + "' '" + out.string() + "' 2> '" + log.string() +
-                                    "'";
-        const int status = std::system(command.c_str());
-        messages = read(log);
-        return WEXITSTATUS(status);
+        const testing_support::Ran ran = testing_support::run(
+            {std::string(INTRO_BINARY_DIR) + "/tools/" + tool, in.string(), out.string()});
+        messages = ran.err;
+        return ran.code;
     }
     static std::string blankGlyphs(int count, int rows = 19) {
         std::string s = "# a comment\n";
@@ -101,7 +95,7 @@ TEST_F(Packers, FontPicturesNamesABadFrameNumberExactly) {
         SCOPED_TRACE(frame);
         std::string messages;
         EXPECT_EQ(run("font/font-pictures", dir / "pictures", frame, messages), 2);
-        EXPECT_NE(messages.find("frame \"" + frame + "\" is not a whole number 0-4294967295"),
+        EXPECT_NE(messages.find("frame '" + frame + "' is not a whole number 0-4294967295"),
                   std::string::npos)
             << messages;
         EXPECT_FALSE(fs::exists(dir / "pictures"));

@@ -23,6 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/process.h"
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,6 +96,27 @@ const Row ROWS[] = {
     {"StalePartialOfTheTraceIsRemoved", false,
      "echo stale >.t.partial && $CAPTURE --trace t --frames 2 >hint", 0, "",
      "test ! -e .t.partial && grep -q '^1 retrace begun' t"},
+    {"StalePartialsOfEveryNameAreRemoved", false,
+     "echo stale >.t.3.partial && echo stale >.t.15.partial && $CAPTURE --trace t --frames 2 "
+     ">hint",
+     0, "", "test ! -e .t.3.partial && test ! -e .t.15.partial && grep -q '^1 retrace begun' t"},
+    // A partial file another running process holds (its lock) is its own:
+    // left as it is, and this run writes beside it.
+    {"APartialFileBeingWrittenIsLeftAlone", false,
+     "echo held >.t.partial && { (flock 9 && exec sleep 60) 9<.t.partial & } && holder=$! && "
+     "while flock -n .t.partial true; do sleep 0.01; done; "
+     "$CAPTURE --trace t --frames 2 >hint; status=$?; kill $holder; wait; exit $status",
+     0, "", "test \"$(cat .t.partial)\" = held && rm .t.partial && grep -q '^1 retrace begun' t"},
+    // Two runs writing one trace at once: each writes a partial file of its
+    // own and renames it whole; the trace is one of the two runs', complete.
+    {"TwoRunsWritingOneTrace", false,
+     "$CAPTURE --pass --trace a.txt >/dev/null && $CAPTURE --keys 3000:27 --trace b.txt "
+     ">/dev/null && "
+     "{ $CAPTURE --pass --trace t.txt --out oA >/dev/null 2>a.err & } && first=$! && "
+     "while ! ls .t.txt*partial >/dev/null 2>&1; do sleep 0.01; done; "
+     "$CAPTURE --keys 3000:27 --trace t.txt --out oB >/dev/null; second=$?; "
+     "wait $first; test $? = 0 && test $second = 0",
+     0, "", "cmp -s t.txt a.txt || cmp -s t.txt b.txt"},
     {"StalePartialFramesAreRemoved", false,
      "mkdir fr && echo stale >fr/.frame-000007.png.partial && $CAPTURE --out fr --frames 2", 0,
      "2 frames recorded", "test ! -e fr/.frame-000007.png.partial && test -s fr/frame-000002.png"},
@@ -111,6 +135,16 @@ const Row ROWS[] = {
      "name the same file", "test \"$(cat v.mp4)\" = old"},
     {"TraceOntoAFrameFile", false, "$CAPTURE --out fr --trace fr/frame-000002.png --frames 3", 2,
      "would be a frame file of --out 'fr'", "test ! -e fr/frame-000001.png"},
+    {"TraceOntoAFrameFileOfAFolderToBeMade", false,
+     "$CAPTURE --out newdir --trace ./newdir/frame-000005.png --frames 10", 2,
+     "--trace './newdir/frame-000005.png' would be a frame file of --out 'newdir'",
+     "test ! -e newdir"},
+    {"TraceOntoAFrameFileSpelledAnotherWay", false,
+     "$CAPTURE --out newdir2 --trace newdir2/../newdir2/frame-000005.png --frames 10", 2,
+     "would be a frame file of --out 'newdir2'", "test ! -e newdir2"},
+    {"TraceOntoAFrameFileOfAnExistingFolderSpelledAnotherWay", false,
+     "mkdir fr && $CAPTURE --out ./fr/ --trace fr//frame-000002.png --frames 3", 2,
+     "would be a frame file of --out './fr/'", "test ! -e fr/frame-000001.png"},
     {"TraceThroughALinkOntoAFrameFile", false,
      "mkdir fr && ln -s fr/frame-000001.png t && $CAPTURE --out fr --trace t --frames 3", 2,
      "would be a frame file", "test ! -e fr/frame-000001.png"},
@@ -118,6 +152,25 @@ const Row ROWS[] = {
      "mkdir fr && echo mine >fr/frame-000009.png && $CAPTURE --out fr --frames 3", 2,
      "already holds frames (frame-000009.png)",
      "test \"$(cat fr/frame-000009.png)\" = mine && test ! -e fr/frame-000001.png"},
+    // A folder for the frames or the resources is tried by a file of a new
+    // name: a link or a file of any name there is left alone.
+    {"FramesFolderWithALinkWhereTheProbeWas", false,
+     "mkdir d && echo keep >victim && ln -s ../victim d/.intro-capture-probe.partial && "
+     "$CAPTURE --out d --frames 2",
+     0, "2 frames recorded",
+     "test \"$(cat victim)\" = keep && test -L d/.intro-capture-probe.partial && "
+     "rm d/.intro-capture-probe.partial"},
+    {"ResourcesFolderWithAFileWhereTheProbeWas", false,
+     "mkdir r && echo mine >r/.intro-capture-probe.partial && $CAPTURE --export-resources r", 0, "",
+     "test \"$(cat r/.intro-capture-probe.partial)\" = mine && "
+     "rm r/.intro-capture-probe.partial && test -s r/font.bin"},
+    // A video's name is a file's name, whatever it holds: never read by
+    // ffmpeg as an address ("pipe:", "a:").
+    {"VideoNamesThatLookLikeAddresses", false,
+     "command -v ffmpeg >/dev/null || exit 0; "
+     "$CAPTURE --video a:b.gif --video-size 64x64 --frames 2 && "
+     "$CAPTURE --video pipe:x.gif --video-size 64x64 --frames 2",
+     0, "", "command -v ffmpeg >/dev/null || exit 0; test -s a:b.gif && test -s pipe:x.gif"},
     // Standard output that cannot be written.
     {"HintOnAFullDevice", true, "$CAPTURE --keys 0:27 >full", 1,
      "the hint: cannot write to standard output: No space left on device", "test -c full"},
@@ -167,28 +220,13 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-int runShell(const fs::path& folder, const std::string& script, const fs::path& err) {
-    const std::string command =
-        "cd '" + folder.string() +
-        "' && CAPTURE='" INTRO_CAPTURE "' PACK_PICTURE='" PACK_PICTURE "' SCROLL_PACK='" SCROLL_PACK
-        "' FONT_PACK='" FONT_PACK "' DATA='" INTRO_DATA "' sh -c '" +
-        [&] {
-            std::string quoted;
-            for (const char c : script) {
-                quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            }
-            return quoted;
-        }() +
-        "' </dev/null 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A row's script run by sh in `folder`, with the tools in its environment.
+testing_support::Ran runShell(const fs::path& folder, const std::string& script) {
+    return testing_support::run({"/bin/sh", "-c", script}, 120,
+                                {"CAPTURE=" INTRO_CAPTURE, "PACK_PICTURE=" PACK_PICTURE,
+                                 "SCROLL_PACK=" SCROLL_PACK, "FONT_PACK=" FONT_PACK,
+                                 "DATA=" INTRO_DATA},
+                                folder.string());
 }
 
 bool nodesAllowed(const fs::path& folder) {
@@ -202,17 +240,8 @@ bool nodesAllowed(const fs::path& folder) {
 
 class Outputs : public ::testing::TestWithParam<Row> {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/intro-outputs-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
+    const testing_support::TempFolder folder{"intro-outputs"};
+    const fs::path root = folder.path();
 };
 
 TEST_P(Outputs, Holds) {
@@ -226,14 +255,13 @@ TEST_P(Outputs, Holds) {
                                   .c_str()),
                   0);
     }
-    const fs::path err = root.parent_path() / (root.filename().string() + ".err");
-    const int code = runShell(root, row.script, err);
-    const std::string message = readFile(err);
-    fs::remove(err);
-    EXPECT_EQ(code, row.exitCode) << message;
+    const testing_support::Ran ran = runShell(root, row.script);
+    const std::string& message = ran.err;
+    EXPECT_EQ(ran.code, row.exitCode) << message;
     EXPECT_NE(message.find(row.says), std::string::npos)
         << "expected \"" << row.says << "\" in: " << message;
-    EXPECT_EQ(runShell(root, row.check, "/dev/null"), 0) << "check failed: " << row.check;
+    const testing_support::Ran check = runShell(root, row.check);
+    EXPECT_EQ(check.code, 0) << "check failed: " << row.check << ": " << check.err;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.find(".partial") == std::string::npos &&
@@ -261,44 +289,26 @@ void expectNoPartials(const fs::path& folder) {
     }
 }
 
-pid_t start(const std::vector<std::string>& args) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr) {
-            ::_exit(127);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execv(INTRO_CAPTURE, argv.data());
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-int endedBy(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+// The signal that ended the child, -1 if none.
+int endedBy(testing_support::Child& child) {
+    const int code = testing_support::finish(child, 120);
+    return code > 128 ? code - 128 : -1;
 }
 
 TEST_P(Signals, RemoveEveryPartialFile) {
     const int signal = GetParam();
-    char pattern[] = "/tmp/intro-signals-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const fs::path root = pattern;
+    const testing_support::TempFolder folder("intro-signals");
+    const fs::path root = folder.path();
     const fs::path frames = root / "frames";
-    const pid_t pid = start({INTRO_CAPTURE, "--out", frames.string(), "--trace",
-                             (root / "trace.txt").string(), "--keys", "100000:27"});
-    ASSERT_GT(pid, 0);
+    testing_support::Child capture =
+        testing_support::start({INTRO_CAPTURE, "--out", frames.string(), "--trace",
+                                (root / "trace.txt").string(), "--keys", "100000:27"},
+                               {}, "", "");
     for (int i = 0; i < 1000 && !fs::exists(frames / "frame-000020.png"); ++i) {
         ::usleep(10000);
     }
-    ::kill(pid, signal);
-    EXPECT_EQ(endedBy(pid), signal);
+    testing_support::sendSignal(capture, signal);
+    EXPECT_EQ(endedBy(capture), signal);
     expectNoPartials(root);
     EXPECT_FALSE(fs::exists(root / "trace.txt"));
 
@@ -307,19 +317,18 @@ TEST_P(Signals, RemoveEveryPartialFile) {
         // and while it writes it.
         for (const int wait : {0, 2000, 20000, 100000, 300000}) {
             SCOPED_TRACE(wait);
-            const pid_t video = start({INTRO_CAPTURE, "--video", (root / "show.mp4").string(),
-                                       "--video-size", "128x96", "--keys", "100000:27"});
-            ASSERT_GT(video, 0);
+            testing_support::Child video =
+                testing_support::start({INTRO_CAPTURE, "--video", (root / "show.mp4").string(),
+                                        "--video-size", "128x96", "--keys", "100000:27"},
+                                       {}, "", "");
             ::usleep(static_cast<useconds_t>(wait));
-            ::kill(video, signal);
+            testing_support::sendSignal(video, signal);
             EXPECT_EQ(endedBy(video), signal);
             ::usleep(100000); // an orphaned ffmpeg would create its file now
             expectNoPartials(root);
             EXPECT_FALSE(fs::exists(root / "show.mp4"));
         }
     }
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Caught, Signals, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),

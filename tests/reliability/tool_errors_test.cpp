@@ -19,6 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/process.h"
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,19 +41,12 @@ std::string readFile(const fs::path& p) {
 
 class ToolErrors : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/intro-tool-errors-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
     void TearDown() override {
         for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
             if (std::system(("umount '" + it->string() + "' 2>/dev/null").c_str()) != 0) {
                 continue; // not mounted (any more)
             }
         }
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     // A tmpfs of `size` (mount's notation) at `dir`; false if not allowed here.
@@ -65,17 +61,11 @@ class ToolErrors : public ::testing::Test {
         return true;
     }
 
+    // intro-capture with `arguments` as a shell would split them.
     Outcome capture(const std::string& arguments) {
-        const fs::path out = root / "stdout.txt";
-        const fs::path err = root / "stderr.txt";
-        const std::string cmd = std::string("'") + INTRO_CAPTURE + "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(cmd.c_str());
-        Outcome o;
-        o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.out = readFile(out);
-        o.err = readFile(err);
-        return o;
+        const testing_support::Ran ran = testing_support::run(
+            {"/bin/sh", "-c", std::string("exec '") + INTRO_CAPTURE + "' " + arguments});
+        return Outcome{ran.code, ran.out, ran.err};
     }
 
     // Every file left in `dir`: no temporary (".partial") one, and every
@@ -114,7 +104,8 @@ class ToolErrors : public ::testing::Test {
         return n;
     }
 
-    fs::path root;
+    const testing_support::TempFolder folder{"intro-tool-errors"};
+    const fs::path root = folder.path();
     std::vector<fs::path> mounts;
 };
 
@@ -219,30 +210,55 @@ TEST_F(ToolErrors, AFullDiskForTheTraceAndTheResources) {
     expectOnlyCompleteFrames(full);
 }
 
+// intro's key record on a full disk: refused before the show is played (it
+// would be written only when the show has ended), with the cause; nothing is
+// left there. With no display the show could not be played at all (exit 3):
+// exit 1 says the record was refused first.
+TEST_F(ToolErrors, ARecordOnAFullDiskIsRefusedBeforeTheShow) {
+#ifndef INTRO_WINDOW
+    GTEST_SKIP() << "intro (the SDL window) is not built";
+#else
+    const fs::path full = root / "full";
+    if (!mountTmpfs(full, "size=64k")) {
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    }
+    // Filled to the last block.
+    ASSERT_NE(std::system(("dd if=/dev/zero of='" + (full / "filler").string() +
+                           "' bs=4k 2>/dev/null; true")
+                              .c_str()),
+              -1);
+    const std::string err = (root / "stderr.txt").string();
+    const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
+                                    std::string(INTRO_WINDOW) + "' --record '" +
+                                    (full / "keys.txt").string() + "' >/dev/null 2>'" + err + "'")
+                                       .c_str());
+    const std::string message = readFile(err);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << message;
+    EXPECT_NE(message.find("--record: cannot write '" + (full / "keys.txt").string() +
+                           "': No space left on device"),
+              std::string::npos)
+        << message;
+    for (const auto& entry : fs::directory_iterator(full)) {
+        EXPECT_EQ(entry.path().filename(), "filler") << "left behind: " << entry.path();
+    }
+#endif
+}
+
 TEST_F(ToolErrors, InterruptedWhileWritingFrames) {
     const fs::path out = root / "frames";
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         fs::remove_all(out);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (std::freopen("/dev/null", "w", stdout) == nullptr ||
-                std::freopen("/dev/null", "w", stderr) == nullptr) {
-                ::_exit(127);
-            }
-            ::execl(INTRO_CAPTURE, INTRO_CAPTURE, "--out", out.c_str(), "--keys", "100000:27",
-                    static_cast<char*>(nullptr));
-            std::_Exit(127);
-        }
+        testing_support::Child child = testing_support::start(
+            {INTRO_CAPTURE, "--out", out.string(), "--keys", "100000:27"}, {}, "", "");
         // Let it write a good number of frames, then interrupt it.
         for (int i = 0; i < 500 && countFrames(out) < 20; ++i) {
             ::usleep(10000);
         }
-        ::kill(pid, signal);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0));
+        testing_support::sendSignal(child, signal);
+        const int code = testing_support::finish(child, 120);
+        EXPECT_NE(code, 0);
+        EXPECT_NE(code, -1) << "still running";
         EXPECT_GT(expectOnlyCompleteFrames(out), 0u);
     }
 }

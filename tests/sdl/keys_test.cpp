@@ -180,3 +180,23 @@ TEST(KeyMapping, LongestTextInputFits) {
     ASSERT_EQ(a.count, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
     EXPECT_EQ(a.codes[a.count - 1], 43);
 }
+
+TEST(KeyMapping, TheStepKeysGoForwardAndBackAFrameOrWithShiftASecond) {
+    const struct {
+        const char* what;
+        SDL_Event event;
+        int frames;
+    } cases[] = {
+        {"F10", keyDown(SDLK_F10), 1},
+        {"Shift+F10", keyDown(SDLK_F10, KMOD_LSHIFT), 70},
+        {"F9", keyDown(SDLK_F9), -1},
+        {"right Shift+F9", keyDown(SDLK_F9, KMOD_RSHIFT), -70},
+        {"F9 held: a step per repeat", keyDown(SDLK_F9, KMOD_NONE, true), -1},
+    };
+    for (const auto& c : cases) {
+        const InputAction a = mapEvent(c.event);
+        EXPECT_EQ(a.kind, Kind::Step) << c.what;
+        EXPECT_EQ(a.frames, c.frames) << c.what;
+        EXPECT_FALSE(a.press) << c.what << ": a step ends no pause";
+    }
+}

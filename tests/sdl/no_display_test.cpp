@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 using namespace testing_support;
 
 TEST(NoDisplay, ClearMessageAndNonZeroExit) {
-    const std::string dir = tempDir("intro-nodisplay");
+    const TempFolder folder("intro-nodisplay");
+    const std::string dir = folder.string();
     // SDL would fall back to its offscreen driver by itself here.
     Child child = start({INTRO_DESKTOP_BINARY}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
                         dir, "intro");
@@ -23,7 +25,8 @@ TEST(NoDisplay, ClearMessageAndNonZeroExit) {
 }
 
 TEST(NoDisplay, AnInvisibleDriverIsUsedWhenAskedFor) {
-    const std::string dir = tempDir("intro-offscreen");
+    const TempFolder folder("intro-offscreen");
+    const std::string dir = folder.string();
     Child child = start({INTRO_DESKTOP_BINARY},
                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}, dir, "intro");
     // The show starts (the hint is printed) and keeps running.
@@ -38,7 +41,8 @@ TEST(NoDisplay, AnInvisibleDriverIsUsedWhenAskedFor) {
 }
 
 TEST(CommandLine, UnknownOptionIsAnErrorWithTheUsage) {
-    const std::string dir = tempDir("intro-options");
+    const TempFolder folder("intro-options");
+    const std::string dir = folder.string();
     Child child = start({INTRO_DESKTOP_BINARY, "--no-such-option"}, {}, dir, "intro");
     EXPECT_EQ(finish(child, 30), 2);
     const std::string err = readFile(child.err);
@@ -55,7 +59,8 @@ TEST(CommandLine, UnknownOptionIsAnErrorWithTheUsage) {
 }
 
 TEST(CommandLine, ARecordThatCannotBeWrittenIsRefusedBeforeTheShow) {
-    const std::string dir = tempDir("intro-record");
+    const TempFolder folder("intro-record");
+    const std::string dir = folder.string();
     for (const std::string& path : {dir + "/no/such/folder/run.keys", dir}) {
         Child child = start({INTRO_DESKTOP_BINARY, "--record", path}, {"DISPLAY"}, dir, "intro");
         EXPECT_EQ(finish(child, 30), 1) << path;

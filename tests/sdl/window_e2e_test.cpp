@@ -10,13 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/vga/key_script.h"
+#include "platform/windowed/screenshot.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
+#include "support/temp_folder.h"
 
 using namespace testing_support;
 using testing_support::runShowHeadless;
@@ -68,7 +72,8 @@ class WindowTest : public ::testing::Test {
                 GTEST_SKIP() << tool << " is not installed";
             }
         }
-        dir = tempDir("intro-window");
+        folder.emplace("intro-window");
+        dir = folder->string();
         // -displayfd: Xvfb picks a free display and writes its number.
         xvfb = start({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {},
                      dir, "xvfb");
@@ -200,6 +205,7 @@ class WindowTest : public ::testing::Test {
     }
 
     std::string screen = "1280x1024x24"; // Xvfb's screen
+    std::optional<TempFolder> folder;
     std::string dir, display, window;
     Child xvfb, intro;
 };
@@ -487,6 +493,103 @@ TEST_F(WindowTest, ARecordedRunReplaysInTheCaptureAsTheWindowShowedItWithPauseAn
     expectCaptureFrames(dir, record, shots, frames);
 }
 
+TEST_F(WindowTest, StepsBackWhilePausedShowTheCaptureFramesAndTheRecordIsTheRunAsPlayed) {
+    const std::string record = dir + "/back.keys";
+    const std::string shots = dir + "/back";
+    startIntro({"--record", record, "--shots", shots, "--stats"});
+    keys("plus"); // waits in the queue for the loop
+    waitForTheLoop();
+    keys("Pause");
+    EXPECT_TRUE(waitFor([&] { return title().find("paused") != std::string::npos; }));
+    const auto reported = [&](size_t n) {
+        return waitFor([&] { return screenshotFrames(readFile(intro.err)).size() >= n; });
+    };
+    keys("F12");
+    EXPECT_TRUE(reported(1)) << readFile(intro.err);
+    // F9 three times: each a run of the show from power-on to the frame
+    // before, shown once it has arrived.
+    for (int step = 0; step < 3; ++step) {
+        const Image before = shot();
+        keys("F9");
+        EXPECT_TRUE(waitFor([&] { return shot().rgb != before.rgb; })) << "step " << step;
+    }
+    keys("F12");
+    EXPECT_TRUE(reported(2)) << readFile(intro.err);
+    // Going on from there (Pause again), a key a while later, Escape.
+    keys("Pause");
+    EXPECT_TRUE(waitFor([&] { return title().find("paused") == std::string::npos; }));
+    pause_ms(1000);
+    keys("minus");
+    keys("F12");
+    EXPECT_TRUE(reported(3)) << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+
+    const std::string err = readFile(intro.err);
+    const std::vector<uint64_t> frames = screenshotFrames(err);
+    ASSERT_EQ(frames.size(), 3u) << err;
+    EXPECT_EQ(frames[1], frames[0] - 3) << "three steps back";
+    EXPECT_GT(frames[2], frames[1]) << "the show went on from there";
+    EXPECT_EQ(statsValue(err, "seeks: "), 3) << err; // one a step: each waited for
+    // The record: '+', then '-' and Escape after the frame it went on from.
+    const std::string script = readFile(record);
+    std::vector<vga::KeyPress> typed;
+    std::string error;
+    ASSERT_TRUE(vga::parseKeyScriptText(script, typed, error)) << error << "\n" << script;
+    ASSERT_EQ(typed.size(), 3u) << script;
+    EXPECT_EQ(typed[1].ascii, '-');
+    EXPECT_GE(typed[1].afterFrame, frames[1]);
+    // The frames after the steps are the record's; so is the one before
+    // them, unless the '-' came before it (it was typed a second later).
+    std::vector<uint64_t> check(frames.begin() + 1, frames.end());
+    if (typed[1].afterFrame >= frames[0]) {
+        check.push_back(frames[0]);
+    }
+    expectCaptureFrames(dir, record, shots, check);
+}
+
+TEST_F(WindowTest, AtOpensPausedOnItsFrameWithOrWithoutAKeyScript) {
+    const std::string script = dir + "/at.keys";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("150:43 200:49 260:52\n", f);
+        std::fclose(f);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        uint64_t frame;
+        std::string keys; // for the capture
+    } cases[] = {
+        {{"--at", "40"}, 40, ""},
+        {{"--at", "300", "--keys", "@" + script}, 300, "@" + script},
+    };
+    int n = 0;
+    for (Case& c : cases) {
+        const std::string shots = dir + "/at-" + std::to_string(n++);
+        c.args.insert(c.args.end(), {"--shots", shots});
+        window.clear();
+        startIntro(c.args);
+        EXPECT_TRUE(waitFor([&] { return title().find("paused") != std::string::npos; }));
+        keys("F12");
+        EXPECT_TRUE(waitFor([&] { return !screenshotFrames(readFile(intro.err)).empty(); }))
+            << readFile(intro.err);
+        keys("Escape"); // ends the pause
+        keys("Escape"); // ends the show
+        EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+        const std::vector<uint64_t> frames = screenshotFrames(readFile(intro.err));
+        ASSERT_EQ(frames, std::vector<uint64_t>{c.frame}) << readFile(intro.err);
+        const std::string keysFile = dir + "/at-keys-" + std::to_string(n);
+        {
+            std::FILE* f = std::fopen(keysFile.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.keys.empty() ? "" : "150:43 200:49 260:52\n", f);
+            std::fclose(f);
+        }
+        expectCaptureFrames(shots, keysFile, shots, frames);
+    }
+}
+
 TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
     const std::string record = dir + "/fast.keys";
     const std::string shots = dir + "/fast";
@@ -566,6 +669,28 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     ASSERT_TRUE(running(intro)) << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AScreenshotOntoAFifoIsRefusedAtOnceAndTheWindowGoesOn) {
+    // A FIFO with no reader under every name the first screenshots can take:
+    // opening one to write would wait for a reader, and the window with it.
+    const std::string shots = dir + "/fifos";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    for (int frame = 1; frame <= 3000; ++frame) {
+        const std::string path = shots + "/" + windowed::screenshotName(frame);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    startIntro({"--shots", shots});
+    keys("F12");
+    EXPECT_TRUE(waitFor([&] {
+        return !running(intro) ||
+               readFile(intro.err).find("screenshot not written") != std::string::npos;
+    })) << readFile(intro.err);
+    EXPECT_NE(readFile(intro.err).find("it is not a regular file"), std::string::npos)
+        << readFile(intro.err);
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 30), 0) << "the window did not go on: " << readFile(intro.err);
 }
 
 TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {

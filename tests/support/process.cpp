@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include "support/temp_folder.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -15,10 +17,10 @@
 namespace testing_support {
 
 Child start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const std::string& dir, const std::string& name) {
+            const std::string& dir, const std::string& name, const std::string& cwd) {
     Child child;
-    child.out = dir + "/" + name + ".out";
-    child.err = dir + "/" + name + ".err";
+    child.out = name.empty() ? "/dev/null" : dir + "/" + name + ".out";
+    child.err = name.empty() ? "/dev/null" : dir + "/" + name + ".err";
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -42,6 +44,9 @@ Child start(const std::vector<std::string>& argv, const std::vector<std::string>
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+            _exit(127);
+        }
         std::vector<char*> args;
         for (const std::string& a : argv) {
             args.push_back(const_cast<char*>(a.c_str()));
@@ -84,6 +89,23 @@ void kill(Child& child) {
     }
 }
 
+void sendSignal(const Child& child, int signal) {
+    if (child.pid > 0) {
+        ::kill(child.pid, signal);
+    }
+}
+
+Ran run(const std::vector<std::string>& argv, double timeout_s, const std::vector<std::string>& env,
+        const std::string& cwd) {
+    const TempFolder outputs("intro-run");
+    Child child = start(argv, env, outputs.string(), "run", cwd);
+    Ran ran;
+    ran.code = finish(child, timeout_s);
+    ran.out = readFile(child.out);
+    ran.err = readFile(child.err);
+    return ran;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -110,14 +132,6 @@ std::string capture(const std::string& command, int* status) {
         *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
     }
     return result;
-}
-
-std::string tempDir(const char* prefix) {
-    std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return "/tmp";
-    }
-    return pattern;
 }
 
 } // namespace testing_support

@@ -44,6 +44,18 @@ TEST(PageAddress, AcceptsTheTestModeInAnyOrder) {
     }
 }
 
+TEST(PageAddress, AtIsTheFrameToOpenPausedOn) {
+    web::PageOptions options;
+    std::string error;
+    ASSERT_TRUE(web::parseAddress("?keys=150:43,200:49&at=4758", options, error)) << error;
+    EXPECT_EQ(options.at, 4758u);
+    EXPECT_EQ(options.keys, (std::vector<KeyPress>{{150, 43}, {200, 49}}));
+    ASSERT_TRUE(web::parseAddress("?at=1000000", options, error)) << error;
+    EXPECT_EQ(options.at, 1'000'000u);
+    ASSERT_TRUE(web::parseAddress("", options, error));
+    EXPECT_EQ(options.at, 0u) << "from the start";
+}
+
 TEST(PageAddress, TakesTheLoopSpeedAsTheDesktopWindowDoes) {
     web::PageOptions options;
     std::string error;
@@ -80,6 +92,10 @@ TEST(PageAddress, RefusesBadValuesWholeAndNamesThem) {
         {"?keys=10:%zz", "broken %-escape"},
         // A good value beside a bad one is not used either.
         {"?keys=10:49&freeze=x", "freeze 'x'"},
+        {"?at=0", "at '0'"},
+        {"?at=1000001", "at '1000001'"},
+        {"?at=12a", "at '12a'"},
+        {"?at=5&at=6", "at is given twice"},
     };
     for (const auto& [query, message] : cases) {
         web::PageOptions options;

@@ -2,7 +2,7 @@
 // intro-capture (the served page and the single file from file://), the
 // start card, keys from the keyboard, Pause and the buttons, the end and
 // "Play again", the picture's size, addresses from the wild and refused ones,
-// and no console error. In Chromium also: the on-screen keys on a touch
+// at= with the step buttons and the link to a moment, and no console error. In Chromium also: the on-screen keys on a touch
 // device, pixel densities, fullscreen, the screenshot, a key script, a long
 // key script, the page offline, the page in an iframe, the preview tags and
 // the sizes.
@@ -308,6 +308,99 @@ async function pictureSizes(engine, origin) {
   }
 }
 
+// Waits until the show stands paused on `frame`, drawn.
+async function heldOn(tab, frame) {
+  await tab.waitFor((n) => document.body.dataset.paused === '1' && document.body.dataset.seekFrame === String(n) &&
+    document.body.dataset.frame === String(n), frame);
+}
+
+async function expectCaptureFrame(tab, keys, frame, name) {
+  const actual = await screenPixels(tab);
+  const expected = expectedFrame(keys, frame, path.join(work, `capture-${name}`));
+  const difference = firstDifference(expected, actual);
+  if (difference) {
+    writePng(path.join(work, `${name}-expected.png`), expected);
+    writePng(path.join(work, `${name}-actual.png`), actual);
+    throw new Error(`${name}, frame ${frame}: ${difference} (pictures in ${work}/${name}-*.png)`);
+  }
+}
+
+// at=N opens paused on intro-capture's frame N of the keys; the step buttons
+// go back and forward a frame; the moment's link opens the page on the same
+// frame, its start card saying "Play from here"; a moment too long for an
+// address is refused with a message.
+async function timeTravel(engine, origin) {
+  const keys = '150:43,200:49,260:52';
+  const tab = await engine.open(`${origin}/intro.html?keys=${keys}&at=300&start=1`);
+  let link;
+  try {
+    await heldOn(tab, 300);
+    await expectCaptureFrame(tab, keys, 300, 'at-300');
+    await tab.click('#step-back');
+    await heldOn(tab, 299);
+    await expectCaptureFrame(tab, keys, 299, 'stepped-back');
+    await tab.click('#step-back');
+    await heldOn(tab, 298);
+    await tab.click('#step-forward');
+    await heldOn(tab, 299);
+    await tab.click('#link-moment');
+    await tab.waitFor(() => document.body.dataset.moment !== undefined);
+    link = await tab.evaluate(() => document.body.dataset.moment);
+    assert.equal(link, `${origin}/intro.html?keys=${keys}&at=299`);
+    assert.equal(await tab.evaluate(() => document.getElementById('moment-address').value), link,
+      'the address is shown');
+    // Going on hides it: it belongs to the frame it was made for.
+    await tab.press('Pause');
+    await tab.waitFor(() => document.body.dataset.paused === '0');
+    assert.equal(await tab.evaluate(() => document.getElementById('moment').hidden), true);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
+  // The link: the start card over the frame, "Play from here" plays on.
+  const shared = await engine.open(link);
+  try {
+    await shared.waitFor(() => document.body.dataset.state === 'card');
+    assert.equal(await shared.evaluate(() => document.getElementById('start').textContent), 'Play from here');
+    await heldOn(shared, 299);
+    await expectCaptureFrame(shared, keys, 299, 'moment-link');
+    await shared.click('#start');
+    await shared.waitFor(() => document.body.dataset.state === 'running' && document.body.dataset.paused === '0');
+    await waitForFrame(shared, 305);
+    await noProblems(shared);
+  } finally {
+    await shared.close();
+  }
+  // 1,200 keys before the moment (9,600 characters): more than a server
+  // takes, so they go after '#', and the link still opens on the frame;
+  // past the page's limit (lowered here) it is refused with a message.
+  const many = Array.from({length: 1200}, (_, i) => `${1000 + i}:${49 + (i % 4)}`).join(',');
+  const long = await engine.open(`${origin}/intro.html#keys=${many}&at=2300&start=1`);
+  let longLink;
+  try {
+    await heldOn(long, 2300);
+    await long.click('#link-moment');
+    await long.waitFor(() => document.body.dataset.moment !== undefined);
+    longLink = await long.evaluate(() => document.body.dataset.moment);
+    assert.equal(longLink, `${origin}/intro.html#keys=${many}&at=2300`);
+    await long.evaluate(() => { MOMENT_ADDRESS_LIMIT = 9000; });
+    await long.click('#link-moment');
+    await long.waitFor(() => document.body.dataset.moment === 'too-long');
+    assert.match(await long.evaluate(() => document.getElementById('moment-text').textContent),
+      /9,6\d\d characters, more than the 9,000 a browser takes, so no link is made/);
+    await noProblems(long);
+  } finally {
+    await long.close();
+  }
+  const opened = await engine.open(longLink);
+  try {
+    await heldOn(opened, 2300);
+    await expectCaptureFrame(opened, many, 2300, 'long-moment-link');
+  } finally {
+    await opened.close();
+  }
+}
+
 // Bad values of the page's own parameters are refused with a message on the
 // page, and the show never starts.
 async function refusedAddresses(engine, origin) {
@@ -319,6 +412,7 @@ async function refusedAddresses(engine, origin) {
     ['pace=2', /pace '2'/],
     ['speed=0', /speed '0'/],
     ['start=yes', /start 'yes'/],
+    ['at=0', /at '0'/],
     ['freeze=5&freeze=6', /freeze is given twice/],
     ['freeze=5#freeze=6', /freeze is given twice/],
   ];
@@ -371,7 +465,7 @@ async function touchKeys(browser, origin) {
   await page.tap('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null);
   const reachable = await page.evaluate(() => [...document.querySelectorAll('#controls button')]
-    .filter((b) => b.id !== 'fullscreen' && b.id !== 'screenshot').map((b) => {
+    .filter((b) => b.id !== 'fullscreen' && b.id !== 'screenshot' && !b.classList.contains('held')).map((b) => {
       const r = b.getBoundingClientRect();
       return document.fullscreenElement.contains(b) && r.width > 0 &&
         document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2) === b;
@@ -615,6 +709,7 @@ try {
     () => startCardKeysAndPlayAgain(engine, server.origin));
   await check('the picture at a desktop and a phone size', () => pictureSizes(engine, server.origin));
   await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
+  await check('at=, the step buttons and the link to a moment', () => timeTravel(engine, server.origin));
   await check('a long key script in the address', () => longKeyScript(engine, server.origin));
   if (engineName === 'chromium') {
     const browser = engine.browser;

@@ -42,6 +42,9 @@ TEST(PageKeys, GiveTheDesktopCodes) {
         {"Dead", false, web::NO_KEY},
         {"Process", false, web::NO_KEY},
         {"", false, web::NO_KEY},
+        {"Pause", false, web::PAUSE_KEY},
+        {"F10", false, web::STEP_KEY},
+        {"F9", false, web::STEP_BACK_KEY},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(web::keyCode(c.key, c.ctrl), c.code) << c.key << (c.ctrl ? " with Ctrl" : "");

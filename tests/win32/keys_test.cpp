@@ -110,3 +110,28 @@ TEST(Win32Keys, MessagesGiveTheLinuxWindowsCodes) {
         EXPECT_EQ(action.press, c.press) << c.what;
     }
 }
+
+TEST(Win32Keys, TheStepKeysGoForwardAndBackAFrameOrWithShiftASecond) {
+    const struct {
+        const char* what;
+        uint32_t message;
+        uint64_t wParam;
+        uint64_t lParam;
+        bool shift;
+        int frames;
+    } cases[] = {
+        {"F10 (a system key)", SYSKEYDOWN, 0x79, 0, false, 1},
+        {"Shift+F10", SYSKEYDOWN, 0x79, 0, true, 70},
+        {"F9", KEYDOWN, 0x78, 0, false, -1},
+        {"Shift+F9", KEYDOWN, 0x78, 0, true, -70},
+        {"a held F9 steps on", KEYDOWN, 0x78, REPEAT, false, -1},
+    };
+    for (const auto& c : cases) {
+        win32::KeyContext context;
+        context.shift = c.shift;
+        const InputAction action = mapMessage(c.message, c.wParam, c.lParam, context);
+        EXPECT_EQ(action.kind, InputAction::Kind::Step) << c.what;
+        EXPECT_EQ(action.frames, c.frames) << c.what;
+        EXPECT_FALSE(action.press) << c.what << ": a step ends no pause";
+    }
+}

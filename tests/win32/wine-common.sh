@@ -3,9 +3,11 @@
 # shared by the cases, which run one at a time.
 #
 # wine_session PREFIX: skips (77) without Wine, xdotool or ImageMagick, or
-# when the prefix was not made; makes $work, starts Xvfb (tests/dos/xvfb.sh,
+# when the prefix was not made; makes $work, starts Xvfb (scripts/lib/xvfb.sh,
 # screen XVFB_SCREEN) and, on exit, ends the program ($program_pid), this
 # prefix's Wine server and Xvfb, and removes $work.
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/show.sh" # hint_text, capture_frame
+
 wine_environment() {
   export WINEPREFIX=$1
   export WINEDEBUG=-all
@@ -21,7 +23,7 @@ wine_session() {
   [[ -f "$1/system.reg" ]] || { echo "SKIP: no Wine prefix in $1 (wine-prefix.sh)"; exit 77; }
   wine_environment "$1"
   work=$(mktemp -d)
-  source "$here/../dos/xvfb.sh"
+  source "$here/../../scripts/lib/xvfb.sh"
   program_pid=""
   trap wine_session_end EXIT
 }

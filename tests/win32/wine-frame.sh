@@ -28,9 +28,7 @@ wine_session "$prefix"
 
 key_args=()
 [[ -n "$keys" ]] && key_args=(--keys "$keys")
-"$capture" --out "$work/headless" "${key_args[@]}" --frames "$freeze" > /dev/null 2>&1
-expected=$(printf '%s/headless/frame-%06d.png' "$work" "$freeze")
-[[ -f "$expected" ]] || { echo "FAIL: intro-capture wrote no frame $freeze"; exit 1; }
+expected=$(capture_frame "$capture" "$keys" "$freeze" "$work/headless")
 convert "$expected" -sample '1600x1200!' "$work/expected.png"
 
 shots=$work/shots/wine # its parent is missing too

@@ -11,7 +11,11 @@
 #  2. one close request (Alt+F4) types Escape: the show runs through its fades
 #     and ends with 0, also after a screenshot that could not be written (its
 #     --shots is a file), which is reported;
-#  3. a second close request ends it at once, also with 0.
+#  3. a second close request ends it at once, also with 0;
+#  4. paused in the loop, F9 three times: the screenshot (F12) is
+#     intro-capture's frame three before the one paused on, and going on from
+#     there with a key and Escape, the --record file replays in intro-capture
+#     to the frames shown; --at N (with --keys @FILE) opens paused on frame N.
 # The checks count frames and presents (--stats), not seconds.
 # Usage: wine-keys.sh INTRO_EXE PREFIX INTRO_CAPTURE FRAME_COMPARE
 set -euo pipefail
@@ -21,7 +25,6 @@ capture=$3
 frame_compare=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-common.sh"
-source "$here/../dos/dosbox-common.sh" # hint_text
 wine_session "$prefix"
 
 start_intro() {
@@ -89,7 +92,7 @@ shots=$(tr -d '\r' < "$work/err.txt" | sed -nE 's|^intro: screenshot shots/intro
 [[ $(wc -w <<< "$shots") == 2 ]] ||
   { cat "$work/err.txt"; echo "FAIL: F12 and Ctrl+F5 did not report two screenshots"; exit 1; }
 last=$(tail -1 <<< "$shots")
-"$capture" --keys "@$work/keys.txt" --out "$work/replayed" --frames "$((10#$last))" > /dev/null 2>&1
+capture_frame "$capture" "@$work/keys.txt" "$((10#$last))" "$work/replayed" > /dev/null
 sizes=""
 for frame in $shots; do
   "$frame_compare" "$work/replayed/frame-$frame.png" "$work/shots/intro-$frame.png" ||
@@ -123,3 +126,61 @@ presents=$(stat presents)
 ((presents < 64 + 64)) ||
   { cat "$work/err.txt"; echo "FAIL: two closes still ran $presents presents"; exit 1; }
 echo "ok: a second close ends the show at once ($presents presents): exit 0"
+
+# 4. Three steps back while paused, going on from there; --at.
+start_intro --record back.txt --shots back
+sleep 5 # into the loop
+xdotool key Pause
+wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
+xdotool key F12
+for _ in 1 2 3; do
+  sleep 0.3
+  xdotool key F9
+done
+sleep 0.5
+xdotool key F12
+sleep 0.3
+xdotool key Pause # goes on from there
+wait_for_window '^QEX intro$' || { echo "FAIL: Pause did not let the show go on"; exit 1; }
+sleep 1
+xdotool key plus
+sleep 0.5
+xdotool key ctrl+F5
+xdotool key Escape
+expect_exit_zero_within 20 "Escape after the steps back"
+shots=$(tr -d '\r' < "$work/err.txt" | sed -nE 's|^intro: screenshot back/intro-([0-9]+)\.png$|\1|p')
+read -r -a frames <<< "$(tr '\n' ' ' <<< "$shots")"
+[[ ${#frames[@]} == 3 ]] || { cat "$work/err.txt"; echo "FAIL: not three screenshots"; exit 1; }
+((10#${frames[1]} == 10#${frames[0]} - 3)) ||
+  { echo "FAIL: three steps back from frame ${frames[0]} gave frame ${frames[1]}"; exit 1; }
+# (Steps that come while a seek runs add up: one to three seeks.)
+grep -aqE '^seeks: [123],' "$work/err.txt" || { cat "$work/err.txt"; echo "FAIL: no seeks reported"; exit 1; }
+# The record: the '+' after the frame it went on from, then Escape.
+plus_at=$(sed -nE 's/^([0-9]+):43$/\1/p' "$work/back.txt")
+[[ -n "$plus_at" ]] && ((plus_at >= 10#${frames[1]})) ||
+  { cat "$work/back.txt"; echo "FAIL: the record lacks the '+' typed after going on"; exit 1; }
+"$capture" --keys "@$work/back.txt" --out "$work/replayed-back" --frames "$((10#${frames[2]}))" > /dev/null 2>&1
+check=("${frames[1]}" "${frames[2]}")
+# The frame paused on first is the record's too, unless the '+' came before it.
+((plus_at >= 10#${frames[0]})) && check+=("${frames[0]}")
+for frame in "${check[@]}"; do
+  "$frame_compare" "$work/replayed-back/frame-$frame.png" "$work/back/intro-$frame.png" ||
+    { echo "FAIL: the screenshot of frame $frame is not intro-capture's frame of the record"; exit 1; }
+done
+echo "ok: paused on ${frames[0]}, three steps back to ${frames[1]}, on to ${frames[2]}: the record's frames (${check[*]})"
+
+printf '150:43 200:49 260:52\n' > "$work/at.txt"
+(cd "$work" && exec wine "$program" --scale 2 --at 300 --keys @at.txt --shots at > out.txt 2> err.txt) &
+program_pid=$!
+wait_for_window '^QEX intro \(paused\)$' || { cat "$work/err.txt"; echo "FAIL: --at did not open paused"; exit 1; }
+sleep 0.3
+xdotool key F12
+sleep 0.5
+xdotool key Escape Escape
+expect_exit_zero_within 20 "--at"
+grep -aq '^intro: screenshot at/intro-000300.png' <(tr -d '\r' < "$work/err.txt") ||
+  { cat "$work/err.txt"; echo "FAIL: --at 300 did not show frame 300"; exit 1; }
+"$capture" --keys "@$work/at.txt" --out "$work/replayed-at" --frames 300 > /dev/null 2>&1
+"$frame_compare" "$work/replayed-at/frame-000300.png" "$work/at/intro-000300.png" ||
+  { echo "FAIL: --at 300's frame is not intro-capture's"; exit 1; }
+echo "ok: --at 300 --keys @FILE opens paused on intro-capture's frame 300"

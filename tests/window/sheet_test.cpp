@@ -11,15 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "support/process.h"
+#include "support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string TOOL = INTRO_BINARY_DIR "/tools/window-sheet/window-sheet";
 
-int runTool(const std::string& arguments) {
-    const int status = std::system((TOOL + " " + arguments + " >/dev/null 2>&1").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int runTool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {TOOL};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing_support::run(argv).code;
 }
 
 std::vector<unsigned char> readAll(const fs::path& path) {
@@ -34,18 +38,14 @@ uint32_t bigEndian(const std::vector<unsigned char>& bytes, size_t at) {
 
 class Sheet : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(fs::exists(TOOL)) << TOOL << " is not built";
-        dir = fs::temp_directory_path() / ("window-sheet-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void SetUp() override { ASSERT_TRUE(fs::exists(TOOL)) << TOOL << " is not built"; }
+    const testing_support::TempFolder folder{"intro-window-sheet"};
+    const fs::path dir = folder.path();
 };
 
 TEST_F(Sheet, WritesEveryFrameOfTheEightRecords) {
     const fs::path out = dir / "sheet.png";
-    ASSERT_EQ(runTool(out.string()), 0);
+    ASSERT_EQ(runTool({out.string()}), 0);
     const auto png = readAll(out);
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
@@ -57,12 +57,12 @@ TEST_F(Sheet, WritesEveryFrameOfTheEightRecords) {
 }
 
 TEST_F(Sheet, RefusesAMissingArgumentAndAnUnwritablePlace) {
-    EXPECT_EQ(runTool(""), 2);
-    EXPECT_EQ(runTool((dir / "no-such-folder" / "sheet.png").string()), 1);
+    EXPECT_EQ(runTool({}), 2);
+    EXPECT_EQ(runTool({(dir / "no-such-folder" / "sheet.png").string()}), 1);
     // A folder in the way: the write fails and the folder stays as it was.
     fs::create_directories(dir / "taken");
     std::ofstream(dir / "taken" / "keep.txt") << "keep";
-    EXPECT_EQ(runTool((dir / "taken").string()), 1);
+    EXPECT_EQ(runTool({(dir / "taken").string()}), 1);
     EXPECT_TRUE(fs::is_directory(dir / "taken"));
     EXPECT_EQ(readAll(dir / "taken" / "keep.txt").size(), 4u);
     EXPECT_FALSE(fs::exists(dir / "taken.part"));

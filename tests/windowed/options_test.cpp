@@ -59,6 +59,9 @@ TEST(Options, EachOptionSetsItsValue) {
     EXPECT_TRUE(p.options.stats);
     EXPECT_EQ(p.options.display.scale, 2);
     EXPECT_EQ(parse({"--scale=5"}).options.display.scale, 5);
+    EXPECT_EQ(parse({"--at", "1"}).options.at, 1u);
+    EXPECT_EQ(parse({"--at=1000000"}).options.at, 1'000'000u);
+    EXPECT_EQ(parse({}).options.at, 0u) << "from the start";
     EXPECT_TRUE(parse({"--help"}).options.help);
     EXPECT_TRUE(parse({"--version"}).options.version);
 }
@@ -84,6 +87,10 @@ TEST(Options, BadInputIsAnErrorNamingIt) {
         {{"--keys"}, "--keys"},
         {{"--record"}, "--record"},
         {{"--shots="}, "--shots"},
+        {{"--at", "0"}, "'0'"},
+        {{"--at", "1000001"}, "'1000001'"},
+        {{"--at", "12x"}, "'12x'"},
+        {{"--at"}, "--at"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.args);

@@ -20,6 +20,7 @@ InputAction action(Kind kind, bool press, std::vector<uint8_t> codes = {}) {
     a.kind = kind;
     a.press = press;
     a.count = static_cast<int>(codes.size());
+    a.frames = kind == Kind::Step ? 1 : 0;
     for (size_t i = 0; i < codes.size(); ++i) {
         a.codes[i] = codes[i];
     }
@@ -92,19 +93,30 @@ TEST(PauseKey, HoldsTheShowAndTheKeyThatEndsItNeverReachesIt) {
     }
 }
 
-TEST(PauseKey, TheStepKeyLetsExactlyOneFrameThrough) {
+TEST(PauseKey, StepsAddUpUntilTakenAndOnlyWhilePaused) {
     KeyRouter router;
+    router.act(InputAction::step(1)); // not paused: nothing
+    EXPECT_EQ(router.pause().takeStep(), 0);
     router.act(action(Kind::Pause, true));
     EXPECT_TRUE(router.pause().held());
-    EXPECT_FALSE(router.pause().frameArrived());
-    // Two steps before the next frame: one frame (the second F10 is taken
-    // while the stepped frame is shown, as a person presses it).
-    router.act(action(Kind::Step, true));
-    router.act(action(Kind::Step, true));
+    EXPECT_EQ(router.pause().takeStep(), 0);
+    // Steps before the first is taken add up: presses (or a held key's
+    // repeats) that came while a seek ran are not lost.
+    router.act(InputAction::step(-1));
+    router.act(InputAction::step(-70));
+    router.act(InputAction::step(1));
     EXPECT_FALSE(router.pause().held());
-    EXPECT_TRUE(router.pause().frameArrived());
-    EXPECT_TRUE(router.pause().held());
-    EXPECT_FALSE(router.pause().frameArrived());
+    EXPECT_EQ(router.pause().takeStep(), -70);
+    EXPECT_TRUE(router.pause().held()) << "held again once the step is taken";
+    EXPECT_EQ(router.pause().takeStep(), 0);
+}
+
+TEST(PauseKey, PauseDoesNotHoldAClosingShow) {
+    vga::reset();
+    KeyRouter router;
+    router.act(action(Kind::Close, false));
+    router.act(action(Kind::Pause, true));
+    EXPECT_FALSE(router.pause().paused());
 }
 
 TEST(PauseKey, AClosePutsAnEndToThePauseSoThatTheShowCanFadeOut) {
@@ -153,7 +165,7 @@ TEST(KeyLog, EveryKeyTheShowReceivedAfterItsFrame) {
     EXPECT_EQ(parsed, router.log().entries());
 }
 
-TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardAndIsLoggedAsTyped) {
+TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardUntilItsLastKeyAndIsLoggedAsTyped) {
     vga::reset();
     KeyRouter router;
     router.play({{3, '+'}, {0, '2'}, {3, '-'}});
@@ -169,4 +181,15 @@ TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardAndIsLoggedAsTyped) {
     router.afterFrame(3);
     EXPECT_EQ(queued(), "2+-");
     EXPECT_EQ(router.log().script(), "0:50\n3:43\n3:45\n");
+    // Its last key typed, the keyboard plays on (a press ends the pause,
+    // swallowed; the next reaches the show).
+    router.afterFrame(4);
+    for (const InputAction& a : printable('1')) {
+        router.act(a);
+    }
+    for (const InputAction& a : printable('4')) {
+        router.act(a);
+    }
+    EXPECT_EQ(queued(), "2+-4");
+    EXPECT_EQ(router.log().script(), "0:50\n3:43\n3:45\n4:52\n");
 }

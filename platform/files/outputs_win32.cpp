@@ -1,6 +1,14 @@
-#include "platform/win32/files.h"
+// intro.exe's outputs (outputs.h) the Windows way: the whole content into
+// FILE.partial beside FILE, then moved over FILE in one step (MoveFileEx), so
+// an interrupted write never leaves half a file under the name given; a folder
+// or device of that name is not replaced. Names are in the ANSI code page.
+#include <windows.h>
 
-namespace win32 {
+#include "platform/files/outputs.h"
+#include "platform/files/quote.h"
+#include "platform/files/system_message_win32.h"
+
+namespace files {
 namespace {
 
 std::string partialName(const std::string& path) {
@@ -38,7 +46,7 @@ DWORD probe(const std::string& path) {
 
 } // namespace
 
-std::string systemMessage(DWORD code) {
+std::string systemMessage(unsigned long code) {
     char text[256] = {};
     const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, text, sizeof text, nullptr);
@@ -61,7 +69,7 @@ bool canWrite(const std::string& path, std::string& error) {
     return true;
 }
 
-bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
     if (!plainOrAbsent(path, error)) {
         return false;
     }
@@ -88,7 +96,7 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
 }
 
 bool prepareFolder(const std::string& path, std::string& error) {
-    const std::string quoted = "'" + path + "'";
+    const std::string quoted = inQuotes(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         error = quoted + " is not a folder";
@@ -116,4 +124,4 @@ bool prepareFolder(const std::string& path, std::string& error) {
     return true;
 }
 
-} // namespace win32
+} // namespace files

@@ -1,4 +1,4 @@
-# Sourced by the tests that need an X display: starts Xvfb on a free display,
+# Sourced by the tests and scripts that need an X display of their own: starts Xvfb on a free display,
 # exports DISPLAY; xvfb_stop stops it. XVFB_SCREEN sets the screen
 # (default 1024x768x24). Display numbers are picked at random
 # from a high range (with -displayfd, servers started at the same moment by

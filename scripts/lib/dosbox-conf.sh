@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Prints the DOSBox configuration of the tests: a VGA machine, a 386 at a fixed
+# Prints the DOSBox configuration of the tests and scripts/dosbox.sh: a VGA machine, a 386 at a fixed
 # speed, no sound, captures (Ctrl+F5) into $1/captures, window of the mode's
 # own size (DOSBOX_ASPECT=true and DOSBOX_SCALER=normal3x for a person
-# watching). Usage: dosbox.conf.sh WORKDIR [CYCLES]
+# watching). Usage: dosbox-conf.sh WORKDIR [CYCLES]
 cat <<CONF
 [sdl]
 fullscreen=false
