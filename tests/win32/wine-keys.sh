@@ -153,7 +153,8 @@ read -r -a frames <<< "$(tr '\n' ' ' <<< "$shots")"
 [[ ${#frames[@]} == 3 ]] || { cat "$work/err.txt"; echo "FAIL: not three screenshots"; exit 1; }
 ((10#${frames[1]} == 10#${frames[0]} - 3)) ||
   { echo "FAIL: three steps back from frame ${frames[0]} gave frame ${frames[1]}"; exit 1; }
-grep -aq '^seeks: 3,' "$work/err.txt" || { cat "$work/err.txt"; echo "FAIL: not three seeks"; exit 1; }
+# (Steps that come while a seek runs add up: one to three seeks.)
+grep -aqE '^seeks: [123],' "$work/err.txt" || { cat "$work/err.txt"; echo "FAIL: no seeks reported"; exit 1; }
 # The record: the '+' after the frame it went on from, then Escape.
 plus_at=$(sed -nE 's/^([0-9]+):43$/\1/p' "$work/back.txt")
 [[ -n "$plus_at" ]] && ((plus_at >= 10#${frames[1]})) ||
