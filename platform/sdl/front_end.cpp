@@ -38,7 +38,10 @@ void FrontEnd::pollEvents() {
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
     windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
                              [&state](const std::string& path, std::string& error) {
-                                 return png_frame::writeFramePng(path, state, error);
+                                 // Never waiting on a FIFO or a device:
+                                 // the window goes on at once.
+                                 return png_frame::writeFramePng(path, state, error,
+                                                                 files::NotRegular::Refused);
                              });
 }
 

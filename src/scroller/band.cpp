@@ -19,32 +19,17 @@ constexpr uint8_t LOWER_LINE_COLOUR = 5;
 // upward, so the glyphs show upside down at half their height.
 constexpr uint16_t REFLECTION_SOURCE_ROW = 68;
 constexpr uint16_t REFLECTION_SCREEN_ROW = 188;
-constexpr uint8_t REFLECTION_ROWS = 12;
-constexpr uint8_t TINTED_LEVEL = 3;
+constexpr uint8_t REFLECTION_ROWS = REFLECTED_ROWS;
 
 constexpr uint16_t at(uint16_t row) {
     return static_cast<uint16_t>(row * ROW_STRIDE + FIRST_COLUMN);
 }
 
-// The tint works on a machine word of bytes at a time: 35 words of 8 on the
-// host, 70 of 4 on a 386. Every byte comes out as the byte loop gives it.
-using Word = uintptr_t;
-constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
-constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
-static_assert(SPAN % sizeof(Word) == 0, "the span is whole words");
-
-// b == 0 ? 0 : b + 1 (mod 256) in every byte of w, with no carry between bytes
-// (called only where there are no byte lanes).
-[[maybe_unused]] inline Word tint(Word w) {
-    const Word low = w & LOW_SEVEN;
-    const Word nonZero = ((low + LOW_SEVEN) | w) & HIGH_BIT; // 0x80 where the byte is not 0
-    return (low + (nonZero >> 7)) ^ (w & HIGH_BIT);
-}
-
 // With byte lanes, a span moves 16 bytes at a time (in the tint, b + 1 +
 // (b == 0 ? 0xFF : 0)); the last lane starts at 264 and so moves bytes 264-271
 // a second time, from the same source bytes. Without them a plain copy is the
-// C library's and the tint goes a machine word at a time.
+// C library's, and the tint (where the glyphs were not drawn with theirs, see
+// renderScroller) goes byte by byte.
 constexpr size_t LAST_LANE = SPAN - sizeof(ByteLanes);
 template <bool TINT> inline void moveLanes(uint8_t* dst, const uint8_t* src, size_t i) {
     const ByteLanes b = loadLanes(src + i);
@@ -60,20 +45,14 @@ template <bool TINT> void moveRow(uint8_t* dst, const uint8_t* src) {
     } else if constexpr (!TINT) {
         copyBytes(dst, src, SPAN);
     } else {
-#pragma GCC unroll 2
-        for (size_t i = 0; i < SPAN; i += sizeof(Word)) {
-            Word w;
-            __builtin_memcpy(&w, src + i, sizeof w);
-            if (w != 0) {
-                w = tint(w); // a word of ground stays 0
-            }
-            __builtin_memcpy(dst + i, &w, sizeof w);
+        for (size_t i = 0; i < SPAN; ++i) {
+            dst[i] = src[i] == 0 ? 0 : static_cast<uint8_t>(src[i] + 1);
         }
     }
 }
 } // namespace
 
-void presentBand() {
+void presentBand(const uint8_t* tint) {
     uint8_t* screen = videoMemory();
     for (uint8_t k = 0; k < BAND_ROWS; ++k) {
         moveRow<false>(screen + at(BAND_SCREEN_ROW + k), virtualScreen + at(BAND_SOURCE_ROW + k));
@@ -88,7 +67,9 @@ void presentBand() {
         const uint8_t* src =
             virtualScreen + at(static_cast<uint16_t>(REFLECTION_SOURCE_ROW - 2 * r));
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));
-        if (DetailLevel == TINTED_LEVEL) {
+        if (DetailLevel == TINTED_LEVEL && tint != nullptr) {
+            copyBytes(dst, tint + (REFLECTION_ROWS - 1 - r) * ROW_STRIDE + FIRST_COLUMN, SPAN);
+        } else if (DetailLevel == TINTED_LEVEL) {
             // One shade darker on the glyph ramps; the ground stays 0.
             moveRow<true>(dst, src);
         } else {

@@ -3,4 +3,13 @@
 // in rows 188-199; columns 20-299 only.
 #pragma once
 
-void presentBand();
+#include "shared/types.h"
+
+// The level at which the reflection is one shade darker, and its rows.
+constexpr uint8_t TINTED_LEVEL = 3;
+constexpr uint8_t REFLECTED_ROWS = 12;
+
+// tint, when given at the tinted level, holds the reflection already tinted:
+// virtualScreen row 46 + 2k, each byte b as (b == 0 ? 0 : b + 1), at byte
+// k x 320 + column.
+void presentBand(const uint8_t* tint = nullptr);

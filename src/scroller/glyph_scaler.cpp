@@ -73,16 +73,18 @@ struct Tables {
     }
 }
 
-// The tables of the depths met so far, one place per depth mod 64 (the
-// wave's 18 depths, 246-327, each have their own): they depend on the depth and
-// the glyph metrics only. Depths whose rows are wider or taller than a place
-// holds are filled into the spare tables, glyph by glyph.
-constexpr uint8_t CACHED_PIXELS = 24;
-constexpr uint8_t CACHED_ROWS = 24;
-constexpr uint16_t CACHED_DEPTHS = 64;
+// The tables of the depths met so far, one place per depth mod 29 (the
+// wave's 18 depths, 246-327, each have their own): they depend on the depth
+// and the glyph metrics only. Depths whose rows are wider or taller than a
+// place holds (depths below 240) are filled into the spare tables, glyph by
+// glyph.
+constexpr uint8_t CACHED_PIXELS = 16;
+constexpr uint8_t CACHED_ROWS = 22;
+constexpr uint16_t CACHED_DEPTHS = 29;
 struct CachedTables {
     Tables tables;
-    uint16_t depth; // 0: never filled
+    uint16_t depth;
+    uint16_t filling; // cachedFilling when filled
     uint8_t columns[CACHED_PIXELS];
     uint8_t firstK[INK_COLUMNS + 1];
     uint8_t sourceRows[CACHED_ROWS];
@@ -91,11 +93,12 @@ constinit CachedTables cachedTables[CACHED_DEPTHS] = {};
 // The glyph metrics the cached tables were filled for.
 constinit uint8_t cachedWidth = 0;
 constinit uint8_t cachedHeight = 0;
+// Counts the metrics met; 0: none yet.
+constinit uint16_t cachedFilling = 0;
 
-// A glyph draws at most 70 rows: one that starts in the last 320 offsets,
-// then rows 0-68.
+// A glyph draws at most 69 rows, rows 0-68.
 constexpr uint8_t SPARE_PIXELS = 255;
-constexpr uint8_t SPARE_ROWS = 70;
+constexpr uint8_t SPARE_ROWS = 69;
 struct SpareTables {
     Tables tables;
     uint8_t columns[SPARE_PIXELS];
@@ -106,16 +109,14 @@ constinit SpareTables spareTables = {};
 
 const Tables& tablesFor(uint16_t depth) {
     if (cachedWidth != glyphWidth || cachedHeight != glyphHeight) {
-#pragma GCC unroll 1
-        for (CachedTables& c : cachedTables) {
-            c.depth = 0;
-        }
         cachedWidth = glyphWidth;
         cachedHeight = glyphHeight;
+        ++cachedFilling; // every table filled before is out of date
     }
     CachedTables& cached = cachedTables[depth % CACHED_DEPTHS];
-    if (cached.depth != depth) {
+    if (cached.depth != depth || cached.filling != cachedFilling) {
         cached.depth = depth;
+        cached.filling = cachedFilling;
         Tables& t = cached.tables;
         t = {cached.columns, cached.firstK, cached.sourceRows, 0, 0};
         t.rows = fillRows(depth, cached.sourceRows, CACHED_ROWS, false);
@@ -140,10 +141,11 @@ bool depthDrawn(uint16_t depth) {
 
 // One destination row from the ink mask of its source row: each span of ink
 // columns is a run of pixels that are all ink, so the blank spans cost
-// nothing and the ink needs no test.
-template <bool BEHIND>
+// nothing and the ink needs no test. With TINT each pixel v also goes to
+// `tint` as v + 1.
+template <bool BEHIND, bool TINT>
 inline void drawSpans(const uint8_t* pixels, const Tables& t, uint32_t ink, uint8_t* to,
-                      uint8_t offset) {
+                      uint8_t* tint, uint8_t offset) {
     while (ink != 0) {
         const uint32_t low = ink & (0u - ink); // the lowest span's first column
         const uint32_t past = ink + low;       // that span cleared, the column after it set
@@ -154,30 +156,59 @@ inline void drawSpans(const uint8_t* pixels, const Tables& t, uint32_t ink, uint
         // increment's own.
         const uint8_t* const fromEnd = t.columns + end;
         uint8_t* const toEnd = to + end;
+        uint8_t* const tintEnd = tint + end;
         for (intptr_t k = static_cast<intptr_t>(begin) - end; k != 0; ++k) {
             if (!BEHIND || toEnd[k] == 0) {
-                toEnd[k] = static_cast<uint8_t>(pixels[fromEnd[k]] + offset);
+                const uint8_t v = static_cast<uint8_t>(pixels[fromEnd[k]] + offset);
+                toEnd[k] = v;
+                if constexpr (TINT) {
+                    tintEnd[k] = static_cast<uint8_t>(v + 1);
+                }
             }
         }
     }
 }
 
 // Rows from + 0 to from + rows - 1 of the tables, the first at `to` and each
-// one 320 bytes below the one before: the portable way, for every glyph.
+// one 320 bytes below the one before: the portable way, for every glyph. With
+// a tint (opaque only), the rows `even` marks (it flips from row to row) also
+// go to it, one 320-byte row of it after the other.
 template <bool BEHIND>
 [[gnu::noinline]] void drawRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t,
-                                uint8_t from, uint8_t rows, uint8_t* to, uint8_t offset) {
+                                uint8_t from, uint8_t rows, uint8_t* to, uint8_t offset,
+                                uint8_t* tint = nullptr, bool even = false) {
     const uint8_t sourceWidth = glyphWidth;
     const uint8_t* row = t.sourceRows + from;
     const uint8_t* const end = row + rows;
+    const bool tinted = !BEHIND && tint != nullptr;
     do {
         const uint8_t r = *row;
         const uint32_t rowInk = ink[r];
-        if (rowInk != 0) {
-            drawSpans<BEHIND>(glyphPixels + r * sourceWidth, t, rowInk, to, offset);
+        const uint8_t* const pixels = glyphPixels + r * sourceWidth;
+        if (tinted && even) {
+            if (rowInk != 0) {
+                drawSpans<BEHIND, true>(pixels, t, rowInk, to, tint, offset);
+            }
+            tint += ROW_STRIDE;
+        } else if (rowInk != 0) {
+            drawSpans<BEHIND, false>(pixels, t, rowInk, to, nullptr, offset);
         }
+        even = !even;
         to += ROW_STRIDE;
     } while (++row != end);
+}
+
+// Rows from + 0 to from + rows - 1 of the tables from offset s down, in
+// either mode.
+[[gnu::noinline]] void drawPart(bool behind, const uint8_t* glyphPixels, const uint16_t* ink,
+                                const Tables& t, uint8_t from, uint8_t rows, uint16_t s,
+                                uint8_t offset) {
+    uint8_t* const to = virtualScreen + s;
+    if (behind) {
+        drawRows<true>(glyphPixels, ink, t, from, rows, to, offset);
+    } else {
+        drawRows<false>(glyphPixels, ink, t, from, rows, to, offset);
+    }
 }
 
 // Rows from offset s down to the floor row, at most `rows` of them.
@@ -186,26 +217,15 @@ uint8_t rowsAboveFloor(uint16_t s, uint8_t rows) {
     return aboveFloor < rows ? static_cast<uint8_t>(aboveFloor) : rows;
 }
 
-// The whole glyph from offset dest. A row is drawn when it starts at most on
-// the floor row, the first one always (unless it would run past the end of
-// virtualScreen); offsets are 16 bits, so the rows after one that starts in
-// the last 320 go on from the top of virtualScreen.
-template <bool BEHIND>
-void drawGlyphRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t, uint16_t dest,
-                   uint8_t offset) {
-    uint8_t* const screen = virtualScreen;
+// The whole glyph from offset dest: each row that starts at most on the floor
+// row, and the first one always, unless it would run past the end of
+// virtualScreen (a glyph placed beyond the buffer draws nothing).
+void drawGlyphWhole(bool behind, const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t,
+                    uint16_t dest, uint8_t offset) {
     if (dest <= FLOOR_OFFSET) {
-        drawRows<BEHIND>(glyphPixels, ink, t, 0, rowsAboveFloor(dest, t.rows), screen + dest,
-                         offset);
-        return;
-    }
-    if (dest <= VIRTUAL_SCREEN_BYTES - t.width) {
-        drawRows<BEHIND>(glyphPixels, ink, t, 0, 1, screen + dest, offset);
-    }
-    const uint16_t next = static_cast<uint16_t>(dest + ROW_STRIDE);
-    if (next < ROW_STRIDE && t.rows > 1) {
-        drawRows<BEHIND>(glyphPixels, ink, t, 1, rowsAboveFloor(next, t.rows - 1), screen + next,
-                         offset);
+        drawPart(behind, glyphPixels, ink, t, 0, rowsAboveFloor(dest, t.rows), dest, offset);
+    } else if (dest <= VIRTUAL_SCREEN_BYTES - t.width) {
+        drawPart(behind, glyphPixels, ink, t, 0, 1, dest, offset);
     }
 }
 
@@ -284,8 +304,15 @@ bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables&
 }
 } // namespace
 
+namespace {
+// A glyph of the font with ink masks, at a depth the scaler draws.
+[[gnu::noinline]] bool drawable(uint8_t glyph, uint16_t depth) {
+    return glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight && depthDrawn(depth);
+}
+} // namespace
+
 void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bool behind) {
-    if (glyph >= glyphCount || glyphInkRows != glyphCount * glyphHeight || !depthDrawn(depth)) {
+    if (!drawable(glyph, depth)) {
         return;
     }
     const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
@@ -297,12 +324,26 @@ void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bo
             return;
         }
     }
-    if (behind) {
-        drawGlyphRows<true>(pixels, ink, t, dest, offset);
-    } else {
-        drawGlyphRows<false>(pixels, ink, t, dest, offset);
-    }
+    drawGlyphWhole(behind, pixels, ink, t, dest, offset);
 }
+
+// One placed glyph, opaque, wholly above the floor row, with its tint rows
+// from row first / 320 on.
+[[gnu::noinline]] void drawOpaque(const PlacedGlyph& p, const Tables& t, uint16_t first,
+                                  uint8_t* tint) {
+    const uint16_t row = static_cast<uint16_t>((p.dest - first) / ROW_STRIDE);
+    // The tint row of the first even row from the glyph's top.
+    if (tint != nullptr) {
+        tint += (row + 1) / 2 * ROW_STRIDE + p.dest % ROW_STRIDE;
+    }
+    drawRows<false>(FontResource + GLYPHS_OFFSET + p.glyph * glyphBytes,
+                    glyphInk + p.glyph * glyphHeight, t, 0, rowsAboveFloor(p.dest, t.rows),
+                    virtualScreen + p.dest, p.offset, tint, row % 2 == 0);
+}
+
+// The tables of the glyphs drawPlacedGlyphs draws.
+constexpr uint8_t MOST_PLACED = 32;
+constinit const Tables* placedTables[MOST_PLACED] = {};
 
 // The painter's order (left to right, a behind-mode glyph filling only bytes
 // that are 0) leaves on each byte the ink of the last opaque glyph there, or
@@ -310,15 +351,16 @@ void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bo
 // before and no ink is drawn as 0, drawing every glyph opaque gives the same
 // bytes: first the behind-mode ones from right to left, then the opaque ones
 // from left to right. That needs no test of the buffer per pixel.
-void drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end) {
-    bool opaque = !glyphPixel128; // the offsets are 0 and 128
+bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end,
+                      uint8_t* tint) {
+    bool opaque = !glyphPixel128 && count <= MOST_PLACED; // the offsets are 0 and 128
     for (uint8_t i = 0; i < count && opaque; ++i) {
-        const uint16_t dest = placed[i].dest;
-        const uint16_t depth = placed[i].depth;
-        if (depthDrawn(depth)) {
-            const Tables& t = tablesFor(depth);
-            opaque = dest >= first && dest <= FLOOR_OFFSET &&
-                     dest + (rowsAboveFloor(dest, t.rows) - 1) * ROW_STRIDE + t.width <= end;
+        const PlacedGlyph& p = placed[i];
+        opaque = drawable(p.glyph, p.depth) && p.dest >= first && p.dest <= FLOOR_OFFSET;
+        if (opaque) {
+            const Tables& t = tablesFor(p.depth);
+            placedTables[i] = &t;
+            opaque = p.dest + (rowsAboveFloor(p.dest, t.rows) - 1) * ROW_STRIDE + t.width <= end;
         }
     }
     if (!opaque) {
@@ -326,20 +368,20 @@ void drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, 
             const PlacedGlyph& p = placed[i];
             drawScaled(p.glyph, p.dest, p.depth, p.offset, p.behind);
         }
-        return;
+        return false;
     }
-    for (uint8_t i = count; i-- > 0;) {
-        const PlacedGlyph& p = placed[i];
-        if (p.behind) {
-            drawScaled(p.glyph, p.dest, p.depth, p.offset, false);
+    // The behind-mode glyphs first, from the right, then the others.
+    for (uint8_t n = count; n-- > 0;) {
+        if (placed[n].behind) {
+            drawOpaque(placed[n], *placedTables[n], first, tint);
         }
     }
-    for (uint8_t i = 0; i < count; ++i) {
-        const PlacedGlyph& p = placed[i];
-        if (!p.behind) {
-            drawScaled(p.glyph, p.dest, p.depth, p.offset, false);
+    for (uint8_t n = 0; n < count; ++n) {
+        if (!placed[n].behind) {
+            drawOpaque(placed[n], *placedTables[n], first, tint);
         }
     }
+    return tint != nullptr;
 }
 
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {

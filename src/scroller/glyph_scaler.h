@@ -15,7 +15,9 @@ constexpr uint16_t SCALED_DEPTH_HIGHEST = 4351;
 // mode only over bytes that are 0. Rows are not clipped at the right (a row
 // may run on into the next one); a row starting on the floor row (68) or above
 // it is drawn, the rows below it are not. A row that would run past the end
-// of virtualScreen (offset 64,000) is not drawn, nor a glyph outside the font.
+// of virtualScreen (offset 64,000) is not drawn (so a glyph placed beyond it
+// draws nothing, where 16-bit offsets would wrap it round to the top), nor a
+// glyph outside the font.
 void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bool behind);
 
 // The glyphs of a scroller frame as its slot loop places them, left to right.
@@ -27,8 +29,15 @@ struct PlacedGlyph {
     bool behind;
 };
 // Draws them as drawScaled would one after the other, given that every byte
-// at offsets first to end - 1 is 0 before (the rows a scroller frame clears).
-void drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end);
+// at offsets first to end - 1 is 0 before (the rows a scroller frame clears)
+// and that first is the start of an even row. Where they can be drawn without
+// a test of the buffer (always, with the show's font and places), each pixel v
+// of an even row y also goes to tint, when that is given, as v + 1 at byte
+// (y - first row) / 2 x 320 + column (a row that runs on past column 319 goes
+// on into the next tint row), and the result is true; tint's bytes that take
+// no pixel are left as they were.
+bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end,
+                      uint8_t* tint);
 
 // drawScaled with the colour offset and the mode in force (colourOffset,
 // behindMode).

@@ -3,6 +3,7 @@
 #include "resources/font.h"
 #include "scroller/band.h"
 #include "scroller/wave.h"
+#include "shared/detail_level.h"
 #include "shared/memory.h"
 
 namespace {
@@ -33,6 +34,12 @@ uint16_t half(uint8_t size, uint16_t z) {
 }
 
 constinit PlacedGlyph placed[SLOT_COUNT] = {};
+
+// The reflection at the tinted level, drawn with the glyphs: the even rows
+// 46-68 one shade on, 12 rows of 320 and room for a row that runs on past
+// column 319.
+constexpr uint16_t TINT_BYTES = REFLECTED_ROWS * ROW_STRIDE + 16;
+constinit uint8_t reflectionTint[TINT_BYTES] = {};
 } // namespace
 
 constinit ScrollState scrollState = SCROLL_AT_START;
@@ -100,8 +107,15 @@ void renderScroller() {
         placed[count++] = {static_cast<uint16_t>(top * ROW_STRIDE + left), z,
                            static_cast<uint8_t>(c - 32), colourOffset, behindMode != 0};
     }
-    drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END);
+    uint8_t* tint = nullptr;
+    if (DetailLevel == TINTED_LEVEL) {
+        tint = reflectionTint;
+        fillBytes(tint, 0, TINT_BYTES);
+    }
+    if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
+        tint = nullptr;
+    }
 
     advanceWave();
-    presentBand();
+    presentBand(tint);
 }

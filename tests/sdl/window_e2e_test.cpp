@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/vga/key_script.h"
+#include "platform/windowed/screenshot.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -667,6 +669,28 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     ASSERT_TRUE(running(intro)) << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AScreenshotOntoAFifoIsRefusedAtOnceAndTheWindowGoesOn) {
+    // A FIFO with no reader under every name the first screenshots can take:
+    // opening one to write would wait for a reader, and the window with it.
+    const std::string shots = dir + "/fifos";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    for (int frame = 1; frame <= 3000; ++frame) {
+        const std::string path = shots + "/" + windowed::screenshotName(frame);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    startIntro({"--shots", shots});
+    keys("F12");
+    EXPECT_TRUE(waitFor([&] {
+        return !running(intro) ||
+               readFile(intro.err).find("screenshot not written") != std::string::npos;
+    })) << readFile(intro.err);
+    EXPECT_NE(readFile(intro.err).find("it is not a regular file"), std::string::npos)
+        << readFile(intro.err);
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 30), 0) << "the window did not go on: " << readFile(intro.err);
 }
 
 TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
