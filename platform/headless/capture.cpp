@@ -64,8 +64,11 @@ class CaptureRecorder : public vga::Recorder {
     bool traceFailed = false;
 };
 
+// The program's name as it was started, at the head of every message.
+std::string programName = "intro-capture";
+
 void complain(const std::string& message) {
-    std::fprintf(stderr, "intro-capture: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
 }
 
 // Refuses two outputs that would write the same file, and a trace that
@@ -140,6 +143,7 @@ bool exportResources(const std::string& folder, std::string& error) {
 }
 
 int runCapture(const CaptureOptions& options) {
+    programName = options.name;
     files::removePartialsOnSignal();
     std::string error;
     if (!options.exportDir.empty()) {
@@ -147,7 +151,8 @@ int runCapture(const CaptureOptions& options) {
             complain(error);
             return CAPTURE_FILE_FAULT;
         }
-        std::fprintf(stderr, "intro-capture: resources written to %s\n", options.exportDir.c_str());
+        std::fprintf(stderr, "%s: resources written to %s\n", programName.c_str(),
+                     options.exportDir.c_str());
         return CAPTURE_OK;
     }
     if (!checkOutputsApart(options, error)) {
@@ -188,9 +193,9 @@ int runCapture(const CaptureOptions& options) {
     }
     if (!options.videoFile.empty()) {
         if (status == CAPTURE_OK && video.finish(error)) {
-            std::fprintf(stderr, "intro-capture: video written to %s (%" PRIu64 " frames, %dx%d)\n",
-                         options.videoFile.c_str(), video.frames(), options.videoWidth,
-                         options.videoHeight);
+            std::fprintf(stderr, "%s: video written to %s (%" PRIu64 " frames, %dx%d)\n",
+                         programName.c_str(), options.videoFile.c_str(), video.frames(),
+                         options.videoWidth, options.videoHeight);
         } else {
             if (status == CAPTURE_OK) {
                 complain("--video: " + error);
@@ -204,19 +209,16 @@ int runCapture(const CaptureOptions& options) {
         status = CAPTURE_FILE_FAULT;
     }
     if (recorder.droppedKeys() != 0) {
-        std::fprintf(stderr,
-                     "intro-capture: %" PRIu64 " keys dropped: typed into a full key queue\n",
-                     recorder.droppedKeys());
+        std::fprintf(stderr, "%s: %" PRIu64 " keys dropped: typed into a full key queue\n",
+                     programName.c_str(), recorder.droppedKeys());
     }
     if (status == CAPTURE_OK) {
         if (code == vga::EXIT_STOPPED) {
-            std::fprintf(stderr,
-                         "intro-capture: %" PRIu64 " frames recorded; stopped by --frames\n",
-                         recorder.frames());
+            std::fprintf(stderr, "%s: %" PRIu64 " frames recorded; stopped by --frames\n",
+                         programName.c_str(), recorder.frames());
         } else {
-            std::fprintf(
-                stderr, "intro-capture: %" PRIu64 " frames recorded; the show ended with code %d\n",
-                recorder.frames(), code);
+            std::fprintf(stderr, "%s: %" PRIu64 " frames recorded; the show ended with code %d\n",
+                         programName.c_str(), recorder.frames(), code);
             status = code;
         }
     }

@@ -101,7 +101,10 @@ for name in qex-intro qex-intro-capture; do
   [[ "$("$games/$name" --help | head -1)" == "Usage: $name "* ]] ||
     { echo "FAIL: the installed $name --help: $("$games/$name" --help | head -1)"; exit 1; }
 done
-"$games/qex-intro-capture" --frames 200 >/dev/null 2>&1 || { echo "FAIL: qex-intro-capture runs"; exit 1; }
+report=$(cd "$work" && "$games/qex-intro-capture" --frames 200 2>&1 >/dev/null) ||
+  { echo "$report"; echo "FAIL: qex-intro-capture runs"; exit 1; }
+[[ "$report" == "qex-intro-capture: 200 frames recorded"* ]] ||
+  { echo "$report"; echo "FAIL: qex-intro-capture's report does not name it so"; exit 1; }
 [[ "$(zcat "$root/usr/share/man/man6/qex-intro.6.gz")" == *'.TH QEX-INTRO "6"'* ]] ||
   { echo "FAIL: man page"; exit 1; }
 # With no display, the advice names the installed programs, not the build.

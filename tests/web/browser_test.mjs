@@ -343,6 +343,13 @@ async function timeTravel(engine, origin) {
     await heldOn(tab, 298);
     await tab.click('#step-forward');
     await heldOn(tab, 299);
+    if (engineName === 'chromium') {
+      // The keyboard's steps, with Shift a second (70 frames).
+      await tab.press('Shift+F9');
+      await heldOn(tab, 229);
+      await tab.press('Shift+F10');
+      await heldOn(tab, 299);
+    }
     await tab.click('#link-moment');
     await tab.waitFor(() => document.body.dataset.moment !== undefined);
     link = await tab.evaluate(() => document.body.dataset.moment);
