@@ -471,7 +471,9 @@ async function touchKeys(browser, origin) {
   })));
   for (const group of layout) {
     assert.ok(group.visible, `the ${group.name} keys show on a touch device`);
-    assert.equal(new Set(group.buttons.map((b) => b.top)).size, 1, `the ${group.name} keys on one row`);
+    if (group.name !== 'page') { // the page's own buttons are no group of keys: they may share rows
+      assert.equal(new Set(group.buttons.map((b) => b.top)).size, 1, `the ${group.name} keys on one row`);
+    }
     for (const b of group.buttons) assert.ok(b.w >= 44 && b.h >= 44, `${group.name}: ${b.w} x ${b.h}`);
   }
   assert.ok(await page.evaluate(() => document.getElementById('stage').contains(document.getElementById('controls'))),
