@@ -5,7 +5,7 @@
 # it was before the period speed: unthrottled), and at level 3 (paced by the
 # retrace) for comparison. Each run types its level's key during the fades,
 # holds the frame loop for SECONDS (default 10) and ends with Escape; the
-# figures are intro --stats' own (loop frames: first to last unpaced frame;
+# figures are intro --stats' own (loop frames: over the unpaced stretches;
 # CPU: the whole run, fades included).
 # Usage: bench/desktop-pacing.sh [INTRO] [SECONDS]
 set -euo pipefail

@@ -11,31 +11,10 @@
 #include <string>
 
 #include "platform/files/partial_files.h"
+#include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 
 namespace tools {
-
-// An argument as a message can quote it: in double quotes, control bytes as
-// \xNN, cut after 60 bytes with its length said.
-inline std::string quoted(const std::string& text) {
-    constexpr size_t SHOWN = 60;
-    std::string out = "\"";
-    for (const char c : text.substr(0, SHOWN)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 32 || u == 127) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", u);
-            out += code;
-        } else {
-            out += c;
-        }
-    }
-    out += "\"";
-    if (text.size() > SHOWN) {
-        out += " (cut; " + std::to_string(text.size()) + " bytes in all)";
-    }
-    return out;
-}
 
 // Registers a check of standard output for the end of the process: when
 // anything written to it was lost, a message on standard error and exit code 1
@@ -83,7 +62,7 @@ inline int startTool(int argc, char** argv, const char* name, int fewest, int mo
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--", 2) == 0) {
             std::fprintf(stderr, "%s: unknown option %s\nusage: %s %s\n", name,
-                         quoted(argv[i]).c_str(), name, arguments);
+                         files::inQuotes(argv[i]).c_str(), name, arguments);
             return 2;
         }
     }

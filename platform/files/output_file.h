@@ -1,8 +1,10 @@
 // Output files of the host programs, the POSIX way (output_file_posix.cpp).
 // What an output promises:
 // - a path that names nothing yet, or a regular file, gets a complete file or
-//   nothing: the data goes to ".NAME.partial" beside it, renamed over NAME
-//   once every byte is written (a replaced file keeps its permissions);
+//   nothing: the data goes to a partial file of this process beside it
+//   (".NAME.partial", PartialFile below), renamed over NAME once every byte is
+//   written (a replaced file keeps its permissions); two runs writing NAME at
+//   once each write their own, and each renames a complete file;
 // - a symbolic link is followed: the file it names is what is replaced;
 // - a path that exists and is not a regular file (a device, a FIFO, a socket)
 //   is written through, streamed, and its write errors are reported; it is
@@ -12,7 +14,7 @@
 // - a signal that ends the process removes the partial files being written
 //   (partial_files.h);
 // - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
-//   writing NAME removes it.
+//   writing NAME removes it (it is no longer locked).
 #pragma once
 
 #include <cstdint>
@@ -49,12 +51,45 @@ bool resolveOutput(const std::string& path, Target& target, std::string& error);
 // exist, otherwise the same absolute path once links are followed.
 bool sameOutput(const Target& a, const Target& b);
 
-// ".NAME.partial" beside NAME.
-std::string partialNameFor(const std::string& path);
+// A partial file beside an output, created for this process alone:
+// ".NAME.partial", or ".NAME.1.partial" ... ".NAME.15.partial" while other
+// running processes write the earlier ones. It is created new (O_CREAT |
+// O_EXCL: never through a link, never over an existing file) and holds an
+// exclusive flock() for as long as `fd` (or a dup of it) is open, which is how
+// another run tells a partial file being written from one a killed run left:
+// a stale one (no lock, a regular file with one link) is removed by the next
+// run that claims a name beside it. The name is in the signal registry
+// (`slot`) from before the file exists.
+struct PartialFile {
+    std::string path;
+    int fd = -1;
+    int slot = -1;
+};
+// Claims a partial file for `finalPath` (whose folder must exist), with the
+// permissions of the file it replaces (`replacedMode`), or 0666 narrowed by
+// the umask for a new one (`replacedMode` 0). False with a message naming
+// `given` otherwise.
+bool claimPartialFile(const std::string& finalPath, mode_t replacedMode, const std::string& given,
+                      PartialFile& partial, std::string& error);
+// Renames the partial file over `finalPath` while it still holds its lock,
+// then closes it. False with errno set if the rename failed (the partial file
+// is then still there).
+bool commitPartialFile(PartialFile& partial, const std::string& finalPath);
+// Removes the partial file (if any) and closes it.
+void dropPartialFile(PartialFile& partial);
+// Removes `path` when it is a partial file no running process holds: a
+// regular file with one link that can be locked. True when it was removed.
+bool removeIfStale(const std::string& path);
+// Whether `name` (a file name, no folder) is a partial name of `output`
+// (".output.partial" or ".output.N.partial").
+bool isPartialNameOf(const std::string& name, const std::string& output);
 
 // Checks that a resolved target can be written as an output: not a folder,
 // not a read-only regular file. False with a message naming `given`.
 bool checkWritable(const Target& target, const std::string& given, std::string& error);
+
+// What open() does with a path that exists and is not a regular file.
+enum class NotRegular { WrittenThrough, Refused };
 
 // A file being written. open() follows the rules above; commit() finishes it.
 class OutputFile {
@@ -64,7 +99,15 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    bool open(const std::string& path, std::string& error);
+    // With NotRegular::Refused, a path that exists and is not a regular file
+    // is refused instead of written through: for a program that must not
+    // wait (a FIFO with no reader blocks the open), such as a window.
+    bool open(const std::string& path, std::string& error,
+              NotRegular notRegular = NotRegular::WrittenThrough);
+    // Makes sure `bytes` of space are there for the file (posix_fallocate),
+    // before anything is written: false with a message (a full disk) if not.
+    // A file written through needs none. The file's size is what is written.
+    bool reserve(off_t bytes, std::string& error);
     std::FILE* stream() { return file; }
     // True when the output is written through (a device, FIFO, ...).
     bool streamed() const { return through; }
@@ -79,13 +122,14 @@ class OutputFile {
     bool closeStream();
 
     std::string givenPath;
-    std::string tempPath;
     std::string finalPath;
+    PartialFile partial; // its fd holds the lock; the stream writes a dup
     std::FILE* file = nullptr;
     struct Sink* sink = nullptr;
     int lastError = 0;
-    int slot = -1;
+    off_t writtenBytes = 0;
     bool through = false;
+    bool reserved = false;
 };
 
 // Writes `bytes` as the file `path` by the rules above (outputs.h: the same

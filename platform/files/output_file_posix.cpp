@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -20,17 +22,14 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// The absolute form of a path whose folder exists: the folder resolved, the
-// name kept.
+// The absolute form of a path: the part that exists with its links
+// resolved, the rest (folders an output will create) normalised by name, so
+// that "./new/x", "new/x" and "new/../new/x" are one path before "new" exists.
 std::string absoluteOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    char resolved[PATH_MAX];
-    if (::realpath(folderOf(path).c_str(), resolved) == nullptr) {
-        return path;
-    }
-    const std::string folder = resolved;
-    return (folder == "/" ? "" : folder) + "/" + name;
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 // A stream over a file descriptor that keeps the first write error, so the
@@ -40,6 +39,7 @@ std::string absoluteOf(const std::string& path) {
 struct Sink {
     int fd;
     int firstError;
+    off_t written;
 };
 
 namespace {
@@ -59,6 +59,7 @@ ssize_t sinkWrite(void* cookie, const char* bytes, size_t size) {
             return done > 0 ? static_cast<ssize_t>(done) : -1;
         }
         done += static_cast<size_t>(n);
+        sink->written += n;
     }
     return static_cast<ssize_t>(done);
 }
@@ -165,11 +166,133 @@ bool sameOutput(const Target& a, const Target& b) {
     return absoluteOf(a.path) == absoluteOf(b.path);
 }
 
-std::string partialNameFor(const std::string& path) {
+namespace {
+
+constexpr int PARTIAL_NAMES = 16;
+
+// ".NAME.partial" (k = 0) or ".NAME.k.partial" beside NAME.
+std::string partialName(const std::string& path, int k) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + ".partial";
+    return folder + "." + name + (k == 0 ? "" : "." + std::to_string(k)) + ".partial";
+}
+
+// Whether the open file `fd` is still the one named `path` (not removed or
+// replaced by another process since it was opened).
+bool stillNamed(int fd, const std::string& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+} // namespace
+
+bool isPartialNameOf(const std::string& name, const std::string& output) {
+    constexpr std::string_view tail = ".partial";
+    if (name.size() < 1 + output.size() + tail.size() || name[0] != '.' ||
+        name.compare(1, output.size(), output) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
+        return false;
+    }
+    const std::string middle =
+        name.substr(1 + output.size(), name.size() - 1 - output.size() - tail.size());
+    return middle.empty() || (middle.size() >= 2 && middle.size() <= 3 && middle[0] == '.' &&
+                              middle.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+bool removeIfStale(const std::string& path) {
+    // Opened without following a link or blocking on a FIFO, never created
+    // or truncated; only a regular file with no other name is looked at.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+bool claimPartialFile(const std::string& finalPath, mode_t replacedMode, const std::string& given,
+                      PartialFile& partial, std::string& error) {
+    partial = PartialFile{};
+    const mode_t mode = replacedMode != 0 ? replacedMode : 0666;
+    int k = 0;
+    for (int attempt = 0; attempt < 4 * PARTIAL_NAMES && k < PARTIAL_NAMES; ++attempt) {
+        const std::string path = partialName(finalPath, k);
+        partial.slot = claimPartial(path);
+        if (partial.slot < 0) {
+            error = "cannot write " + inQuotes(given) + ": the name is too long";
+            return false;
+        }
+        const int fd =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            const int cause = errno;
+            releasePartial(partial.slot);
+            partial.slot = -1;
+            if (cause != EEXIST) {
+                error = "cannot write " + inQuotes(given) + ": " + std::strerror(cause);
+                return false;
+            }
+            // A killed run's partial file is removed and the name tried
+            // again; one being written is another run's: the next name.
+            if (!removeIfStale(path)) {
+                ++k;
+            }
+            continue;
+        }
+        // Locked at once; a run that removed the file as stale in between
+        // (it was not locked yet) leaves this one without a name: again.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
+            ::close(fd);
+            releasePartial(partial.slot);
+            partial.slot = -1;
+            continue;
+        }
+        if (replacedMode != 0) {
+            ::fchmod(fd, replacedMode); // the umask does not narrow a replaced file
+        }
+        partial.path = path;
+        partial.fd = fd;
+        // The other names' stale files go too.
+        for (int other = 0; other < PARTIAL_NAMES; ++other) {
+            if (other != k) {
+                removeIfStale(partialName(finalPath, other));
+            }
+        }
+        return true;
+    }
+    error = "cannot write " + inQuotes(given) + ": " + std::to_string(PARTIAL_NAMES) +
+            " other runs are writing it now";
+    return false;
+}
+
+bool commitPartialFile(PartialFile& partial, const std::string& finalPath) {
+    if (std::rename(partial.path.c_str(), finalPath.c_str()) != 0) {
+        return false;
+    }
+    releasePartial(partial.slot);
+    ::close(partial.fd);
+    partial = PartialFile{};
+    return true;
+}
+
+void dropPartialFile(PartialFile& partial) {
+    if (!partial.path.empty()) {
+        ::unlink(partial.path.c_str());
+    }
+    releasePartial(partial.slot);
+    if (partial.fd >= 0) {
+        ::close(partial.fd);
+    }
+    partial = PartialFile{};
 }
 
 bool checkWritable(const Target& target, const std::string& given, std::string& error) {
@@ -188,7 +311,7 @@ OutputFile::~OutputFile() {
     discard();
 }
 
-bool OutputFile::open(const std::string& path, std::string& error) {
+bool OutputFile::open(const std::string& path, std::string& error, NotRegular notRegular) {
     discard();
     Target target;
     if (!resolveOutput(path, target, error) || !checkWritable(target, path, error)) {
@@ -197,6 +320,10 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     givenPath = path;
     finalPath = target.path;
     through = target.exists && !target.regular;
+    if (through && notRegular == NotRegular::Refused) {
+        error = "cannot write " + inQuotes(path) + ": it is not a regular file";
+        return false;
+    }
     if (through) {
         // A descriptor is shared (same offset, as 2>&1 would); anything else
         // is opened by its name.
@@ -212,38 +339,39 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         }
         return true;
     }
-    tempPath = partialNameFor(finalPath);
-    slot = claimPartial(tempPath);
-    if (slot < 0) {
-        error = "cannot write " + inQuotes(path) + ": the name is too long";
-        tempPath.clear();
+    if (!claimPartialFile(finalPath, target.exists ? (target.mode & 07777) : 0, path, partial,
+                          error)) {
         return false;
     }
-    // A partial file left by an earlier run that was killed.
-    ::unlink(tempPath.c_str());
-    const mode_t mode = target.exists ? (target.mode & 07777) : 0666;
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
+    // The stream writes a second descriptor of the file: closing it leaves
+    // the lock, held until the partial file has been renamed.
+    const int fd = ::fcntl(partial.fd, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0 || !attach(fd)) {
         error = "cannot write " + inQuotes(path) + ": " + std::strerror(errno);
-        releasePartial(slot);
-        slot = -1;
-        tempPath.clear();
-        return false;
-    }
-    if (target.exists) {
-        ::fchmod(fd, mode); // the umask does not narrow a replaced file
-    }
-    if (!attach(fd)) {
-        error = "cannot write " + inQuotes(path) + ": " + std::strerror(errno);
-        ::close(fd);
+        if (fd >= 0) {
+            ::close(fd);
+        }
         discard();
         return false;
     }
     return true;
 }
 
+bool OutputFile::reserve(off_t bytes, std::string& error) {
+    if (through || partial.fd < 0) {
+        return true;
+    }
+    const int failed = ::posix_fallocate(partial.fd, 0, bytes);
+    if (failed != 0) {
+        error = "cannot write " + inQuotes(givenPath) + ": " + std::strerror(failed);
+        return false;
+    }
+    reserved = true;
+    return true;
+}
+
 bool OutputFile::attach(int fd) {
-    sink = new Sink{fd, 0};
+    sink = new Sink{fd, 0, 0};
     const cookie_io_functions_t io = {nullptr, sinkWrite, nullptr, sinkClose};
     file = ::fopencookie(sink, "wb", io);
     if (file == nullptr) {
@@ -262,6 +390,7 @@ bool OutputFile::closeStream() {
     const bool closed = std::fclose(file) == 0;
     file = nullptr;
     lastError = sink->firstError != 0 ? sink->firstError : (written && closed ? 0 : EIO);
+    writtenBytes = sink->written;
     delete sink;
     sink = nullptr;
     return lastError == 0;
@@ -277,26 +406,25 @@ bool OutputFile::commit(std::string& error) {
         discard();
         return false;
     }
-    if (!tempPath.empty() && std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        error = "cannot rename " + inQuotes(tempPath) + " to " + inQuotes(finalPath) + ": " +
+    if (reserved && ::ftruncate(partial.fd, writtenBytes) != 0) {
+        error = "cannot write " + inQuotes(givenPath) + ": " + std::strerror(errno);
+        discard();
+        return false;
+    }
+    if (partial.fd >= 0 && !commitPartialFile(partial, finalPath)) {
+        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
                 std::strerror(errno);
         discard();
         return false;
     }
-    releasePartial(slot);
-    slot = -1;
-    tempPath.clear();
+    reserved = false;
     return true;
 }
 
 void OutputFile::discard() {
     closeStream();
-    if (!tempPath.empty()) {
-        ::unlink(tempPath.c_str());
-        tempPath.clear();
-    }
-    releasePartial(slot);
-    slot = -1;
+    dropPartialFile(partial);
+    reserved = false;
 }
 
 bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error) {

@@ -11,8 +11,9 @@
 
 namespace files {
 
-// Whether `path` can be written when the show ends, without writing it now
-// (tried before the show, so that a run is never recorded for nothing).
+// Whether `path` can be written when the show ends (tried before the show,
+// so that a run is never recorded for nothing): on POSIX, room for it is
+// allocated and freed again.
 bool canWrite(const std::string& path, std::string& error);
 
 // `path` holds exactly `bytes` afterwards, or is as it was.
@@ -20,7 +21,7 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
 
 // Makes `path` a folder files can be written in: creates it (and its parents)
 // if missing, refuses a path that is not a folder, and proves it writable by
-// creating and removing a temporary file.
+// creating a file of a new name and removing it (never a file already there).
 bool prepareFolder(const std::string& path, std::string& error);
 
 } // namespace files

@@ -4,14 +4,22 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "platform/files/output_file.h"
+#include "platform/files/partial_files.h"
 #include "platform/files/quote.h"
 
 namespace files {
 
 bool canWrite(const std::string& path, std::string& error) {
+    // A device or pipe is written through when the show ends, as it is; a
+    // regular or new file gets its partial file beside it now, with room for
+    // far more keys than a person types (posix_fallocate), and that file is
+    // removed again: a full or read-only disk, or a folder that takes no
+    // files, refuses the run before it is played.
+    constexpr off_t RECORD_ROOM = 256 * 1024; // about 20,000 keys
     Target target;
     if (!resolveOutput(path, target, error) || !checkWritable(target, path, error)) {
         return false;
@@ -19,14 +27,11 @@ bool canWrite(const std::string& path, std::string& error) {
     if (target.exists && !target.regular) {
         return true; // written through
     }
-    const size_t slash = target.path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : target.path.substr(0, slash));
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write " + inQuotes(path) + " in the folder " + inQuotes(folder) + ": " +
-                std::strerror(errno);
+    OutputFile probe;
+    if (!probe.open(path, error) || !probe.reserve(RECORD_ROOM, error)) {
         return false;
     }
+    probe.discard();
     return true;
 }
 
@@ -44,14 +49,18 @@ bool prepareFolder(const std::string& path, std::string& error) {
                 (ec ? ec.message() : std::string("not created"));
         return false;
     }
-    const std::string probe = path + "/.intro-capture-probe.partial";
-    std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (f == nullptr) {
+    // A file of a new name of its own (mkstemp: O_CREAT | O_EXCL), never one
+    // already there: a link or a file of any name is left alone.
+    std::string probe = path + "/.intro-probe-XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
         error = "cannot write in the folder " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
-    std::fclose(f);
-    std::remove(probe.c_str());
+    const int slot = claimPartial(probe); // a signal now removes it too
+    ::close(fd);
+    ::unlink(probe.c_str());
+    releasePartial(slot);
     return true;
 }
 

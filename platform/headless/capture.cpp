@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/files/partial_files.h"
+#include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/files.h"
 #include "platform/headless/video.h"
@@ -63,8 +64,11 @@ class CaptureRecorder : public vga::Recorder {
     bool traceFailed = false;
 };
 
+// The program's name as it was started, at the head of every message.
+std::string programName = "intro-capture";
+
 void complain(const std::string& message) {
-    std::fprintf(stderr, "intro-capture: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
 }
 
 // Refuses two outputs that would write the same file, and a trace that
@@ -86,8 +90,8 @@ bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
     }
     if (!options.traceFile.empty() && !options.videoFile.empty() &&
         files::sameOutput(named[0].target, named[1].target)) {
-        error = "--trace and --video name the same file '" + options.traceFile +
-                "': give each output a name of its own";
+        error = "--trace and --video name the same file " + files::inQuotes(options.traceFile) +
+                ": give each output a name of its own";
         return false;
     }
     if (options.outDir.empty()) {
@@ -105,14 +109,15 @@ bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
         if (isFrameFileName(name) &&
             files::resolveOutput(options.outDir + "/" + name, frame, unused) &&
             files::sameOutput(n.target, frame)) {
-            error = std::string(n.option) + " '" + n.path + "' would be a frame file of --out '" +
-                    options.outDir + "': give it another name";
+            error = std::string(n.option) + " " + files::inQuotes(n.path) +
+                    " would be a frame file of --out " + files::inQuotes(options.outDir) +
+                    ": give it a name of its own";
             return false;
         }
     }
     const std::string stale = firstFrameFileIn(options.outDir);
     if (!stale.empty()) {
-        error = "--out '" + options.outDir + "' already holds frames (" + stale +
+        error = "--out " + files::inQuotes(options.outDir) + " already holds frames (" + stale +
                 "): remove them or name another folder";
         return false;
     }
@@ -138,6 +143,7 @@ bool exportResources(const std::string& folder, std::string& error) {
 }
 
 int runCapture(const CaptureOptions& options) {
+    programName = options.name;
     files::removePartialsOnSignal();
     std::string error;
     if (!options.exportDir.empty()) {
@@ -145,7 +151,8 @@ int runCapture(const CaptureOptions& options) {
             complain(error);
             return CAPTURE_FILE_FAULT;
         }
-        std::fprintf(stderr, "intro-capture: resources written to %s\n", options.exportDir.c_str());
+        std::fprintf(stderr, "%s: resources written to %s\n", programName.c_str(),
+                     options.exportDir.c_str());
         return CAPTURE_OK;
     }
     if (!checkOutputsApart(options, error)) {
@@ -186,9 +193,9 @@ int runCapture(const CaptureOptions& options) {
     }
     if (!options.videoFile.empty()) {
         if (status == CAPTURE_OK && video.finish(error)) {
-            std::fprintf(stderr, "intro-capture: video written to %s (%" PRIu64 " frames, %dx%d)\n",
-                         options.videoFile.c_str(), video.frames(), options.videoWidth,
-                         options.videoHeight);
+            std::fprintf(stderr, "%s: video written to %s (%" PRIu64 " frames, %dx%d)\n",
+                         programName.c_str(), options.videoFile.c_str(), video.frames(),
+                         options.videoWidth, options.videoHeight);
         } else {
             if (status == CAPTURE_OK) {
                 complain("--video: " + error);
@@ -202,19 +209,16 @@ int runCapture(const CaptureOptions& options) {
         status = CAPTURE_FILE_FAULT;
     }
     if (recorder.droppedKeys() != 0) {
-        std::fprintf(stderr,
-                     "intro-capture: %" PRIu64 " keys dropped: typed into a full key queue\n",
-                     recorder.droppedKeys());
+        std::fprintf(stderr, "%s: %" PRIu64 " keys dropped: typed into a full key queue\n",
+                     programName.c_str(), recorder.droppedKeys());
     }
     if (status == CAPTURE_OK) {
         if (code == vga::EXIT_STOPPED) {
-            std::fprintf(stderr,
-                         "intro-capture: %" PRIu64 " frames recorded; stopped by --frames\n",
-                         recorder.frames());
+            std::fprintf(stderr, "%s: %" PRIu64 " frames recorded; stopped by --frames\n",
+                         programName.c_str(), recorder.frames());
         } else {
-            std::fprintf(
-                stderr, "intro-capture: %" PRIu64 " frames recorded; the show ended with code %d\n",
-                recorder.frames(), code);
+            std::fprintf(stderr, "%s: %" PRIu64 " frames recorded; the show ended with code %d\n",
+                         programName.c_str(), recorder.frames(), code);
             status = code;
         }
     }

@@ -29,8 +29,9 @@ int main(int argc, char** argv) {
         return headless::CAPTURE_OK;
     }
     if (!headless::checkEnding(options, error)) {
-        std::fprintf(stderr, "intro-capture: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return headless::CAPTURE_USAGE;
     }
+    options.name = name;
     return headless::runCapture(options);
 }

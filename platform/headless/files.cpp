@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <unistd.h>
+#include <vector>
 
 namespace headless {
 
@@ -41,16 +42,23 @@ void removeStaleFramePartials(const std::string& folder) {
     if (dir == nullptr) {
         return;
     }
+    std::vector<std::string> stale;
     constexpr std::string_view tail = ".partial";
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() > 1 + tail.size() && name[0] == '.' &&
-            name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
-            isFrameFileName(name.substr(1, name.size() - 1 - tail.size()))) {
-            ::unlink((folder + "/" + name).c_str());
+        // ".frame-NNNNNN.png.partial" or ".frame-NNNNNN.png.K.partial".
+        const size_t png = name.find(".png");
+        if (name.size() > 1 + tail.size() && name[0] == '.' && png != std::string::npos &&
+            isFrameFileName(name.substr(1, png + 3)) &&
+            files::isPartialNameOf(name, name.substr(1, png + 3))) {
+            stale.push_back(folder + "/" + name);
         }
     }
     ::closedir(dir);
+    // Only those no running process is writing.
+    for (const std::string& path : stale) {
+        files::removeIfStale(path);
+    }
 }
 
 } // namespace headless

@@ -26,6 +26,7 @@ struct CaptureOptions {
     std::string videoFile;      // --video: the frames as a video; empty: none
     int videoWidth = 1280;      // --video-size
     int videoHeight = 960;
+    std::string name = "intro-capture"; // as started (qex-intro-capture installed): messages say it
 };
 
 // The key script's parser, shared with the desktop window (key_script.h).

@@ -154,16 +154,10 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
     // A device or pipe is written through by ffmpeg itself; anything else
     // goes to a partial file, renamed into place once the encode succeeded.
     const bool through = target.exists && !target.regular;
-    tempPath = through ? std::string() : files::partialNameFor(finalPath);
-    replacedMode = target.exists ? (target.mode & 07777) : 0;
-    if (!through) {
-        slot = files::claimPartial(tempPath);
-        if (slot < 0) {
-            error = "--video " + inQuotes(path) + ": the name is too long";
-            tempPath.clear();
-            return false;
-        }
-        ::unlink(tempPath.c_str()); // left by an earlier run that was killed
+    if (!through && !files::claimPartialFile(finalPath, target.exists ? (target.mode & 07777) : 0,
+                                             path, partial, error)) {
+        error = "--video: " + error;
+        return false;
     }
     width = w;
     height = h;
@@ -180,7 +174,9 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
     for (const std::string& a : encodeArguments(format)) {
         args.push_back(a);
     }
-    args.push_back(through ? finalPath : tempPath);
+    // ffmpeg reads "NAME:..." as a protocol's address: "file:" says the
+    // name is a file's, whatever it holds ("a:b.mp4", "pipe:x.gif").
+    args.push_back("file:" + (through ? finalPath : partial.path));
     std::vector<char*> argv;
     for (std::string& a : args) {
         argv.push_back(a.data());
@@ -211,7 +207,7 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
     const int spawned =
         posix_spawnp(&encoder, "ffmpeg", &actions, &attributes, argv.data(), environ);
     if (spawned == 0) {
-        files::setPartialWriter(slot, encoder);
+        files::setPartialWriter(partial.slot, encoder);
     }
     files::blockCoveredSignals(false);
     posix_spawnattr_destroy(&attributes);
@@ -220,9 +216,7 @@ bool VideoEncoder::open(const std::string& path, int w, int h, std::string& erro
     if (spawned != 0) {
         ::close(fds[1]);
         encoder = -1;
-        files::releasePartial(slot);
-        slot = -1;
-        tempPath.clear();
+        files::dropPartialFile(partial);
         error = spawned == ENOENT ? "--video needs ffmpeg, which was not found on PATH (on Debian: "
                                     "apt-get install ffmpeg)"
                                   : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
@@ -276,7 +270,7 @@ bool VideoEncoder::waitForEncoder(std::string& error) {
     int status = 0;
     while (::waitpid(encoder, &status, 0) < 0 && errno == EINTR) {
     }
-    files::setPartialWriter(slot, 0);
+    files::setPartialWriter(partial.slot, 0);
     encoder = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         return true;
@@ -299,20 +293,12 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (!tempPath.empty()) {
-        if (replacedMode != 0) {
-            ::chmod(tempPath.c_str(), replacedMode); // a replaced file keeps its permissions
-        }
-        if (std::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-            error = "cannot rename " + inQuotes(tempPath) + " to " + inQuotes(finalPath) + ": " +
-                    std::strerror(errno);
-            abandon();
-            return false;
-        }
+    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath)) {
+        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
+                std::strerror(errno);
+        abandon();
+        return false;
     }
-    files::releasePartial(slot);
-    slot = -1;
-    tempPath.clear();
     return true;
 }
 
@@ -327,12 +313,7 @@ void VideoEncoder::abandon() {
         }
         encoder = -1;
     }
-    if (!tempPath.empty()) {
-        ::unlink(tempPath.c_str());
-        tempPath.clear();
-    }
-    files::releasePartial(slot);
-    slot = -1;
+    files::dropPartialFile(partial);
 }
 
 } // namespace headless

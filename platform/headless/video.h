@@ -14,6 +14,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/files/output_file.h"
 #include "platform/vga/machine.h"
 
 namespace headless {
@@ -62,12 +63,10 @@ class VideoEncoder {
     bool waitForEncoder(std::string& error);
 
     std::string finalPath;
-    std::string tempPath;
+    files::PartialFile partial; // ffmpeg writes it by name; it holds the lock
     int width = 0;
     int height = 0;
     pid_t encoder = -1;
-    int slot = -1;           // the partial file's place in the signal handler's list
-    mode_t replacedMode = 0; // the permissions of a file the video replaces
     int pipeFd = -1;
     uint64_t frameCount = 0;
     std::vector<uint8_t> rgb;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/output_file.h"
 #include "platform/vga/machine.h"
 
 namespace png_frame {
@@ -15,11 +16,15 @@ namespace png_frame {
 // file `path`, atomically (see files.h). On a fault returns false with a
 // message naming the file.
 bool writeIndexedPng(const std::string& path, uint32_t width, uint32_t height,
-                     const uint8_t* pixels, const uint8_t dac[768], std::string& error);
+                     const uint8_t* pixels, const uint8_t dac[768], std::string& error,
+                     files::NotRegular notRegular = files::NotRegular::WrittenThrough);
 
 // Writes the frame the machine shows as intro-capture stores it: the mode-13h
 // screen (320 x 200), or the text screen drawn as 720 x 400 pixels.
-bool writeFramePng(const std::string& path, const vga::State& state, std::string& error);
+// `notRegular`: what is done with a path that exists and is not a regular
+// file (files::OutputFile::open); a window refuses it, so as never to wait.
+bool writeFramePng(const std::string& path, const vga::State& state, std::string& error,
+                   files::NotRegular notRegular = files::NotRegular::WrittenThrough);
 
 // Writes `rgb` (width x height x 3 bytes, row-major) as an 8-bit RGB PNG,
 // atomically, for pictures made for people (sheets, scaled frames).

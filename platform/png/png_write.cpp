@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
+#include "platform/files/quote.h"
 #include "platform/png/png_fault.h"
 
 namespace png_write {
@@ -50,7 +51,8 @@ bool encode(std::FILE* file, uint32_t width, uint32_t height, png_bytepp rows,
 } // namespace
 
 bool writePng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
-              const std::array<uint8_t, 3>* palette, int entries, std::string& error) {
+              const std::array<uint8_t, 3>* palette, int entries, std::string& error,
+              files::NotRegular notRegular) {
     const size_t rowBytes = static_cast<size_t>(width) * (palette != nullptr ? 1 : 3);
     std::vector<png_bytep> rows(height);
     for (uint32_t y = 0; y < height; ++y) {
@@ -63,13 +65,13 @@ bool writePng(const std::string& path, uint32_t width, uint32_t height, const ui
         }
     }
     files::OutputFile out;
-    if (!out.open(path, error)) {
+    if (!out.open(path, error, notRegular)) {
         return false;
     }
     Fault fault;
     if (!encode(out.stream(), width, height, rows.data(),
                 palette != nullptr ? colours.data() : nullptr, entries, fault)) {
-        error = "cannot write '" + path + "': " + fault.message;
+        error = "cannot write " + files::inQuotes(path) + ": " + fault.message;
         return false;
     }
     return out.commit(error);

@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/output_file.h"
+
 namespace png_write {
 
 // `pixels`: width x height, row-major; one colour index a pixel when
 // `palette` (its `entries` colours, 1-256) is given, else red, green, blue.
-// On a fault returns false with a message naming the file.
+// On a fault returns false with a message naming the file. `notRegular`: what
+// is done with a path that is not a regular file (files::OutputFile::open).
 bool writePng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
-              const std::array<uint8_t, 3>* palette, int entries, std::string& error);
+              const std::array<uint8_t, 3>* palette, int entries, std::string& error,
+              files::NotRegular notRegular = files::NotRegular::WrittenThrough);
 
 } // namespace png_write

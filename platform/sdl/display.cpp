@@ -1,6 +1,7 @@
 #include "platform/sdl/display.h"
 
 #include <SDL_syswm.h>
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -18,17 +19,24 @@ bool invisibleDriver(const char* name) {
                                std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
 }
 
-#if INTRO_HAVE_X11
-// The X connection the window is drawn through, or nullptr off X.
-::Display* xDisplayOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        return info.info.x11.display;
+// Whether the renderer is SDL's OpenGL one on a software rasterizer of Mesa
+// (llvmpipe, softpipe, swrast), which draws through the X server.
+bool softwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
     }
-    return nullptr;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GL_RENDERER_NAME = 0x1F01; // GL_RENDERER
+    const auto* name =
+        getString != nullptr ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
+    return name != nullptr &&
+           (std::strstr(name, "llvmpipe") != nullptr || std::strstr(name, "softpipe") != nullptr ||
+            std::strstr(name, "swrast") != nullptr ||
+            std::strstr(name, "Software Rasterizer") != nullptr);
 }
-#endif
 
 } // namespace
 
@@ -91,6 +99,20 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
         SDL_SetWindowMaximumSize(sdlWindow, bounds.w, bounds.h);
     }
     renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    if (renderer != nullptr && softwareGl(renderer)) {
+        // Mesa's software GL on X sizes each frame by what the server says
+        // the window's size is when drawing starts, and copies it with one
+        // XPutImage: another client (a window manager, xdotool) may resize
+        // the window at any moment, also after the look withinDisplay takes,
+        // and at 32767 x 32767 that copy aborts inside libxcb. SDL's own
+        // software renderer draws into a surface of the size SDL last heard
+        // of, which changes only when events are pumped (in withinDisplay,
+        // before its look): nothing is drawn at a size not looked at. It
+        // costs what Mesa's software GL costs.
+        SDL_DestroyRenderer(renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); // X's own framebuffer
+        renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (renderer == nullptr) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
@@ -137,31 +159,8 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
 }
 
 void Display::present(const vga::State& state) {
-    // The renderer draws when its commands are flushed, into the window as
-    // large as the server says it is then; another client (a window manager,
-    // xdotool) can resize the window at any moment. On X the server is held
-    // from the look at the window's size to the end of the drawing, so that
-    // no resize comes between them: the drawing is sized by what was looked
-    // at, and nothing is drawn into a window too large. (The present after it
-    // copies a picture of that size, whatever the window's size is by then.)
-#if INTRO_HAVE_X11
-    ::Display* x = xDisplayOf(sdlWindow);
-    if (x != nullptr) {
-        XGrabServer(x);
-    }
-#endif
-    const bool fits = withinDisplay();
-    if (fits) {
+    if (withinDisplay()) {
         draw(state);
-        SDL_RenderFlush(renderer);
-    }
-#if INTRO_HAVE_X11
-    if (x != nullptr) {
-        XUngrabServer(x);
-        XFlush(x);
-    }
-#endif
-    if (fits) {
         SDL_RenderPresent(renderer);
     }
 }
@@ -211,9 +210,10 @@ bool Display::withinDisplay() {
     // (which a window manager would not allow, but a program can ask for)
     // costs memory and time for nothing, and at 32767 x 32767 the X library
     // aborts. Such a window is brought back to the display's size and not
-    // drawn into until it is. The window's size is read afresh first, so
-    // that the renderer never sees the large one: on X from the server itself
-    // (a resize that SDL has yet to hear of is what the renderer would see).
+    // drawn into until it is. Both sizes are looked at: SDL's (what its
+    // software renderer draws at, after the events are pumped) and, on X, the
+    // server's (a resize that SDL has yet to hear of is what a GL renderer
+    // would see).
     SDL_PumpEvents();
     int width = 0;
     int height = 0;
@@ -231,8 +231,8 @@ bool Display::withinDisplay() {
         unsigned int depth = 0;
         if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h,
                          &border, &depth) != 0) {
-            width = static_cast<int>(w);
-            height = static_cast<int>(h);
+            width = std::max(width, static_cast<int>(w));
+            height = std::max(height, static_cast<int>(h));
         }
     }
 #endif

@@ -8,10 +8,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/files/output_file.h"
+#include "platform/files/outputs.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
-#include "platform/sdl/options.h"
+#include "platform/windowed/options.h"
 
 namespace {
 

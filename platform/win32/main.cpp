@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/outputs.h"
+#include "platform/files/quote.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #include "platform/windowed/options.h"
@@ -75,7 +76,7 @@ bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) 
         }
         const std::string value = i + 1 < args.size() ? args[i + 1] : "";
         if (!vga::parseDecimal(value, UINT64_MAX, freeze) || freeze == 0) {
-            error = "--freeze needs a frame number from 1, not '" + value + "'";
+            error = "--freeze needs a frame number from 1, not " + files::inQuotes(value);
             return false;
         }
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),

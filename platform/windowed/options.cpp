@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/quote.h"
+
 namespace windowed {
 
 constexpr int MAX_SCALE = 16;
@@ -56,15 +58,15 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             char* end = nullptr;
             const long n = std::strtol(value, &end, 10);
             if (*value == '\0' || *end != '\0' || n < 1 || n > MAX_SCALE) {
-                error = std::string("--scale needs a number 1-16, not '") + value + "'";
+                error = "--scale needs a number 1-16, not " + files::inQuotes(value);
                 return false;
             }
             options.display.scale = static_cast<int>(n);
         } else if ((value = valueOf("--speed", argc, argv, i, missing)) != nullptr) {
             if (missing || !parseSpeed(value, options.speed)) {
-                error = std::string("--speed needs loop frames per second (1-10000000, up to "
-                                    "three decimals) or 'max', not '") +
-                        value + "'";
+                error = "--speed needs loop frames per second (1-10000000, up to three "
+                        "decimals) or 'max', not " +
+                        files::inQuotes(value);
                 return false;
             }
         } else if ((value = valueOf("--shots", argc, argv, i, missing)) != nullptr) {
@@ -97,7 +99,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             }
             options.play = true;
         } else {
-            error = std::string("unknown option '") + arg + "'";
+            error = "unknown option " + files::inQuotes(arg);
             return false;
         }
     }

@@ -27,10 +27,13 @@ class PauseControl {
         step = 0;
     }
     // A step key: `frames` frames further (back, if negative), if paused;
-    // nothing otherwise. A second step before the first is taken replaces it.
+    // nothing otherwise. Steps that come before the show has moved add up
+    // (presses, or a held key's repeats, that came while a seek ran): none
+    // is lost, and the show moves once for all of them.
     void stepKey(int frames) {
         if (isPaused) {
-            step = frames;
+            const int64_t sum = int64_t{step} + frames;
+            step = static_cast<int>(sum > MAX_STEP ? MAX_STEP : sum < -MAX_STEP ? -MAX_STEP : sum);
         }
     }
     // Any other key press. True when it ended a pause: then it is swallowed.
@@ -49,6 +52,7 @@ class PauseControl {
     }
 
   private:
+    static constexpr int64_t MAX_STEP = 1'000'000'000;
     bool isPaused = false;
     int step = 0;
 };

@@ -93,6 +93,36 @@ TEST(Options, BadOptionsNameTheOption) {
     }
 }
 
+// A message quotes what was typed so that it cannot act on the terminal or
+// flood it: control bytes as \xNN, a long value cut with its length said.
+TEST(Options, MessagesQuoteInputEscapedAndCut) {
+    const std::string escape = "10:27,\033]0;pwned\a";
+    const std::string huge = "1:27," + std::string(125000, '9');
+    const std::string option = "--\033[2J" + std::string(300, 'x');
+    struct Case {
+        std::vector<const char*> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--keys", escape.c_str()}, "--keys '10:27,\\x1B]0;pwned\\x07': at character 7"},
+        {{"--keys", huge.c_str()}, "' (cut; 125005 bytes in all): at character 6"},
+        {{"--frames", "\n9"}, "--frames '\\x0A9'"},
+        {{option.c_str()}, "unknown option '--\\x1B[2Jxxx"},
+    };
+    for (const Case& c : cases) {
+        CaptureOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, o, error));
+        EXPECT_NE(error.find(c.says), std::string::npos)
+            << c.says << " in: " << error.substr(0, 500);
+        EXPECT_LT(error.size(), 500u) << error.substr(0, 500);
+        for (const char ch : error) {
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+                << "a control byte in: " << error.substr(0, 500);
+        }
+    }
+}
+
 // --keys @FILE reads the script from a file; its faults name the file.
 TEST(Options, KeysFromAFile) {
     const std::filesystem::path folder =

@@ -28,6 +28,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 source, build = (os.path.abspath(a) for a in sys.argv[1:3])
 # --no-reverse: the options of the programs' --help are not looked for in the
@@ -73,8 +74,11 @@ def help_of(program):
         path = programs.get(program)
         if path:
             try:
-                run = subprocess.run([path, "--help"], capture_output=True, text=True, timeout=60,
-                                     env=dict(os.environ, DISPLAY=""))
+                # In a folder of its own: a program that took --help for
+                # something else writes nothing into the tree.
+                with tempfile.TemporaryDirectory(dir=build) as scratch:
+                    run = subprocess.run([path, "--help"], capture_output=True, text=True,
+                                         timeout=60, cwd=scratch, env=dict(os.environ, DISPLAY=""))
                 text = run.stdout + run.stderr
             except (OSError, subprocess.TimeoutExpired):
                 text = None
@@ -305,8 +309,9 @@ for doc in docs:
             elif words and words[0].startswith("--"):
                 option = words[0].split("=")[0]
                 owners = about.get(rel)
-                helps = [help_of(p) for p in (owners or programs)]
-                helps = [h for h in helps if h]
+                # Only the programs the doc is about are asked for their
+                # --help: any other build program might not know the option.
+                helps = [h for h in (help_of(p) for p in owners or []) if h]
                 for pattern in extra_sources.get(rel, []):
                     helps += [open(f, encoding="utf-8").read() for f in glob.glob(os.path.join(source, pattern))]
                 if owners and helps and not any(option in options_in(h) for h in helps):

@@ -50,14 +50,14 @@ done
 [[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: no DOSBox window"; exit 1; }
 
 # The show reaches the frame after about FREEZE / 70 seconds (sooner where
-# the loop runs unpaced); then it stands still. Shoot until the shot matches
-# or the time is up.
-sleep "$(( freeze / 70 + 1 ))"
+# the loop runs unpaced, later on a busy machine); then it stands still.
+# Shoot until the shot matches, for up to FREEZE / 70 + 120 seconds.
 shots=0
 shot=""
 result=""
 count_shots() { find "$work/captures" -name '*.png' | wc -l; }
-for _ in $(seq 20); do
+end=$((SECONDS + freeze / 70 + 120))
+while ((SECONDS < end)); do
   before=$(count_shots)
   # The window may not take keys yet while DOSBox is still starting.
   xdotool key --window "$window" ctrl+F5 2>/dev/null || { sleep 1; continue; }

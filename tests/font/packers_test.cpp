@@ -95,7 +95,7 @@ TEST_F(Packers, FontPicturesNamesABadFrameNumberExactly) {
         SCOPED_TRACE(frame);
         std::string messages;
         EXPECT_EQ(run("font/font-pictures", dir / "pictures", frame, messages), 2);
-        EXPECT_NE(messages.find("frame \"" + frame + "\" is not a whole number 0-4294967295"),
+        EXPECT_NE(messages.find("frame '" + frame + "' is not a whole number 0-4294967295"),
                   std::string::npos)
             << messages;
         EXPECT_FALSE(fs::exists(dir / "pictures"));

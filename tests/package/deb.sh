@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package: made by CPack from the build, accepted by lintian with
 # no tag at all (-I --pedantic: hardened, stripped, a machine-readable
-# copyright); named and described as installed; then (as root, when the package is not installed already)
-# installed with dpkg -i, its menu entry's command started under Xvfb and
-# ended as a desktop ends it (SIGTERM: the show fades out, exit code 0), the
-# man pages and qex-intro-capture checked, and the package removed again.
+# copyright); named and described as installed; then installed with dpkg -i
+# into a root of its own (never the machine's dpkg database), its menu
+# entry's command started under Xvfb and ended as a desktop ends it (SIGTERM:
+# the show fades out, exit code 0), the man pages and qex-intro-capture
+# checked, and the package removed again; the root always goes at the end.
 # Usage: deb.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) without dpkg-deb or
 # lintian.
 set -euo pipefail
@@ -18,7 +19,10 @@ installed=false
 intro_pid=""
 cleanup() {
   [[ -n "$intro_pid" ]] && kill -KILL "$intro_pid" 2>/dev/null
-  $installed && dpkg -r qex-intro >/dev/null 2>&1
+  if $installed; then
+    dpkg --root="$work/root" --force-not-root -r qex-intro >"$work/cleanup.log" 2>&1 ||
+      { cat "$work/cleanup.log"; echo "cleanup: dpkg -r failed (the root is removed anyway)"; }
+  fi
   [[ $(type -t xvfb_stop) == function ]] && xvfb_stop
   rm -rf "$work"
 }
@@ -72,45 +76,64 @@ keys=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man6/qex-intro.6
 [[ $keys -eq 1 ]] || { echo "FAIL: qex-intro(6) has $keys --keys entries, not one"; exit 1; }
 echo "ok: $(basename "$deb"): lintian -I --pedantic reports no tag; programs, man pages, menu entry, icons"
 
-if [[ $(id -u) -ne 0 ]]; then
-  echo "not root: the package is not installed"
-  exit 0
-fi
-if dpkg-query -W -f='${Status}' qex-intro 2>/dev/null | grep -q "install ok installed"; then
-  echo "qex-intro is installed already: left as it is, not installed here"
-  exit 0
-fi
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; echo "FAIL: dpkg -i"; exit 1; }
-installed=true
-for name in qex-intro qex-intro-capture; do
-  [[ "$(/usr/games/$name --version)" == "$name $version" ]] ||
-    { echo "FAIL: the installed $name --version: $(/usr/games/$name --version)"; exit 1; }
-  [[ "$(/usr/games/$name --help | head -1)" == "Usage: $name "* ]] ||
-    { echo "FAIL: the installed $name --help: $(/usr/games/$name --help | head -1)"; exit 1; }
+# Installed with dpkg into a root of its own (--root: a dpkg database of its
+# own, so the machine's packages and dpkg's lock are never touched, and the
+# test runs as any user); the package has no maintainer scripts to run there.
+# Its dependencies are the machine's own: each one must be installed here
+# (read from the machine's database, which needs no lock).
+for dep in $(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -E 's/^ *([^ (|]+).*/\1/'); do
+  dpkg-query -W -f='${Status}' "$dep" 2>/dev/null | grep -q 'install ok installed' ||
+    { echo "FAIL: the package depends on $dep, which is not installed on this machine"; exit 1; }
 done
-/usr/games/qex-intro-capture --frames 200 >/dev/null 2>&1 || { echo "FAIL: qex-intro-capture runs"; exit 1; }
-[[ "$(zcat /usr/share/man/man6/qex-intro.6.gz)" == *'.TH QEX-INTRO "6"'* ]] || { echo "FAIL: man page"; exit 1; }
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+dpkg=(dpkg --root="$root" --force-not-root)
+"${dpkg[@]}" --force-depends -i "$deb" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log"; echo "FAIL: dpkg -i"; exit 1; }
+installed=true
+[[ "$("${dpkg[@]}" -s qex-intro 2>&1 | sed -n 's/^Status: //p')" == "install ok installed" ]] ||
+  { cat "$work/dpkg.log"; echo "FAIL: dpkg -i did not install qex-intro"; exit 1; }
+games="$root/usr/games"
+for name in qex-intro qex-intro-capture; do
+  [[ "$("$games/$name" --version)" == "$name $version" ]] ||
+    { echo "FAIL: the installed $name --version: $("$games/$name" --version)"; exit 1; }
+  [[ "$("$games/$name" --help | head -1)" == "Usage: $name "* ]] ||
+    { echo "FAIL: the installed $name --help: $("$games/$name" --help | head -1)"; exit 1; }
+done
+report=$(cd "$work" && "$games/qex-intro-capture" --frames 200 2>&1 >/dev/null) ||
+  { echo "$report"; echo "FAIL: qex-intro-capture runs"; exit 1; }
+[[ "$report" == "qex-intro-capture: 200 frames recorded"* ]] ||
+  { echo "$report"; echo "FAIL: qex-intro-capture's report does not name it so"; exit 1; }
+[[ "$(zcat "$root/usr/share/man/man6/qex-intro.6.gz")" == *'.TH QEX-INTRO "6"'* ]] ||
+  { echo "FAIL: man page"; exit 1; }
 # With no display, the advice names the installed programs, not the build.
-nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" /usr/games/qex-intro 2>&1 || true)
+nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$games/qex-intro" 2>&1 || true)
 [[ "$nodisplay" == *"qex-intro-capture --pass --video"* && "$nodisplay" != *scripts/run.sh* &&
    "$nodisplay" != *platform/* ]] || { echo "$nodisplay"; echo "FAIL: qex-intro's advice without a display"; exit 1; }
 
-# The menu entry's command, as a desktop starts it.
-command=$(sed -n 's/^Exec=//p' /usr/share/applications/qex-intro.desktop)
-[[ -n "$command" ]] || { echo "FAIL: no Exec= in the menu entry"; exit 1; }
+# The menu entry's command, as a desktop starts it (its /usr/games is the
+# root's), until the window is up (the hint is printed once it is: waited
+# for, at most 60 s), then ended as a desktop ends it.
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/qex-intro.desktop")
+[[ "$command" == /usr/games/qex-intro ]] || { echo "FAIL: the menu entry runs '$command'"; exit 1; }
 source "$source_dir/scripts/lib/xvfb.sh"
 cd "$work"
-HOME="$work" SDL_AUDIODRIVER=dummy $command >"$work/intro.out" 2>"$work/intro.err" &
+HOME="$work" SDL_AUDIODRIVER=dummy "$root$command" >"$work/intro.out" 2>"$work/intro.err" &
 intro_pid=$!
-sleep 3
+for _ in $(seq 600); do
+  grep -q 'Hint:' "$work/intro.out" 2>/dev/null && break
+  kill -0 "$intro_pid" 2>/dev/null || break
+  sleep 0.1
+done
 kill -0 "$intro_pid" 2>/dev/null || { cat "$work/intro.err"; echo "FAIL: '$command' ended at once"; exit 1; }
+grep -q 'Hint:' "$work/intro.out" || { cat "$work/intro.err"; echo "FAIL: no hint from '$command' in 60 s"; exit 1; }
 kill -TERM "$intro_pid"
 status=0
 wait "$intro_pid" || status=$?
 intro_pid=""
 [[ $status -eq 0 ]] || { cat "$work/intro.err"; echo "FAIL: '$command' exit code $status"; exit 1; }
-grep -q 'Hint:' "$work/intro.out" || { echo "FAIL: no hint from '$command'"; exit 1; }
-dpkg -r qex-intro >/dev/null 2>&1 || { echo "FAIL: dpkg -r"; exit 1; }
+"${dpkg[@]}" -r qex-intro >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; echo "FAIL: dpkg -r"; exit 1; }
 installed=false
-[[ ! -e /usr/games/qex-intro ]] || { echo "FAIL: /usr/games/qex-intro left after dpkg -r"; exit 1; }
-echo "ok: installed with dpkg -i, '$command' ran in a window and ended with 0 on SIGTERM, removed"
+[[ ! -e "$games/qex-intro" ]] || { echo "FAIL: $games/qex-intro left after dpkg -r"; exit 1; }
+echo "ok: installed with dpkg -i into a root of its own, '$command' ran in a window and ended with 0 on SIGTERM, removed"

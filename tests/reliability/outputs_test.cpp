@@ -96,6 +96,27 @@ const Row ROWS[] = {
     {"StalePartialOfTheTraceIsRemoved", false,
      "echo stale >.t.partial && $CAPTURE --trace t --frames 2 >hint", 0, "",
      "test ! -e .t.partial && grep -q '^1 retrace begun' t"},
+    {"StalePartialsOfEveryNameAreRemoved", false,
+     "echo stale >.t.3.partial && echo stale >.t.15.partial && $CAPTURE --trace t --frames 2 "
+     ">hint",
+     0, "", "test ! -e .t.3.partial && test ! -e .t.15.partial && grep -q '^1 retrace begun' t"},
+    // A partial file another running process holds (its lock) is its own:
+    // left as it is, and this run writes beside it.
+    {"APartialFileBeingWrittenIsLeftAlone", false,
+     "echo held >.t.partial && { (flock 9 && exec sleep 60) 9<.t.partial & } && holder=$! && "
+     "while flock -n .t.partial true; do sleep 0.01; done; "
+     "$CAPTURE --trace t --frames 2 >hint; status=$?; kill $holder; wait; exit $status",
+     0, "", "test \"$(cat .t.partial)\" = held && rm .t.partial && grep -q '^1 retrace begun' t"},
+    // Two runs writing one trace at once: each writes a partial file of its
+    // own and renames it whole; the trace is one of the two runs', complete.
+    {"TwoRunsWritingOneTrace", false,
+     "$CAPTURE --pass --trace a.txt >/dev/null && $CAPTURE --keys 3000:27 --trace b.txt "
+     ">/dev/null && "
+     "{ $CAPTURE --pass --trace t.txt --out oA >/dev/null 2>a.err & } && first=$! && "
+     "while ! ls .t.txt*partial >/dev/null 2>&1; do sleep 0.01; done; "
+     "$CAPTURE --keys 3000:27 --trace t.txt --out oB >/dev/null; second=$?; "
+     "wait $first; test $? = 0 && test $second = 0",
+     0, "", "cmp -s t.txt a.txt || cmp -s t.txt b.txt"},
     {"StalePartialFramesAreRemoved", false,
      "mkdir fr && echo stale >fr/.frame-000007.png.partial && $CAPTURE --out fr --frames 2", 0,
      "2 frames recorded", "test ! -e fr/.frame-000007.png.partial && test -s fr/frame-000002.png"},
@@ -114,6 +135,16 @@ const Row ROWS[] = {
      "name the same file", "test \"$(cat v.mp4)\" = old"},
     {"TraceOntoAFrameFile", false, "$CAPTURE --out fr --trace fr/frame-000002.png --frames 3", 2,
      "would be a frame file of --out 'fr'", "test ! -e fr/frame-000001.png"},
+    {"TraceOntoAFrameFileOfAFolderToBeMade", false,
+     "$CAPTURE --out newdir --trace ./newdir/frame-000005.png --frames 10", 2,
+     "--trace './newdir/frame-000005.png' would be a frame file of --out 'newdir'",
+     "test ! -e newdir"},
+    {"TraceOntoAFrameFileSpelledAnotherWay", false,
+     "$CAPTURE --out newdir2 --trace newdir2/../newdir2/frame-000005.png --frames 10", 2,
+     "would be a frame file of --out 'newdir2'", "test ! -e newdir2"},
+    {"TraceOntoAFrameFileOfAnExistingFolderSpelledAnotherWay", false,
+     "mkdir fr && $CAPTURE --out ./fr/ --trace fr//frame-000002.png --frames 3", 2,
+     "would be a frame file of --out './fr/'", "test ! -e fr/frame-000001.png"},
     {"TraceThroughALinkOntoAFrameFile", false,
      "mkdir fr && ln -s fr/frame-000001.png t && $CAPTURE --out fr --trace t --frames 3", 2,
      "would be a frame file", "test ! -e fr/frame-000001.png"},
@@ -121,6 +152,25 @@ const Row ROWS[] = {
      "mkdir fr && echo mine >fr/frame-000009.png && $CAPTURE --out fr --frames 3", 2,
      "already holds frames (frame-000009.png)",
      "test \"$(cat fr/frame-000009.png)\" = mine && test ! -e fr/frame-000001.png"},
+    // A folder for the frames or the resources is tried by a file of a new
+    // name: a link or a file of any name there is left alone.
+    {"FramesFolderWithALinkWhereTheProbeWas", false,
+     "mkdir d && echo keep >victim && ln -s ../victim d/.intro-capture-probe.partial && "
+     "$CAPTURE --out d --frames 2",
+     0, "2 frames recorded",
+     "test \"$(cat victim)\" = keep && test -L d/.intro-capture-probe.partial && "
+     "rm d/.intro-capture-probe.partial"},
+    {"ResourcesFolderWithAFileWhereTheProbeWas", false,
+     "mkdir r && echo mine >r/.intro-capture-probe.partial && $CAPTURE --export-resources r", 0, "",
+     "test \"$(cat r/.intro-capture-probe.partial)\" = mine && "
+     "rm r/.intro-capture-probe.partial && test -s r/font.bin"},
+    // A video's name is a file's name, whatever it holds: never read by
+    // ffmpeg as an address ("pipe:", "a:").
+    {"VideoNamesThatLookLikeAddresses", false,
+     "command -v ffmpeg >/dev/null || exit 0; "
+     "$CAPTURE --video a:b.gif --video-size 64x64 --frames 2 && "
+     "$CAPTURE --video pipe:x.gif --video-size 64x64 --frames 2",
+     0, "", "command -v ffmpeg >/dev/null || exit 0; test -s a:b.gif && test -s pipe:x.gif"},
     // Standard output that cannot be written.
     {"HintOnAFullDevice", true, "$CAPTURE --keys 0:27 >full", 1,
      "the hint: cannot write to standard output: No space left on device", "test -c full"},

@@ -210,6 +210,40 @@ TEST_F(ToolErrors, AFullDiskForTheTraceAndTheResources) {
     expectOnlyCompleteFrames(full);
 }
 
+// intro's key record on a full disk: refused before the show is played (it
+// would be written only when the show has ended), with the cause; nothing is
+// left there. With no display the show could not be played at all (exit 3):
+// exit 1 says the record was refused first.
+TEST_F(ToolErrors, ARecordOnAFullDiskIsRefusedBeforeTheShow) {
+#ifndef INTRO_WINDOW
+    GTEST_SKIP() << "intro (the SDL window) is not built";
+#else
+    const fs::path full = root / "full";
+    if (!mountTmpfs(full, "size=64k")) {
+        GTEST_SKIP() << "tmpfs cannot be mounted here";
+    }
+    // Filled to the last block.
+    ASSERT_NE(std::system(("dd if=/dev/zero of='" + (full / "filler").string() +
+                           "' bs=4k 2>/dev/null; true")
+                              .c_str()),
+              -1);
+    const std::string err = (root / "stderr.txt").string();
+    const int status = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
+                                    std::string(INTRO_WINDOW) + "' --record '" +
+                                    (full / "keys.txt").string() + "' >/dev/null 2>'" + err + "'")
+                                       .c_str());
+    const std::string message = readFile(err);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << message;
+    EXPECT_NE(message.find("--record: cannot write '" + (full / "keys.txt").string() +
+                           "': No space left on device"),
+              std::string::npos)
+        << message;
+    for (const auto& entry : fs::directory_iterator(full)) {
+        EXPECT_EQ(entry.path().filename(), "filler") << "left behind: " << entry.path();
+    }
+#endif
+}
+
 TEST_F(ToolErrors, InterruptedWhileWritingFrames) {
     const fs::path out = root / "frames";
     for (const int signal : {SIGTERM, SIGINT}) {

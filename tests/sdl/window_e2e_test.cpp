@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/vga/key_script.h"
+#include "platform/windowed/screenshot.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -496,24 +498,30 @@ TEST_F(WindowTest, StepsBackWhilePausedShowTheCaptureFramesAndTheRecordIsTheRunA
     const std::string shots = dir + "/back";
     startIntro({"--record", record, "--shots", shots, "--stats"});
     keys("plus"); // waits in the queue for the loop
-    pause_ms(3000);
+    waitForTheLoop();
     keys("Pause");
-    pause_ms(300);
+    EXPECT_TRUE(waitFor([&] { return title().find("paused") != std::string::npos; }));
+    const auto reported = [&](size_t n) {
+        return waitFor([&] { return screenshotFrames(readFile(intro.err)).size() >= n; });
+    };
     keys("F12");
+    EXPECT_TRUE(reported(1)) << readFile(intro.err);
     // F9 three times: each a run of the show from power-on to the frame
-    // before (the screenshot names its frame once the seek has arrived).
-    for (int i = 0; i < 3; ++i) {
-        pause_ms(200);
+    // before, shown once it has arrived.
+    for (int step = 0; step < 3; ++step) {
+        const Image before = shot();
         keys("F9");
+        EXPECT_TRUE(waitFor([&] { return shot().rgb != before.rgb; })) << "step " << step;
     }
-    pause_ms(300);
     keys("F12");
-    // Going on from there (Pause again), a key, Escape.
+    EXPECT_TRUE(reported(2)) << readFile(intro.err);
+    // Going on from there (Pause again), a key a while later, Escape.
     keys("Pause");
+    EXPECT_TRUE(waitFor([&] { return title().find("paused") == std::string::npos; }));
     pause_ms(1000);
     keys("minus");
-    pause_ms(500);
     keys("F12");
+    EXPECT_TRUE(reported(3)) << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 
@@ -522,7 +530,7 @@ TEST_F(WindowTest, StepsBackWhilePausedShowTheCaptureFramesAndTheRecordIsTheRunA
     ASSERT_EQ(frames.size(), 3u) << err;
     EXPECT_EQ(frames[1], frames[0] - 3) << "three steps back";
     EXPECT_GT(frames[2], frames[1]) << "the show went on from there";
-    EXPECT_EQ(statsValue(err, "seeks: "), 3) << err;
+    EXPECT_EQ(statsValue(err, "seeks: "), 3) << err; // one a step: each waited for
     // The record: '+', then '-' and Escape after the frame it went on from.
     const std::string script = readFile(record);
     std::vector<vga::KeyPress> typed;
@@ -562,14 +570,10 @@ TEST_F(WindowTest, AtOpensPausedOnItsFrameWithOrWithoutAKeyScript) {
         c.args.insert(c.args.end(), {"--shots", shots});
         window.clear();
         startIntro(c.args);
-        for (int i = 0; i < 500 && onDisplay("xdotool getwindowname " + window).find("paused") ==
-                                       std::string::npos;
-             ++i) {
-            pause_ms(10);
-        }
-        pause_ms(300);
+        EXPECT_TRUE(waitFor([&] { return title().find("paused") != std::string::npos; }));
         keys("F12");
-        pause_ms(300);
+        EXPECT_TRUE(waitFor([&] { return !screenshotFrames(readFile(intro.err)).empty(); }))
+            << readFile(intro.err);
         keys("Escape"); // ends the pause
         keys("Escape"); // ends the show
         EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
@@ -665,6 +669,28 @@ TEST_F(WindowTest, AScreenshotThatCannotBeWrittenIsReportedAndTheShowGoesOn) {
     ASSERT_TRUE(running(intro)) << readFile(intro.err);
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, AScreenshotOntoAFifoIsRefusedAtOnceAndTheWindowGoesOn) {
+    // A FIFO with no reader under every name the first screenshots can take:
+    // opening one to write would wait for a reader, and the window with it.
+    const std::string shots = dir + "/fifos";
+    ASSERT_EQ(::mkdir(shots.c_str(), 0755), 0);
+    for (int frame = 1; frame <= 3000; ++frame) {
+        const std::string path = shots + "/" + windowed::screenshotName(frame);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    }
+    startIntro({"--shots", shots});
+    keys("F12");
+    EXPECT_TRUE(waitFor([&] {
+        return !running(intro) ||
+               readFile(intro.err).find("screenshot not written") != std::string::npos;
+    })) << readFile(intro.err);
+    EXPECT_NE(readFile(intro.err).find("it is not a regular file"), std::string::npos)
+        << readFile(intro.err);
+    ASSERT_TRUE(running(intro)) << readFile(intro.err);
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 30), 0) << "the window did not go on: " << readFile(intro.err);
 }
 
 TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {

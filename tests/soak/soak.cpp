@@ -166,16 +166,14 @@ void Soak::fail(const char* format, ...) {
 }
 
 RunResult Soak::run() {
-    vga::attach(this);
-    vga::reset();
-    if (config.kind == RunConfig::Kind::LevelOne) {
-        typeKey('2'); // before the show starts: read at the end of loop frame 1
-        preLoopKeys = 1;
-    }
-    running = true;
-    result.exitCode = vga::run();
+    result.exitCode = vga::runFromPowerOn(*this, [this] {
+        if (config.kind == RunConfig::Kind::LevelOne) {
+            typeKey('2'); // before the show starts: read at the end of loop frame 1
+            preLoopKeys = 1;
+        }
+        running = true;
+    });
     running = false;
-    vga::attach(nullptr);
 
     // After the exit: text mode, exit code 0, every colour faded to black,
     // and the frame count of the whole sequence.

@@ -47,13 +47,16 @@ read -r x y w h <<< "$(sed -E 's/.*client area (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([
 [[ "$w" == 1600 && "$h" == 1200 ]] || { echo "FAIL: client area ${w}x$h, not 1600x1200"; exit 1; }
 
 # The frame stands still: what the X server shows may lag the last drawing
-# by a moment, so shoot again before calling it a difference.
+# (by seconds on a busy machine), so shoot again, for up to 60 s, before
+# calling it a difference.
 differ=""
-for shot in 1 2 3 4 5; do
+shot=0
+while ((shot < 600)); do
+  shot=$((shot + 1))
   import -window root -crop "1600x1200+$x+$y" +repage "$work/shot.png"
   differ=$(compare -metric AE "$work/shot.png" "$work/expected.png" null: 2>&1 || true)
   [[ "$differ" == 0 ]] && break
-  sleep 1
+  sleep 0.1
 done
 if [[ "$differ" != 0 ]]; then
   mkdir -p "$keep"
@@ -66,10 +69,14 @@ echo "ok: frame $freeze under Wine equals intro-capture's, client area at $x,$y 
 
 # The screenshot key on the frozen frame.
 screenshot=$(printf '%s/intro-%06d.png' "$shots" "$freeze")
-xdotool key F12
-for _ in $(seq 100); do
-  grep -aq '^intro: screenshot' "$work/err.txt" && break
-  sleep 0.1
+# Sent again until reported (a key can find the window without the focus),
+# for up to 60 s.
+for _ in $(seq 120); do
+  xdotool key F12
+  for _ in $(seq 5); do
+    grep -aq '^intro: screenshot' "$work/err.txt" && break 2
+    sleep 0.1
+  done
 done
 # (standard error is in text mode: CR LF)
 tr -d '\r' < "$work/err.txt" | grep -aq "^intro: screenshot .*/intro-$(printf %06d "$freeze").png\$" ||

@@ -2,7 +2,8 @@
 # intro.exe itself under Wine, with keys typed by xdotool into its window:
 #  1. the hint reaches standard output byte for byte; F11 and Alt+Enter make
 #     the window fill the screen and give it back; Pause holds the show (the
-#     title says so) until a key press, which the show never sees; "1"
+#     title says so, and in fullscreen the pause mark inside the picture)
+#     until a key press, which the show never sees; "1"
 #     reaches the show (detail level 0: the loop's frames no longer wait for
 #     the retrace) and Escape ends it with exit code 0; --record keeps both
 #     keys; F12 (at the start) and Ctrl+F5 (in the loop) write
@@ -39,6 +40,24 @@ expect_exit_zero_within() {
   [[ "$program_rc" == 0 ]] || { cat "$work/err.txt"; echo "FAIL: $2: exit code $program_rc"; exit 1; }
 }
 geometry() { xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p'; }
+# mark_shown X1 XGAP X2 Y: the window shows the pause mark: white at (X1, Y)
+# and (X2, Y), inside its two bars, black at (XGAP, Y) between them
+# (windowed::pauseMark of the window's picture).
+mark_shown() {
+  import -window "$window" "$work/mark.png" 2>/dev/null || return 1
+  [[ "$(convert "$work/mark.png" -format "%[hex:p{$1,$4}] %[hex:p{$2,$4}] %[hex:p{$3,$4}]" info: 2>/dev/null)" == \
+     "FFFFFF 000000 FFFFFF" ]]
+}
+# wait_until COMMAND...: polls COMMAND until it succeeds, for at most 60 s.
+wait_until() {
+  for _ in $(seq 600); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Screenshots taken so far (standard error is in text mode).
+screenshots() { tr -d '\r' < "$work/err.txt" | sed -nE "s|^intro: screenshot $1/intro-([0-9]+)\.png$|\1|p"; }
 # wait_for_geometry WxH: the window takes that size within 10 s.
 wait_for_geometry() {
   for _ in $(seq 100); do
@@ -64,18 +83,38 @@ windowed=$(geometry)
 [[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
 xdotool key F11
 wait_for_geometry 1024x768 || { echo "FAIL: F11 gave $(geometry), not the screen"; exit 1; }
-xdotool key alt+Return
-wait_for_geometry "$windowed" || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
+# Paused in fullscreen (no title to say it): the pause mark inside the
+# picture, gone when the pause ends. At 1024 x 768 its bars are columns 44-69
+# and 96-121 of rows 44-119.
 xdotool key Pause
 wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
+wait_until mark_shown 56 83 108 82 || { echo "FAIL: no pause mark in fullscreen"; exit 1; }
 # The press that ends a pause is swallowed: "x" would end the show.
 xdotool key x
 wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause"; exit 1; }
-# The loop starts after the text-screen fade and the fade-in (~3.5 s).
-sleep 5
+wait_until eval '! mark_shown 56 83 108 82' || { echo "FAIL: the pause mark stayed after the pause"; exit 1; }
+xdotool key alt+Return
+wait_for_geometry "$windowed" || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
+# Paused in a window: the title says it, no mark (at 640 x 480 it would be
+# columns 28-43 and 60-75 of rows 28-75).
+xdotool key Pause
+wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
+! mark_shown 36 51 67 52 || { echo "FAIL: a pause mark in a window"; exit 1; }
+xdotool key x
+wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause"; exit 1; }
+echo "ok: Pause shows the mark in fullscreen only"
+# "1" waits in the queue for the loop (after the text-screen fade and the
+# fade-in); Ctrl+F5 until a screenshot shows that more than 70 loop frames
+# have gone by at level 0 (a frame at every key check), then Escape.
 xdotool key 1
-sleep 1
-xdotool key ctrl+F5
+in_loop() {
+  xdotool key ctrl+F5
+  sleep 0.2
+  local last
+  last=$(screenshots shots | tail -1)
+  [[ -n "$last" ]] && ((10#$last > 128 + 70))
+}
+wait_until in_loop || { cat "$work/err.txt"; echo "FAIL: no screenshot of the loop"; exit 1; }
 xdotool key Escape
 expect_exit_zero_within 20 "Escape"
 cmp -s "$work/out.txt" <(hint_text) || { od -c "$work/out.txt" | head; echo "FAIL: hint on stdout"; exit 1; }
@@ -87,9 +126,9 @@ grep -q ':49$' "$work/keys.txt" && [[ $(tail -1 "$work/keys.txt") == *:27 ]] ||
 ! grep -q ':120$' "$work/keys.txt" ||
   { cat "$work/keys.txt"; echo "FAIL: the 'x' that ended the pause reached the show"; exit 1; }
 echo "ok: hint, F11, Alt+Enter, Pause, '1' ($loop unpaced loop frames), Escape: exit 0; record $(tr '\n' ' ' < "$work/keys.txt")"
-# The frames of the screenshots reported (standard error is in text mode).
-shots=$(tr -d '\r' < "$work/err.txt" | sed -nE 's|^intro: screenshot shots/intro-([0-9]+)\.png$|\1|p')
-[[ $(wc -w <<< "$shots") == 2 ]] ||
+# The frames of the screenshots reported: F12's and Ctrl+F5's.
+shots=$(screenshots shots)
+[[ $(wc -w <<< "$shots") -ge 2 ]] ||
   { cat "$work/err.txt"; echo "FAIL: F12 and Ctrl+F5 did not report two screenshots"; exit 1; }
 last=$(tail -1 <<< "$shots")
 capture_frame "$capture" "@$work/keys.txt" "$((10#$last))" "$work/replayed" > /dev/null
@@ -105,8 +144,10 @@ echo "ok: the screenshots of frames$sizes are intro-capture's frames of the reco
 # cannot be written before it.
 touch "$work/a-file"
 start_intro --shots a-file
-sleep 0.5
-xdotool key F12
+# Sent again until it is reported (a key sent the moment the window appears
+# can find it without the focus).
+wait_until eval 'xdotool key F12; sleep 0.2; grep -aq "^intro: screenshot not written" "$work/err.txt"' ||
+  { cat "$work/err.txt"; echo "FAIL: the screenshot that could not be written was not reported"; exit 1; }
 xdotool key alt+F4
 expect_exit_zero_within 30 "one close"
 grep -aq "^intro: screenshot not written: --shots 'a-file' is not a folder" "$work/err.txt" ||
@@ -153,7 +194,8 @@ read -r -a frames <<< "$(tr '\n' ' ' <<< "$shots")"
 [[ ${#frames[@]} == 3 ]] || { cat "$work/err.txt"; echo "FAIL: not three screenshots"; exit 1; }
 ((10#${frames[1]} == 10#${frames[0]} - 3)) ||
   { echo "FAIL: three steps back from frame ${frames[0]} gave frame ${frames[1]}"; exit 1; }
-grep -aq '^seeks: 3,' "$work/err.txt" || { cat "$work/err.txt"; echo "FAIL: not three seeks"; exit 1; }
+# (Steps that come while a seek runs add up: one to three seeks.)
+grep -aqE '^seeks: [123],' "$work/err.txt" || { cat "$work/err.txt"; echo "FAIL: no seeks reported"; exit 1; }
 # The record: the '+' after the frame it went on from, then Escape.
 plus_at=$(sed -nE 's/^([0-9]+):43$/\1/p' "$work/back.txt")
 [[ -n "$plus_at" ]] && ((plus_at >= 10#${frames[1]})) ||

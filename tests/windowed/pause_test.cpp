@@ -93,17 +93,18 @@ TEST(PauseKey, HoldsTheShowAndTheKeyThatEndsItNeverReachesIt) {
     }
 }
 
-TEST(PauseKey, AStepIsTakenOnceAndOnlyWhilePaused) {
+TEST(PauseKey, StepsAddUpUntilTakenAndOnlyWhilePaused) {
     KeyRouter router;
     router.act(InputAction::step(1)); // not paused: nothing
     EXPECT_EQ(router.pause().takeStep(), 0);
     router.act(action(Kind::Pause, true));
     EXPECT_TRUE(router.pause().held());
     EXPECT_EQ(router.pause().takeStep(), 0);
-    // Two steps before the first is taken: the second (a held key's repeat
-    // that comes before the frame is shown replaces its press, no pile-up).
+    // Steps before the first is taken add up: presses (or a held key's
+    // repeats) that came while a seek ran are not lost.
     router.act(InputAction::step(-1));
     router.act(InputAction::step(-70));
+    router.act(InputAction::step(1));
     EXPECT_FALSE(router.pause().held());
     EXPECT_EQ(router.pause().takeStep(), -70);
     EXPECT_TRUE(router.pause().held()) << "held again once the step is taken";
@@ -164,7 +165,7 @@ TEST(KeyLog, EveryKeyTheShowReceivedAfterItsFrame) {
     EXPECT_EQ(parsed, router.log().entries());
 }
 
-TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardAndIsLoggedAsTyped) {
+TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardUntilItsLastKeyAndIsLoggedAsTyped) {
     vga::reset();
     KeyRouter router;
     router.play({{3, '+'}, {0, '2'}, {3, '-'}});
@@ -180,4 +181,15 @@ TEST(KeyLog, AScriptPlaysInsteadOfTheKeyboardAndIsLoggedAsTyped) {
     router.afterFrame(3);
     EXPECT_EQ(queued(), "2+-");
     EXPECT_EQ(router.log().script(), "0:50\n3:43\n3:45\n");
+    // Its last key typed, the keyboard plays on (a press ends the pause,
+    // swallowed; the next reaches the show).
+    router.afterFrame(4);
+    for (const InputAction& a : printable('1')) {
+        router.act(a);
+    }
+    for (const InputAction& a : printable('4')) {
+        router.act(a);
+    }
+    EXPECT_EQ(queued(), "2+-4");
+    EXPECT_EQ(router.log().script(), "0:50\n3:43\n3:45\n4:52\n");
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/output_file.h"
+#include "platform/files/quote.h"
 #include "platform/png/png_frame.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/recorder.h"
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
                 : ~0ull;
         if (value > UINT32_MAX) {
             std::fprintf(stderr, "font-pictures: frame %s is not a whole number 0-4294967295\n",
-                         tools::quoted(text).c_str());
+                         files::inQuotes(text).c_str());
             return 2;
         }
         frame = static_cast<uint32_t>(value);

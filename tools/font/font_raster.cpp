@@ -19,6 +19,7 @@
 
 #include "platform/files/output_file.h"
 #include "platform/files/partial_files.h"
+#include "platform/files/quote.h"
 #include "tools/font/font_grid.h"
 #include "tools/start_tool.h"
 
@@ -259,6 +260,6 @@ int main(int argc, char** argv) {
         stderr,
         "font-raster: unknown command %s\nusage: font-raster shapes <face.ttf> <font.txt>\n"
         "       font-raster shade <in.txt> <out.txt>\n",
-        tools::quoted(argv[1]).c_str());
+        files::inQuotes(argv[1]).c_str());
     return 2;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/files/output_file.h"
+#include "platform/files/quote.h"
 #include "tools/picture/codec.h"
 #include "tools/start_tool.h"
 
@@ -112,8 +113,8 @@ int main(int argc, char** argv) {
             }
             if (used == 0 || used != text.size() || n < SMALLEST || n > LARGEST ||
                 (n > BASE_SIZE && n % BASE_SIZE != 0)) {
-                throw Error("SIZE '" + text +
-                            "': expected 16 to 256, or 512, 768 or 1024 (whole multiples of 256)");
+                throw Error("SIZE " + files::inQuotes(text) +
+                            ": expected 16 to 256, or 512, 768 or 1024 (whole multiples of 256)");
             }
             size = static_cast<int>(n);
         }
