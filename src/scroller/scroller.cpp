@@ -47,11 +47,12 @@ constinit uint16_t& scrollIndex = scrollState.scrollIndex;
 constinit int16_t& scrollX = scrollState.scrollX;
 constinit uint8_t& scrollFrac = scrollState.scrollFrac;
 constinit uint8_t& scrollSpeed = scrollState.scrollSpeed;
-constinit uint8_t behindMode = 0;
+constexpr uint8_t BEHIND_MODE_AT_START = 0; // opaque
+constinit uint8_t behindMode = BEHIND_MODE_AT_START;
 
 void resetScroller() {
     scrollState = SCROLL_AT_START;
-    behindMode = 0;
+    behindMode = BEHIND_MODE_AT_START;
 }
 
 void renderScroller() {
