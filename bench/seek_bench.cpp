@@ -10,24 +10,11 @@
 //     so paced and unpaced frames in turn).
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/vga/key_script.h"
 #include "platform/windowed/windowed_show.h"
-
-namespace windowed {
-
-int64_t now_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
-void sleepUntil_ns(int64_t) {} // a seek never sleeps; nothing here is paced
-
-} // namespace windowed
 
 namespace {
 

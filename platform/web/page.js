@@ -16,9 +16,9 @@ var page = {
   view: null,       // the show's surface: it has the keyboard
   canvas: null,     // #screen: the emulated screen at its own size
   context: null,
-  picture: null,    // #picture: what is shown, at the picture's size in device pixels
+  picture: null,    // #picture: the screen at a whole multiple, shown at the picture's size
   pictureContext: null,
-  middle: null,     // the whole-multiple stage of the sharp scaling
+  rect: null,       // the picture's place in the stage, in device pixels
   frame: null,      // the newest frame: {rgba, width, height, number}
   drawScheduled: false,
   presentsSinceDraw: 0, // frames handed over since the last draw
@@ -62,32 +62,27 @@ function pagePictureRect(width, height) {
 }
 
 // Sharp bilinear: the emulated screen scaled by the largest whole multiple
-// that fits (nearest neighbour, so every pixel keeps its edges), then the rest
-// of the way smoothly (bilinear), so that no row or column is doubled where a
-// neighbour is not: no shimmer when the scroller moves. Where the picture is a
-// whole multiple in a direction, that direction is not smoothed at all.
+// that fits (nearest neighbour, drawn here into #picture, so every pixel keeps
+// its edges), then the rest of the way smoothly (bilinear: the browser scales
+// #picture to its CSS size as it composites the page, off the main thread), so
+// that no row or column is doubled where a neighbour is not: no shimmer when
+// the scroller moves. Where the picture is a whole multiple in a direction, the
+// browser has nothing to scale in it.
 function pagePaint() {
-  var source = page.canvas, target = page.picture;
-  var w = target.width, h = target.height;
-  var kx = Math.max(1, Math.floor(w / source.width));
-  var ky = Math.max(1, Math.floor(h / source.height));
-  var out = page.pictureContext;
-  if (kx * source.width === w && ky * source.height === h) {
-    out.imageSmoothingEnabled = false;
-    out.drawImage(source, 0, 0, w, h);
+  var source = page.canvas, target = page.picture, r = page.rect;
+  if (!r) {
     return;
   }
-  var middle = page.middle;
-  if (middle.width !== kx * source.width || middle.height !== ky * source.height) {
-    middle.width = kx * source.width;
-    middle.height = ky * source.height;
+  var w = Math.max(1, Math.floor(r.w / source.width)) * source.width;
+  var h = Math.max(1, Math.floor(r.h / source.height)) * source.height;
+  if (target.width !== w || target.height !== h) {
+    target.width = w;
+    target.height = h;
+    page.pictureContext = target.getContext('2d', {alpha: false});
   }
-  var context = middle.getContext('2d', {alpha: false});
-  context.imageSmoothingEnabled = false;
-  context.drawImage(source, 0, 0, middle.width, middle.height);
-  out.imageSmoothingEnabled = true;
-  out.imageSmoothingQuality = 'low'; // bilinear
-  out.drawImage(middle, 0, 0, w, h);
+  var out = page.pictureContext;
+  out.imageSmoothingEnabled = false;
+  out.drawImage(source, 0, 0, w, h);
 }
 
 function pageDraw() {
@@ -136,11 +131,7 @@ function pageLayout() {
   style.top = r.y / ratio + 'px';
   style.width = r.w / ratio + 'px';
   style.height = r.h / ratio + 'px';
-  if (page.picture.width !== r.w || page.picture.height !== r.h) {
-    page.picture.width = r.w;
-    page.picture.height = r.h;
-    page.pictureContext = page.picture.getContext('2d', {alpha: false});
-  }
+  page.rect = r;
   pagePaint();
 }
 
@@ -350,7 +341,6 @@ function pageSetUp() {
   page.context = page.canvas.getContext('2d', {alpha: false});
   page.picture = document.getElementById('picture');
   page.pictureContext = page.picture.getContext('2d', {alpha: false});
-  page.middle = document.createElement('canvas');
   var stage = document.getElementById('stage');
   page.view.addEventListener('keydown', pageKeyDown);
   page.view.addEventListener('dblclick', function (event) {

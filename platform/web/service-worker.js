@@ -6,8 +6,12 @@
 const CACHE = '@CACHE_NAME@';
 const FILES = ['@FILES@'];
 
+// The files straight from the server (cache: 'reload'), never from the HTTP
+// cache, which could mix an older intro.js with a newer intro.wasm.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, {cache: 'reload'}))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

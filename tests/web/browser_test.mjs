@@ -276,6 +276,12 @@ async function startCardKeysAndPlayAgain(engine, origin) {
   }
 }
 
+// The largest whole multiple of `screen` (w, h) within `size`, each
+// direction on its own: what #picture holds before the browser scales it.
+function wholeMultiple(screen, size) {
+  return [0, 1].map((i) => Math.max(1, Math.floor(Math.round(size[i]) / screen[i])) * screen[i]);
+}
+
 // The picture: 4:3 at the largest size the stage allows, the keys beside or
 // below it and never over it, on whole device pixels.
 async function pictureSizes(engine, origin) {
@@ -291,12 +297,14 @@ async function pictureSizes(engine, origin) {
         };
         return {inner: [innerWidth, innerHeight], picture: box('picture'), side: box('side'),
           canvas: [document.getElementById('picture').width, document.getElementById('picture').height],
+          screen: [document.getElementById('screen').width, document.getElementById('screen').height],
           arrange: document.getElementById('stage').dataset.arrange};
       });
       const where = `${width} x ${height} (page ${place.inner.join(' x ')})`;
       assert.deepEqual(place.inner, [width, height], `${where}: the page's size`);
       assert.deepEqual([place.picture.w, Math.floor(place.picture.h)], expected, where);
-      assert.deepEqual(place.canvas, [place.picture.w, Math.floor(place.picture.h)], `${where}: drawn at its size`);
+      assert.deepEqual(place.canvas, wholeMultiple(place.screen, [place.picture.w, place.picture.h]),
+        `${where}: drawn at the largest whole multiple of the screen`);
       assert.equal(place.arrange, arrange, where);
       const p = place.picture, s = place.side;
       assert.ok(s.x >= p.right || s.y >= p.bottom, `${where}: the keys stand clear of the picture`);
@@ -463,7 +471,9 @@ async function touchKeys(browser, origin) {
   })));
   for (const group of layout) {
     assert.ok(group.visible, `the ${group.name} keys show on a touch device`);
-    assert.equal(new Set(group.buttons.map((b) => b.top)).size, 1, `the ${group.name} keys on one row`);
+    if (group.name !== 'page') { // the page's own buttons are no group of keys: they may share rows
+      assert.equal(new Set(group.buttons.map((b) => b.top)).size, 1, `the ${group.name} keys on one row`);
+    }
     for (const b of group.buttons) assert.ok(b.w >= 44 && b.h >= 44, `${group.name}: ${b.w} x ${b.h}`);
   }
   assert.ok(await page.evaluate(() => document.getElementById('stage').contains(document.getElementById('controls'))),
@@ -489,6 +499,15 @@ async function touchKeys(browser, origin) {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'view');
   await page.tap('#pause');
   await page.waitForSelector('body[data-paused="1"]');
+  // Held, the show's group grows its step keys: still one row, 44 x 44.
+  const held = await page.evaluate(() => [...document.querySelectorAll('[data-group="show"] button')]
+    .filter((b) => b.offsetWidth > 0).map((b) => {
+      const r = b.getBoundingClientRect();
+      return {top: r.top, w: r.width, h: r.height};
+    }));
+  assert.ok(held.length >= 3, `${held.length} buttons in the held show's group`);
+  assert.equal(new Set(held.map((b) => b.top)).size, 1, 'the held show\'s keys on one row');
+  for (const b of held) assert.ok(b.w >= 44 && b.h >= 44, `held: ${b.w} x ${b.h}`);
   await page.tap('#end'); // ends a held show too
   await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
   assert.deepEqual(problems, []);
@@ -508,6 +527,7 @@ async function densitiesAndFullscreen(browser, origin) {
       const r = canvas.getBoundingClientRect();
       return {x: r.x * devicePixelRatio, y: r.y * devicePixelRatio, w: r.width * devicePixelRatio,
         h: r.height * devicePixelRatio, canvas: [canvas.width, canvas.height],
+        screen: [document.getElementById('screen').width, document.getElementById('screen').height],
         background: getComputedStyle(document.body).backgroundColor};
     });
     if (expected) {
@@ -518,35 +538,41 @@ async function densitiesAndFullscreen(browser, origin) {
       // the font.
       assert.ok(box.w >= 760 && Math.abs(box.h - box.w * 3 / 4) <= 1, `${width} x ${height}: ${box.w} x ${box.h}`);
     }
-    assert.deepEqual(box.canvas, [Math.round(box.w), Math.round(box.h)], 'drawn at its size in device pixels');
+    assert.deepEqual(box.canvas, wholeMultiple(box.screen, [box.w, box.h]),
+      'drawn at the largest whole multiple in device pixels');
     // (CSS positions are kept in 1/64 px: within that of a whole device pixel.)
     assert.ok(Math.abs(box.x - Math.round(box.x)) <= ratio / 64 && Math.abs(box.y - Math.round(box.y)) <= ratio / 64,
       `placed on whole device pixels: ${box.x}, ${box.y}`);
     assert.equal(box.background, 'rgb(0, 0, 0)');
     await context.close();
   }
-  // Sharp: at 1280 x 720 mode 13h is three device pixels a column exactly;
-  // no column is smoothed into its neighbour.
+  // Sharp: at 1280 x 720 (960 x 720) mode 13h is drawn three times over by
+  // nearest neighbour, every pixel of #picture the screen's; the browser then
+  // scales it only upright, by 1.2.
   const sharp = await browser.newContext({viewport: {width: 1280, height: 720}});
   const page = await sharp.newPage();
   await page.goto(`${origin}/intro.html?keys=&freeze=400&pace=0`);
   await page.waitForSelector('body[data-frozen="1"]');
-  const columns = await page.evaluate(() => {
-    const picture = document.getElementById('picture');
-    const data = picture.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
-    let bad = 0, colourful = 0;
-    for (let y = 0; y < picture.height; y += 7) {
-      for (let x = 0; x < picture.width; ++x) {
-        const at = (y * picture.width + x) * 4, first = (y * picture.width + x - (x % 3)) * 4;
-        if (data[at] !== data[first] || data[at + 1] !== data[first + 1] || data[at + 2] !== data[first + 2]) ++bad;
-        if (data[at] + data[at + 1] + data[at + 2] > 60) ++colourful;
+  const pixels = await page.evaluate(() => {
+    const grab = (canvas) => Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
+    const picture = document.getElementById('picture'), screen = document.getElementById('screen');
+    const r = picture.getBoundingClientRect();
+    return {picture: {width: picture.width, height: picture.height, rgba: grab(picture)},
+      screen: {width: screen.width, height: screen.height, rgba: grab(screen)}, shown: [r.width, r.height],
+      rendering: getComputedStyle(picture).imageRendering};
+  });
+  assert.deepEqual(pixels.shown, [960, 720]);
+  assert.deepEqual([pixels.picture.width, pixels.picture.height], [960, 600]);
+  assert.equal(pixels.rendering, 'auto', 'the browser scales the rest of the way smoothly');
+  const nearest = {width: 960, height: 600, rgba: new Uint8Array(960 * 600 * 4)};
+  for (let y = 0; y < 600; ++y) {
+    for (let x = 0; x < 960; ++x) {
+      for (let k = 0; k < 4; ++k) {
+        nearest.rgba[(y * 960 + x) * 4 + k] = pixels.screen.rgba[(Math.floor(y / 3) * 320 + Math.floor(x / 3)) * 4 + k];
       }
     }
-    return {w: picture.width, h: picture.height, bad, colourful};
-  });
-  assert.deepEqual([columns.w, columns.h], [960, 720]);
-  assert.ok(columns.colourful > 1000, 'the picture is drawn');
-  assert.equal(columns.bad, 0, 'every column three device pixels, unsmoothed');
+  }
+  assert.equal(firstDifference(nearest, pixels.picture), null, 'the screen three times over, nearest neighbour');
   await sharp.close();
 
   const desk = await browser.newPage();
@@ -580,17 +606,43 @@ async function densitiesAndFullscreen(browser, origin) {
 
 // With a key script in the address the keyboard and on-screen keys are
 // ignored: the script's own Escape ends the show, not the one typed earlier.
-async function scriptShutsOutKeyboard(browser, origin) {
-  const page = await browser.newPage();
-  await page.goto(`${origin}/intro.html?keys=300:27&pace=0`);
-  await page.waitForFunction(() => Number(document.body.dataset.frame) >= 150);
-  await page.keyboard.press('Escape');
-  await page.click('#end', {force: true});
-  await page.waitForSelector('body[data-exit="0"]', {timeout: 20000});
-  const report = spawnSync(capture, ['--keys', '300:27'], {stdio: ['ignore', 'ignore', 'pipe']});
-  const frames = Number(/(\d+) frames recorded/.exec(report.stderr.toString())[1]);
-  assert.equal(Number(await page.getAttribute('body', 'data-frame')), frames);
-  await page.close();
+async function scriptShutsOutKeyboard(engine, origin) {
+  // Paced: the script's Escape comes some 2 s after frame 150.
+  const tab = await engine.open(`${origin}/intro.html?keys=300:27`);
+  try {
+    await waitForFrame(tab, 150);
+    await tab.press('Escape');
+    await tab.click('#end');
+    await tab.waitFor(() => document.body.dataset.exit === '0', undefined, 20000);
+    const report = spawnSync(capture, ['--keys', '300:27'], {stdio: ['ignore', 'ignore', 'pipe']});
+    const frames = Number(/(\d+) frames recorded/.exec(report.stderr.toString())[1]);
+    assert.equal(await frameNow(tab), frames);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
+}
+
+// The Fullscreen button takes the stage (the picture and its keys) to
+// fullscreen and back; the show keeps the keyboard.
+async function fullscreenButton(engine, origin) {
+  const tab = await engine.open(`${origin}/intro.html?start=1`);
+  try {
+    await waitForFrame(tab, 1);
+    const which = () => tab.evaluate(() => {
+      const element = document.fullscreenElement || document.webkitFullscreenElement;
+      return element ? element.id : null;
+    });
+    await tab.click('#fullscreen');
+    await tab.waitFor(() => (document.fullscreenElement || document.webkitFullscreenElement) != null);
+    assert.equal(await which(), 'stage');
+    assert.equal(await focused(tab), 'view', 'the show keeps the keyboard');
+    await tab.click('#fullscreen');
+    await tab.waitFor(() => (document.fullscreenElement || document.webkitFullscreenElement) == null);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
 }
 
 // A long key script runs and gives intro-capture's frame: 150,000 keys (an
@@ -604,32 +656,39 @@ async function longKeyScript(engine, origin) {
   await frozenFrame(engine, url, {name: `keys-${count}`, keys, frame: 700});
 }
 
-// After one visit the page opens with its server stopped.
-async function offline(browser) {
-  const server = await serve(pageFolder);
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/`);
-  await page.waitForSelector('body[data-state="card"]');
-  const cached = await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    const names = await caches.keys();
-    const cache = await caches.open(names[0]);
-    return {names, files: (await cache.keys()).map((r) => new URL(r.url).pathname).sort()};
-  });
-  assert.equal(cached.names.length, 1);
-  assert.deepEqual(cached.files, ['/', '/icon-512.png', '/icon.png', '/index.html', '/intro.html', '/intro.js',
-    '/intro.wasm', '/manifest.webmanifest', '/still.png']);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  await server.close();
-  for (const address of [`${server.origin}/intro.html?utm_source=x`, `${server.origin}/`]) {
-    await page.goto(address);
-    await page.waitForSelector('body[data-state="card"]');
-    await page.click('#start');
-    await page.waitForFunction(() => Number(document.body.dataset.frame) >= 10);
+// After one visit the page opens with its server stopped: the page and the
+// folder's root, with a parameter from the wild, the still, and the show.
+async function offline(engine) {
+  const server = await serve(pageFolder, {inject: engine.name === 'webkit' ? PROBLEM_WATCH : ''});
+  let stopped = false;
+  const tab = await engine.open(`${server.origin}/`);
+  try {
+    await tab.waitFor(() => document.body.dataset.state === 'card');
+    await tab.waitFor(() => navigator.serviceWorker.controller !== null, undefined, 30000);
+    await tab.evaluate(() => {
+      window.__cached = null;
+      caches.keys().then((names) => caches.open(names[0]).then((cache) => cache.keys()).then((requests) => {
+        window.__cached = {names, files: requests.map((r) => new URL(r.url).pathname).sort()};
+      }));
+    });
+    const cached = await tab.waitFor(() => window.__cached);
+    assert.equal(cached.names.length, 1);
+    assert.deepEqual(cached.files, ['/', '/icon-512.png', '/icon.png', '/index.html', '/intro.html', '/intro.js',
+      '/intro.wasm', '/manifest.webmanifest', '/still.png']);
+    await server.close();
+    stopped = true;
+    for (const address of [`${server.origin}/intro.html?utm_source=x`, `${server.origin}/`]) {
+      await tab.goto(address);
+      await tab.waitFor(() => document.body.dataset.state === 'card');
+      assert.ok(await tab.evaluate(() => document.getElementById('still').naturalWidth === 320), 'the still offline');
+      await tab.click('#start');
+      await tab.waitFor(() => Number(document.body.dataset.frame) >= 10);
+    }
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+    if (!stopped) await server.close();
   }
-  assert.ok(await page.evaluate(() => document.getElementById('still').naturalWidth === 320), 'the still offline');
-  await context.close();
 }
 
 // In an <iframe>: the start card, the keyboard by a click, the end; fullscreen
@@ -718,13 +777,14 @@ try {
   await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
   await check('at=, the step buttons and the link to a moment', () => timeTravel(engine, server.origin));
   await check('a long key script in the address', () => longKeyScript(engine, server.origin));
+  await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(engine, server.origin));
+  await check('the Fullscreen button', () => fullscreenButton(engine, server.origin));
+  await check('the page opens offline after one visit', () => offline(engine));
   if (engineName === 'chromium') {
     const browser = engine.browser;
     await check('on-screen keys on a touch device', () => touchKeys(browser, server.origin));
-    await check('pixel densities, sharp columns, fullscreen, the screenshot',
+    await check('pixel densities, the whole multiple, double-click fullscreen, the screenshot',
       () => densitiesAndFullscreen(browser, server.origin));
-    await check('a key script shuts out the keyboard', () => scriptShutsOutKeyboard(browser, server.origin));
-    await check('the page opens offline after one visit', () => offline(browser));
     await check('the page in an iframe', () => inAnIframe(browser, server.origin));
     await check('preview tags, icons and the manifest', () => sharingTags(browser, server.origin));
     await check('the page is under 150 KB gzipped, the single file under 200 KB', async () => {

@@ -5,9 +5,7 @@
 // finally played (the key log --record writes), screen and DAC.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,25 +14,6 @@
 #include "platform/windowed/windowed_show.h"
 
 using windowed::InputAction;
-
-namespace windowed {
-
-// The windowed core's clock and sleep, as a front end defines them.
-int64_t now_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
-
-void sleepUntil_ns(int64_t deadline_ns) {
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(deadline_ns / 1'000'000'000);
-    t.tv_nsec = static_cast<long>(deadline_ns % 1'000'000'000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
-}
-
-} // namespace windowed
 
 namespace {
 
