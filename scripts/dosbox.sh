@@ -5,11 +5,11 @@
 # When the show ends, DOSBox closes; --stay keeps DOSBox at its prompt.
 #
 # The cycles: the costliest loop frame of a whole pass at detail level 3
-# (loop frame 1391, a transition frame with a heavy glyph load) costs about
-# 80,000 cycles and must finish within a retrace period; the lowest setting
-# that holds every level-3 frame of a whole pass is 5,750 (bench/measure-cycles.sh
-# lowest, 24 Dec 2026, docs/dos.md). 10,000 keeps the worst frame at 57 % of
-# the period: a margin of 1.7 times.
+# (loop frame 1390, a transition frame with a heavy glyph load) costs about
+# 73,000 cycles and must finish within a retrace period; the lowest setting
+# that holds every level-3 frame of a whole pass is 5,250 (bench/measure-cycles.sh
+# lowest, 25 Dec 2026, docs/dos.md). 10,000 keeps the worst frame at 51 % of
+# the period: a margin of 1.9 times.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cycles=10000

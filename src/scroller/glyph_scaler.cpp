@@ -73,14 +73,13 @@ struct Tables {
     }
 }
 
-// The tables of the depths met so far, one place per depth mod 29 (the
-// wave's 18 depths, 246-327, each have their own): they depend on the depth
-// and the glyph metrics only. Depths whose rows are wider or taller than a
-// place holds (depths below 240) are filled into the spare tables, glyph by
-// glyph.
+// The tables of the depths met so far, in 32 places, depth d at (d + d / 32)
+// mod 32 (the wave's 18 depths, 246-327, each have their own; no division): they depend on the
+// depth and the glyph metrics only. Depths whose rows are wider or taller than a place holds
+// (depths below 240) are filled into the spare tables, glyph by glyph.
 constexpr uint8_t CACHED_PIXELS = 16;
 constexpr uint8_t CACHED_ROWS = 22;
-constexpr uint16_t CACHED_DEPTHS = 29;
+constexpr uint16_t CACHED_DEPTHS = 32;
 struct CachedTables {
     Tables tables;
     uint16_t depth;
@@ -113,7 +112,7 @@ const Tables& tablesFor(uint16_t depth) {
         cachedHeight = glyphHeight;
         ++cachedFilling; // every table filled before is out of date
     }
-    CachedTables& cached = cachedTables[depth % CACHED_DEPTHS];
+    CachedTables& cached = cachedTables[(depth + (depth >> 5)) % CACHED_DEPTHS];
     if (cached.depth != depth || cached.filling != cachedFilling) {
         cached.depth = depth;
         cached.filling = cachedFilling;
@@ -247,9 +246,9 @@ constexpr ByteLanes LANE_INDEX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 
     return reinterpret_cast<ByteLanes>(LANE_INDEX < k);
 }
 
-template <bool BEHIND>
+template <bool BEHIND, bool TINT = false>
 bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t, uint16_t dest,
-                  uint8_t offset) {
+                  uint8_t offset, uint8_t* tint = nullptr, bool even = false) {
     const uint8_t sourceWidth = glyphWidth;
     const uint8_t width = t.width;
     if (dest > FLOOR_OFFSET || width > LANES || sourceWidth > LANES) {
@@ -281,6 +280,11 @@ bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables&
     uint8_t* to = virtualScreen + dest;
     for (uint8_t j = 0; j < rows; ++j, to += ROW_STRIDE) {
         const uint8_t r = t.sourceRows[j];
+        uint8_t* const tintRow = TINT && even ? tint : nullptr;
+        if constexpr (TINT) {
+            tint += even ? ROW_STRIDE : 0;
+            even = !even;
+        }
         if (ink[r] == 0) {
             continue;
         }
@@ -299,6 +303,9 @@ bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables&
             drawn &= reinterpret_cast<ByteLanes>(old == 0);
         }
         storeLanes(to, (old & ~drawn) | ((v + offset) & drawn));
+        if (TINT && tintRow != nullptr) {
+            storeLanes(tintRow, (loadLanes(tintRow) & ~drawn) | ((v + offset + 1) & drawn));
+        }
     }
     return true;
 }
@@ -335,6 +342,15 @@ void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bo
     // The tint row of the first even row from the glyph's top.
     if (tint != nullptr) {
         tint += (row + 1) / 2 * ROW_STRIDE + p.dest % ROW_STRIDE;
+    }
+    if constexpr (HAS_BYTE_LANES) {
+        const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + p.glyph * glyphBytes;
+        const uint16_t* const ink = glyphInk + p.glyph * glyphHeight;
+        if (tint != nullptr
+                ? drawLaneRows<false, true>(pixels, ink, t, p.dest, p.offset, tint, row % 2 == 0)
+                : drawLaneRows<false>(pixels, ink, t, p.dest, p.offset)) {
+            return;
+        }
     }
     drawRows<false>(FontResource + GLYPHS_OFFSET + p.glyph * glyphBytes,
                     glyphInk + p.glyph * glyphHeight, t, 0, rowsAboveFloor(p.dest, t.rows),

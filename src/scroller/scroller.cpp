@@ -107,13 +107,24 @@ void renderScroller() {
         placed[count++] = {static_cast<uint16_t>(top * ROW_STRIDE + left), z,
                            static_cast<uint8_t>(c - 32), colourOffset, behindMode != 0};
     }
+    // With byte lanes the glyphs go in the painter's order, behind mode
+    // tested 16 pixels at a time, and the band tints its rows in lanes.
+    // Without them every glyph is drawn opaque in the order that gives the
+    // same bytes, with the tint of the reflection beside it.
     uint8_t* tint = nullptr;
-    if (DetailLevel == TINTED_LEVEL) {
-        tint = reflectionTint;
-        fillBytes(tint, 0, TINT_BYTES);
-    }
-    if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
-        tint = nullptr;
+    if constexpr (HAS_BYTE_LANES) {
+        for (uint8_t i = 0; i < count; ++i) {
+            const PlacedGlyph& p = placed[i];
+            drawScaled(p.glyph, p.dest, p.depth, p.offset, p.behind);
+        }
+    } else {
+        if (DetailLevel == TINTED_LEVEL) {
+            tint = reflectionTint;
+            fillBytes(tint, 0, TINT_BYTES);
+        }
+        if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
+            tint = nullptr;
+        }
     }
 
     advanceWave();
