@@ -29,6 +29,18 @@ dosbox_x_session() {
   dosbox_pid=""
   trap dosbox_x_cleanup EXIT
 }
+# dosbox_retry: after DOSBox could not start in a window: when it could not
+# open the X display (seen now and then with many X servers starting at once,
+# also on a display that answers xdpyinfo), a new Xvfb on another display for
+# the next attempt; then a second's pause.
+dosbox_retry() {
+  if grep -q "Couldn't open X11 display" "$work/dosbox.log" 2>/dev/null; then
+    xvfb_stop
+    source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+    echo "DOSBox: a new Xvfb on $DISPLAY"
+  fi
+  sleep 1
+}
 # dosbox_ended: waits up to 15 s for DOSBox ($dosbox_pid) to end; false if it
 # is still running then.
 dosbox_ended() {

@@ -38,14 +38,14 @@ start_dosbox() {
 }
 # DOSBox now and then fails to open a display that answers (seen with many
 # X servers starting at once): try again.
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_dosbox && break
   echo "DOSBox attempt $attempt: $(grep -m1 -i error "$work/dosbox.log" || echo no window);" \
     "display $DISPLAY $(xvfb_answers "$DISPLAY" && echo answers || echo does not answer)"
   kill "$dosbox_pid" 2>/dev/null || true
   wait "$dosbox_pid" 2>/dev/null || true
   dosbox_pid=""
-  sleep 1
+  dosbox_retry
 done
 [[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: no DOSBox window"; exit 1; }
 

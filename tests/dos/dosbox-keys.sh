@@ -23,7 +23,7 @@ start_dosbox() {
 }
 # Mode 13h is up when the window is 320 x 200.
 window=""
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_dosbox
   for _ in $(seq 150); do
     window=$(xdotool search --name '^DOSBox' 2>/dev/null | head -1 || true)
@@ -42,7 +42,7 @@ for attempt in 1 2 3; do
   wait "$dosbox_pid" 2>/dev/null || true
   dosbox_pid=""
   rm -f "$work/c/OUT.TXT" "$work/c/RC.TXT"
-  sleep 1
+  dosbox_retry
 done
 [[ -n "$window" ]] || { cat "$work/dosbox.log"; echo "FAIL: the show never reached mode 13h"; exit 1; }
 

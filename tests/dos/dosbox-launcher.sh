@@ -32,13 +32,13 @@ start_launcher() {
 }
 # DOSBox now and then fails to open a display that answers (seen with many
 # X servers starting at once, as in dosbox-frame.sh): try again.
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4 5; do
   start_launcher && break
   echo "DOSBox attempt $attempt: $(grep -m1 -i "error\|caca" "$work/dosbox.log" | tr -cd '[:print:]' | head -c 200 || echo no window)"
   kill "$dosbox_pid" 2>/dev/null || true
   wait "$dosbox_pid" 2>/dev/null || true
   dosbox_pid=""
-  sleep 1
+  dosbox_retry
 done
 [[ -n "$window" ]] || { tr -cd '[:print:]\n' < "$work/dosbox.log" | head -c 2000; echo "FAIL: no 960x720 DOSBox window"; exit 1; }
 conf="$work/out/dosbox-intro.conf"
