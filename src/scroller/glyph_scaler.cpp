@@ -106,13 +106,13 @@ struct SpareTables {
 };
 constinit SpareTables spareTables = {};
 
-const Tables& tablesFor(uint16_t depth) {
+[[gnu::noinline]] const Tables& fillTablesFor(uint16_t depth) {
+    CachedTables& cached = cachedTables[(depth + (depth >> 5)) % CACHED_DEPTHS];
     if (cachedWidth != glyphWidth || cachedHeight != glyphHeight) {
         cachedWidth = glyphWidth;
         cachedHeight = glyphHeight;
         ++cachedFilling; // every table filled before is out of date
     }
-    CachedTables& cached = cachedTables[(depth + (depth >> 5)) % CACHED_DEPTHS];
     if (cached.depth != depth || cached.filling != cachedFilling) {
         cached.depth = depth;
         cached.filling = cachedFilling;
@@ -132,6 +132,19 @@ const Tables& tablesFor(uint16_t depth) {
     t.width = fillColumns(depth, spare.columns, SPARE_PIXELS, spare.firstK);
     t.rows = fillRows(depth, spare.sourceRows, SPARE_ROWS, true);
     return t;
+}
+
+// The tables of a depth; with byte lanes the look-up of a depth met before is
+// inline (the DOS program has no room for it).
+inline const Tables& tablesFor(uint16_t depth) {
+    if constexpr (HAS_BYTE_LANES) {
+        const CachedTables& cached = cachedTables[(depth + (depth >> 5)) % CACHED_DEPTHS];
+        if (cached.depth == depth && cached.filling == cachedFilling && cachedWidth == glyphWidth &&
+            cachedHeight == glyphHeight && cached.tables.width != 0) {
+            return cached.tables;
+        }
+    }
+    return fillTablesFor(depth);
 }
 
 bool depthDrawn(uint16_t depth) {
@@ -313,7 +326,7 @@ bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables&
 
 namespace {
 // A glyph of the font with ink masks, at a depth the scaler draws.
-[[gnu::noinline]] bool drawable(uint8_t glyph, uint16_t depth) {
+bool drawable(uint8_t glyph, uint16_t depth) {
     return glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight && depthDrawn(depth);
 }
 } // namespace

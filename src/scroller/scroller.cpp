@@ -47,11 +47,12 @@ constinit uint16_t& scrollIndex = scrollState.scrollIndex;
 constinit int16_t& scrollX = scrollState.scrollX;
 constinit uint8_t& scrollFrac = scrollState.scrollFrac;
 constinit uint8_t& scrollSpeed = scrollState.scrollSpeed;
-constinit uint8_t behindMode = 0;
+constexpr uint8_t BEHIND_MODE_AT_START = 0; // opaque
+constinit uint8_t behindMode = BEHIND_MODE_AT_START;
 
 void resetScroller() {
     scrollState = SCROLL_AT_START;
-    behindMode = 0;
+    behindMode = BEHIND_MODE_AT_START;
 }
 
 void renderScroller() {
@@ -104,20 +105,21 @@ void renderScroller() {
         }
         const int16_t top = static_cast<int16_t>(CENTRE_ROW + project(SCROLL_LINE_Y, z) -
                                                  static_cast<int16_t>(half(glyphHeight, z)));
-        placed[count++] = {static_cast<uint16_t>(top * ROW_STRIDE + left), z,
-                           static_cast<uint8_t>(c - 32), colourOffset, behindMode != 0};
-    }
-    // With byte lanes the glyphs go in the painter's order, behind mode
-    // tested 16 pixels at a time, and the band tints its rows in lanes.
-    // Without them every glyph is drawn opaque in the order that gives the
-    // same bytes, with the tint of the reflection beside it.
-    uint8_t* tint = nullptr;
-    if constexpr (HAS_BYTE_LANES) {
-        for (uint8_t i = 0; i < count; ++i) {
-            const PlacedGlyph& p = placed[i];
-            drawScaled(p.glyph, p.dest, p.depth, p.offset, p.behind);
+        const uint16_t dest = static_cast<uint16_t>(top * ROW_STRIDE + left);
+        const uint8_t g = static_cast<uint8_t>(c - 32);
+        // With byte lanes each glyph goes at once, in the painter's order,
+        // behind mode tested 16 pixels at a time, and the band tints its rows
+        // in lanes. Without them every glyph is drawn opaque in the order
+        // that gives the same bytes, with the tint of the reflection beside
+        // it, once all are placed.
+        if constexpr (HAS_BYTE_LANES) {
+            drawScaled(g, dest, z, colourOffset, behindMode != 0);
+        } else {
+            placed[count++] = {dest, z, g, colourOffset, behindMode != 0};
         }
-    } else {
+    }
+    uint8_t* tint = nullptr;
+    if constexpr (!HAS_BYTE_LANES) {
         if (DetailLevel == TINTED_LEVEL) {
             tint = reflectionTint;
             fillBytes(tint, 0, TINT_BYTES);
