@@ -9,7 +9,9 @@
 # 73,000 cycles and must finish within a retrace period; the lowest setting
 # that holds every level-3 frame of a whole pass is 5,250 (bench/measure-cycles.sh
 # lowest, 25 Dec 2026, docs/dos.md). 10,000 keeps the worst frame at 51 % of
-# the period: a margin of 1.9 times.
+# the period, a margin of 1.9 times, and is where a video capture of a whole
+# pass shows every frame as intro-capture does (bench/dosbox-capture.sh; at
+# 6,000 the window rows of transition frames come late, docs/performance.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cycles=10000
