@@ -39,7 +39,7 @@ constinit PlacedGlyph placed[SLOT_COUNT] = {};
 // 46-68 one shade on, 12 rows of 320 and room for a row that runs on past
 // column 319.
 constexpr uint16_t TINT_BYTES = REFLECTED_ROWS * ROW_STRIDE + 16;
-constinit uint8_t reflectionTint[TINT_BYTES] = {};
+[[maybe_unused]] constinit uint8_t reflectionTint[TINT_BYTES] = {}; // unused with byte lanes
 } // namespace
 
 constinit ScrollState scrollState = SCROLL_AT_START;
