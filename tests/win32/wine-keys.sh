@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # intro.exe itself under Wine, with keys typed by xdotool into its window:
+#  0. --help and --version with standard output on /dev/full exit with 1 and
+#     a message;
 #  1. the hint reaches standard output byte for byte; F11 and Alt+Enter make
 #     the window fill the screen and give it back; Pause holds the show (the
 #     title says so, and in fullscreen the pause mark inside the picture)
@@ -66,6 +68,16 @@ wait_for_geometry() {
   done
   return 1
 }
+
+# 0. --help and --version with standard output on a full disk: exit 1 and a
+# message, not a success.
+for option in --help --version; do
+  code=0
+  (cd "$work" && wine "$program" $option > /dev/full 2> full.txt) || code=$?
+  [[ $code == 1 ]] && grep -aq 'cannot write to standard output' "$work/full.txt" ||
+    { cat "$work/full.txt"; echo "FAIL: intro.exe $option > /dev/full: exit code $code"; exit 1; }
+done
+echo "ok: --help and --version > /dev/full: exit 1, $(tr -d '\r' < "$work/full.txt")"
 
 # 1. Keys, fullscreen, screenshots and Escape.
 start_intro --record keys.txt --shots shots
