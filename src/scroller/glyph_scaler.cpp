@@ -168,7 +168,7 @@ inline void drawSpans(const uint8_t* pixels, const Tables& t, uint32_t ink, uint
         // increment's own.
         const uint8_t* const fromEnd = t.columns + end;
         uint8_t* const toEnd = to + end;
-        uint8_t* const tintEnd = tint + end;
+        uint8_t* const tintEnd = TINT ? tint + end : nullptr; // no tint: no pointer to offset
         for (intptr_t k = static_cast<intptr_t>(begin) - end; k != 0; ++k) {
             if (!BEHIND || toEnd[k] == 0) {
                 const uint8_t v = static_cast<uint8_t>(pixels[fromEnd[k]] + offset);

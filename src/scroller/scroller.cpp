@@ -33,13 +33,15 @@ uint16_t half(uint8_t size, uint16_t z) {
     return static_cast<uint16_t>(static_cast<uint16_t>(size * 256) / static_cast<uint16_t>(2 * z));
 }
 
-constinit PlacedGlyph placed[SLOT_COUNT] = {};
+// The glyphs of a frame as placed, drawn once all are placed (without byte
+// lanes; with them each glyph is drawn at once and these two go unused).
+[[maybe_unused]] constinit PlacedGlyph placed[SLOT_COUNT] = {};
 
 // The reflection at the tinted level, drawn with the glyphs: the even rows
 // 46-68 one shade on, 12 rows of 320 and room for a row that runs on past
 // column 319.
 constexpr uint16_t TINT_BYTES = REFLECTED_ROWS * ROW_STRIDE + 16;
-[[maybe_unused]] constinit uint8_t reflectionTint[TINT_BYTES] = {}; // unused with byte lanes
+[[maybe_unused]] constinit uint8_t reflectionTint[TINT_BYTES] = {};
 } // namespace
 
 constinit ScrollState scrollState = SCROLL_AT_START;
