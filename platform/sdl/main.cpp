@@ -25,6 +25,8 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Messages name the program as it was started (qex-intro when installed).
+    const std::string name = windowed::programName(argc > 0 ? argv[0] : nullptr);
     windowed::Options options;
     if (const int code = windowed::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
         return code;
@@ -37,11 +39,11 @@ int main(int argc, char** argv) {
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
     // SIGTERM into close requests: the show ends and the file is written.)
     if (!options.record.empty() && !files::canWrite(options.record, error)) {
-        std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
         return 1;
     }
     if (SDL_Init(0) != 0) {
-        std::fprintf(stderr, "intro: cannot start SDL: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot start SDL: %s\n", name.c_str(), SDL_GetError());
         return 1;
     }
     int code = 0;
@@ -64,10 +66,10 @@ int main(int argc, char** argv) {
             if (!options.record.empty()) {
                 const std::string script = window.keyLog().script();
                 if (files::writeWholeFile(options.record, script, error)) {
-                    std::fprintf(stderr, "intro: %zu keys recorded in %s\n",
+                    std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
                                  window.keyLog().entries().size(), options.record.c_str());
                 } else {
-                    std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+                    std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
                     code = code == 0 ? 1 : code;
                 }
             }
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     // The hint went to standard output: a run whose hint was lost (a full
     // disk, a closed pipe) is not reported as a success.
     if (!files::flushStandardOutput(error)) {
-        std::fprintf(stderr, "intro: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         code = code == 0 ? 1 : code;
     }
     return code;

@@ -91,6 +91,8 @@ bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) 
 
 int main(int argc, char** argv) {
     joinConsole();
+    // Messages name the program as it was started (intro.exe: "intro").
+    const std::string name = windowed::programName(argc > 0 ? argv[0] : nullptr);
     // The show's text carries its own CR LF line ends, byte for byte as DOS
     // prints it.
     if (_fileno(stdout) >= 0) { // no descriptor when there is no output at all
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
 #ifdef INTRO_WIN32_FREEZE
     std::string freezeError;
     if (!takeFreeze(args, freeze, freezeError)) {
-        std::fprintf(stderr, "intro: %s\n", freezeError.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), freezeError.c_str());
         return 2;
     }
 #endif
@@ -113,12 +115,12 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (!options.record.empty() && !files::canWrite(options.record, error)) {
-        std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
         return 1;
     }
     win32::Window window;
     if (!window.open(options.display, error)) {
-        std::fprintf(stderr, "intro: %s.\n", error.c_str());
+        std::fprintf(stderr, "%s: %s.\n", name.c_str(), error.c_str());
         return 1;
     }
     closingWindow = window.handle();
@@ -133,10 +135,10 @@ int main(int argc, char** argv) {
     }
     if (!options.record.empty()) {
         if (files::writeWholeFile(options.record, show.keyLog().script(), error)) {
-            std::fprintf(stderr, "intro: %zu keys recorded in %s\n", show.keyLog().entries().size(),
-                         options.record.c_str());
+            std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
+                         show.keyLog().entries().size(), options.record.c_str());
         } else {
-            std::fprintf(stderr, "intro: --record: %s\n", error.c_str());
+            std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
             code = code == 0 ? 1 : code;
         }
     }
@@ -144,7 +146,7 @@ int main(int argc, char** argv) {
     // disk, a closed pipe) is not reported as a success.
     errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fprintf(stderr, "intro: cannot write to standard output: %s\n",
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name.c_str(),
                      errno != 0 ? std::strerror(errno) : "a write failed");
         code = code == 0 ? 1 : code;
     }
