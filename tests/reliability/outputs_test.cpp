@@ -104,7 +104,7 @@ const Row ROWS[] = {
     // left as it is, and this run writes beside it.
     {"APartialFileBeingWrittenIsLeftAlone", false,
      "echo held >.t.partial && { (flock 9 && exec sleep 60) 9<.t.partial & } && holder=$! && "
-     "while flock -n .t.partial true; do sleep 0.01; done; "
+     "for i in $(seq 6000); do flock -n .t.partial true || break; sleep 0.01; done; "
      "$CAPTURE --trace t --frames 2 >hint; status=$?; kill $holder; wait; exit $status",
      0, "", "test \"$(cat .t.partial)\" = held && rm .t.partial && grep -q '^1 retrace begun' t"},
     // Two runs writing one trace at once: each writes a partial file of its
@@ -113,7 +113,7 @@ const Row ROWS[] = {
      "$CAPTURE --pass --trace a.txt >/dev/null && $CAPTURE --keys 3000:27 --trace b.txt "
      ">/dev/null && "
      "{ $CAPTURE --pass --trace t.txt --out oA >/dev/null 2>a.err & } && first=$! && "
-     "while ! ls .t.txt*partial >/dev/null 2>&1; do sleep 0.01; done; "
+     "for i in $(seq 6000); do ! ls .t.txt*partial >/dev/null 2>&1 || break; sleep 0.01; done; "
      "$CAPTURE --keys 3000:27 --trace t.txt --out oB >/dev/null; second=$?; "
      "wait $first; test $? = 0 && test $second = 0",
      0, "", "cmp -s t.txt a.txt || cmp -s t.txt b.txt"},

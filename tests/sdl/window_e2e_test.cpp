@@ -518,7 +518,9 @@ TEST_F(WindowTest, StepsBackWhilePausedShowTheCaptureFramesAndTheRecordIsTheRunA
     // Going on from there (Pause again), a key a while later, Escape.
     keys("Pause");
     EXPECT_TRUE(waitFor([&] { return title().find("paused") == std::string::npos; }));
-    pause_ms(1000);
+    // The key comes once the show has moved on from the frame it resumed at.
+    const Image resumed = shot();
+    EXPECT_TRUE(waitFor([&] { return shot().rgb != resumed.rgb; }));
     keys("minus");
     keys("F12");
     EXPECT_TRUE(reported(3)) << readFile(intro.err);
