@@ -16,7 +16,12 @@ SECTIONS
   .data : { *(.data .data.*) }
   /* Static constructors would never run: there is no C++ runtime. */
   .init_array : { *(.init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*) }
+  /* The font, packed two pixels a byte, last in the file: the start unpacks
+     it in place into the engine's FontResource (font.cpp), which goes on over
+     the first bytes after the file, before .bss. */
+  .font : { FontResource = .; KEEP(*(.font)) }
   dosImageEnd = .;
+  . = FontResource + 17680;
 
   .bss (NOLOAD) : { dosBssStart = .; *(.bss .bss.* COMMON) . = ALIGN(2); dosBssEnd = .; }
 
