@@ -20,6 +20,9 @@ build=${1:-$root/build/ci}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ninja_file=$build/build.ninja
+# The source tree the build was made from (an earlier commit's, for
+# bench/dos-frames.sh).
+source_root=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 objdir=$build/platform/dos/obj/common
 
 # The DOS compile commands of the common objects: "... -c SOURCE -o OBJECT".
@@ -36,7 +39,7 @@ while read -r line; do
   source=$(sed 's/.* -c \([^ ]*\) -o .*/\1/' <<<"$line")
   object16=$(sed 's/.* -o \([^ ]*\)$/\1/' <<<"$line")
   # The twin takes the host's work buffers, as static arrays.
-  [[ $source == */platform/dos/memory.cpp ]] && source=$root/platform/vga/memory.cpp
+  [[ $source == */platform/dos/memory.cpp ]] && source=$source_root/platform/vga/memory.cpp
   # and the host's FontResource, where the DOS program unpacks its own.
   [[ $source == */platform/dos/font.cpp ]] && source=$build/generated/font_data.cpp
   object=$work/$(basename "$source").$(echo "$source" | md5sum | cut -c1-6).o
@@ -64,6 +67,11 @@ clang++ $flags -c "$root/bench/dos-twin/twin.cpp" -o "$work/twin.o"
 # Separate segments: valgrind then reads the functions' names.
 ld.lld -m elf_i386 -static -e _start --gc-sections -z separate-loadable-segments \
   -o "$work/twin" "$work/twin.o" "${objects[@]}"
+# TWIN_OUT=FILE keeps the twin and stops there (bench/dos-frames.sh).
+if [[ -n ${TWIN_OUT:-} ]]; then
+  cp "$work/twin" "$TWIN_OUT"
+  exit 0
+fi
 echo "same instructions as the -m16 objects; code bytes -m16 / -m32: $bytes16 / $bytes32" \
   "= $(awk -v a="$bytes16" -v b="$bytes32" 'BEGIN {printf "%.3f", a / b}')"
 

@@ -8,8 +8,12 @@
 // a status port that shows the retrace under way, the key check one test. What
 // the BIOS and DOS do inside int 10h, 16h and 21h is not counted.
 //
-// twin FRAMES [LEVEL_KEY]: runs the show to the key check of loop frame FRAMES,
-// where Escape ends it; LEVEL_KEY ("1"-"4") is read in loop frame 1.
+// twin FRAMES [LEVEL_KEY [frames]]: runs the show to the key check of loop
+// frame FRAMES, where Escape ends it; LEVEL_KEY ("1"-"4") is read in loop
+// frame 1. With "frames" it prints, at each key check, the loop frame's number
+// and a hash of the screen and of the DAC writes since the one before, to
+// compare a change of the engine with the twin of the commit before it
+// (bench/dos-frames.sh).
 #include "shared/services.h"
 #include "shell/show.h"
 
@@ -22,6 +26,27 @@ uint32_t loopFrames = 0;
 uint32_t lastFrame = 0;
 uint8_t levelKey = 0;
 uint8_t pendingKey = 0;
+bool printFrames = false;
+uint32_t dacHash = 2166136261u;
+
+// FNV-1a.
+uint32_t hashBytes(uint32_t hash, const uint8_t* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
+void writeOut(const char* text, uint32_t count) {
+    asm volatile("int $0x80" : : "a"(4), "b"(1), "c"(text), "d"(count) : "memory");
+}
+
+char* appendHex(char* to, uint32_t value) {
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        *to++ = "0123456789abcdef"[(value >> shift) & 15];
+    }
+    return to;
+}
 
 [[noreturn]] void exitProcess(uint32_t code) {
     asm volatile("int $0x80" : : "a"(1), "b"(code));
@@ -57,6 +82,9 @@ void waitRetrace() {
 
 void writeDac(const uint8_t* rgb, uint16_t colours) {
     dacPort = 0; // the write index
+    if (printFrames) {
+        dacHash = hashBytes(dacHash, rgb, static_cast<uint32_t>(colours) * 3);
+    }
     // As the DOS program's rep outsb: one string step per component.
     uint32_t bytes = static_cast<uint32_t>(colours) * 3;
     asm volatile("rep lodsb" : "+S"(rgb), "+c"(bytes) : : "eax", "memory");
@@ -64,6 +92,17 @@ void writeDac(const uint8_t* rgb, uint16_t colours) {
 
 bool keyWaiting() {
     ++loopFrames;
+    if (printFrames) {
+        char line[32];
+        char* end = appendHex(line, loopFrames);
+        *end++ = ' ';
+        end = appendHex(end, hashBytes(2166136261u, screen, sizeof screen));
+        *end++ = ' ';
+        end = appendHex(end, dacHash);
+        *end++ = '\n';
+        writeOut(line, static_cast<uint32_t>(end - line));
+        dacHash = 2166136261u;
+    }
     if (loopFrames == 1 && levelKey != 0) {
         pendingKey = levelKey;
     } else if (loopFrames == lastFrame) {
@@ -85,6 +124,7 @@ uint8_t* videoMemory() {
 extern "C" [[noreturn]] void twinMain(int argc, char** argv) {
     lastFrame = argc > 1 ? decimal(argv[1]) : 200;
     levelKey = argc > 2 ? static_cast<uint8_t>(argv[2][0]) : 0;
+    printFrames = argc > 3;
     runShow();
 }
 

@@ -35,6 +35,7 @@ SECTIONS
   dosPageBuffer = .;      . = . + 6400;
   dosPageBufferNext = .;  . = . + 12800;
   dosWindowStrip = .;     . = . + 6080;
+  dosPageMasks = .;       . = . + 12800;
   dosWorkEnd = .;
   dosMemoryParagraphs = (dosWorkEnd + 15) / 16;
 

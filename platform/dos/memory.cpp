@@ -9,6 +9,7 @@ extern uint8_t dosSavedBackground[];
 extern uint8_t dosPageBuffer[];
 extern uint8_t dosPageBufferNext[];
 extern uint8_t dosWindowStrip[];
+extern uint8_t dosPageMasks[];
 }
 
 // Reached only through these pointers: the buffers lie above 64 KB, beyond a
@@ -18,3 +19,4 @@ constinit uint8_t* savedBackground = dosSavedBackground;
 constinit uint8_t* pageBuffer = dosPageBuffer;
 constinit uint8_t* pageBufferNext = dosPageBufferNext;
 constinit uint8_t* windowStrip = dosWindowStrip;
+constinit uint8_t* pageMasks = dosPageMasks;

@@ -7,6 +7,7 @@ alignas(4) uint8_t savedBackgroundArea[SAVED_BACKGROUND_BYTES];
 alignas(4) uint8_t pageBufferArea[PAGE_BUFFER_BYTES];
 alignas(4) uint8_t pageBufferNextArea[PAGE_BUFFER_BYTES];
 alignas(4) uint8_t windowStripArea[WINDOW_STRIP_BYTES];
+alignas(4) uint8_t pageMasksArea[PAGE_MASKS_BYTES];
 } // namespace
 
 constinit uint8_t* virtualScreen = virtualScreenArea;
@@ -14,3 +15,4 @@ constinit uint8_t* savedBackground = savedBackgroundArea;
 constinit uint8_t* pageBuffer = pageBufferArea;
 constinit uint8_t* pageBufferNext = pageBufferNextArea;
 constinit uint8_t* windowStrip = windowStripArea;
+constinit uint8_t* pageMasks = pageMasksArea;

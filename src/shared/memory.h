@@ -1,4 +1,4 @@
-// The work memory: five buffers, each 320 bytes wide, row-major, one colour
+// The work memory: six buffers, each 320 bytes wide, row-major, one colour
 // index per byte (row r, column c at byte r x 320 + c). They live for the whole
 // run; nothing is allocated or freed. Each platform sets the pointers (only
 // pageBuffer and pageBufferNext trade places, at each page switch): the
@@ -25,3 +25,10 @@ extern uint8_t* pageBuffer;
 extern uint8_t* pageBufferNext;
 // One frame of the message window, composed before it goes to the screen.
 extern uint8_t* windowStrip;
+
+// Where the machine has no byte lanes: for each of the two page buffers a
+// mask of its bytes (0xFF where the page byte is 0, 0 under ink), made ahead
+// while the window rests, so that the window lays a page over its ground a
+// whole word at a time (window/transitions.cpp).
+constexpr uint16_t PAGE_MASKS_BYTES = 2 * PAGE_BUFFER_BYTES;
+extern uint8_t* pageMasks;

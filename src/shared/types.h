@@ -30,7 +30,8 @@ constexpr bool BRANCH_PER_PIXEL = false;
 // Sixteen bytes in one register where the machine has byte vectors (SSE2 on
 // every x86-64, NEON): the lane-wise paths of the band and the window work on
 // these; elsewhere (the 386, WebAssembly) they take a machine word at a time.
-#if defined(__SSE2__) || defined(__ARM_NEON)
+// (-DINTRO_NO_BYTE_LANES gives a host build the 386's paths, for their tests.)
+#if (defined(__SSE2__) || defined(__ARM_NEON)) && !defined(INTRO_NO_BYTE_LANES)
 constexpr bool HAS_BYTE_LANES = true;
 #else
 constexpr bool HAS_BYTE_LANES = false;

@@ -105,7 +105,7 @@ void runShow() {
     }
 
     cycleStart();
-    fillBytes(pageBuffer, 0, PAGE_BUFFER_BYTES);
+    clearPage();
 
     for (;;) {
         renderScroller();

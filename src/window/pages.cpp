@@ -26,9 +26,79 @@ uint16_t preparedPosition = 0;
 bool preparedColourSet = false;
 uint8_t preparedColour = 0;
 
+constexpr uint16_t PAGE_WIDTH = 320;
+constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / PAGE_WIDTH;
+
+// The masks of the two page buffers, pageMasks' first half for the buffer
+// pageBuffer was at the reset and its second half for the other, with the
+// rows made for the bytes the page holds now (bit r: page row r).
+struct PageMask {
+    const uint8_t* page;
+    uint32_t made;
+};
+constinit PageMask pageMask[2] = {};
+// Mask rows preparePage makes a call once the next page is drawn: both masks
+// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
+// of the transition that need them).
+constexpr uint8_t MASK_ROWS_AHEAD = 2;
+
+// The slot of `page`'s mask; a page met for the first time takes a slot that
+// holds neither page buffer's mask.
+uint8_t maskSlot(const uint8_t* page) {
+    for (uint8_t slot = 0; slot < 2; ++slot) {
+        if (pageMask[slot].page == page) {
+            return slot;
+        }
+    }
+    const uint8_t* const held = pageMask[0].page;
+    const uint8_t slot = held == pageBuffer || held == pageBufferNext ? 1 : 0;
+    pageMask[slot] = {page, 0};
+    return slot;
+}
+
+// Makes row `row` of the mask of `page` in slot `slot`: per machine word,
+// 0x80 in each byte that is 0 (the carry-free test of the window's words),
+// then 0xFF there.
+uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
+    using Word = uintptr_t;
+    constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F;
+    constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;
+    const uint16_t at = static_cast<uint16_t>(row * PAGE_WIDTH);
+    uint8_t* const mask = pageMasks + slot * PAGE_BUFFER_BYTES + at;
+    for (uint16_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
+        Word bytes;
+        __builtin_memcpy(&bytes, page + at + c, sizeof bytes);
+        const Word blank = ~(((bytes & LOW_SEVEN) + LOW_SEVEN) | bytes) & HIGH_BIT;
+        const Word keep = (blank << 1) - (blank >> 7);
+        __builtin_memcpy(mask + c, &keep, sizeof keep);
+    }
+    pageMask[slot].made |= uint32_t{1} << row;
+    return mask;
+}
+
+// Up to MASK_ROWS_AHEAD rows not yet made: pageBuffer's, then those of
+// pageBufferNext once its page is drawn whole.
+void makeMasksAhead(bool nextDrawn) {
+    uint8_t rows = MASK_ROWS_AHEAD;
+    const uint8_t* const pages[2] = {pageBuffer, pageBufferNext};
+    for (uint8_t n = 0; n < (nextDrawn ? 2 : 1); ++n) {
+        const uint8_t* const page = pages[n];
+        const uint8_t slot = maskSlot(page);
+        for (uint8_t row = 0; row < PAGE_ROWS; ++row) {
+            if ((pageMask[slot].made >> row & 1) == 0) {
+                makeMaskRow(page, slot, row);
+                if (--rows == 0) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 void startPrepared() {
     const uint8_t* page = MessageTable[messageIndex];
     fillBytes(pageBufferNext, 0, PAGE_BUFFER_BYTES);
+    pageWritten(pageBufferNext);
     preparedText = page + MESSAGE_TEXT;
     preparedEntry = messageIndex;
     preparedPosition = page[MESSAGE_X];
@@ -39,12 +109,36 @@ void startPrepared() {
 void resetPages() {
     messageIndex = MESSAGE_AT_START;
     preparedText = NOTHING_PREPARED;
+    pageMask[0] = {pageBuffer, 0};
+    pageMask[1] = {pageBufferNext, 0};
+}
+
+void clearPage() {
+    fillBytes(pageBuffer, 0, PAGE_BUFFER_BYTES);
+    pageWritten(pageBuffer);
+}
+
+void pageWritten(const uint8_t* page) {
+    for (PageMask& m : pageMask) {
+        if (m.page == page) {
+            m.made = 0;
+        }
+    }
+}
+
+const uint8_t* pageMaskRow(uint8_t row) {
+    const uint8_t slot = maskSlot(pageBuffer);
+    if ((pageMask[slot].made >> row & 1) != 0) {
+        return pageMasks + slot * PAGE_BUFFER_BYTES + row * PAGE_WIDTH;
+    }
+    return makeMaskRow(pageBuffer, slot, row);
 }
 
 void renderPage() {
     const uint8_t* page = MessageTable[messageIndex];
     fillBytes(pageBuffer, 0, PAGE_BUFFER_BYTES);
     drawTextLine(page + MESSAGE_TEXT, pageBuffer, page[MESSAGE_X]);
+    pageWritten(pageBuffer);
     ++messageIndex;
     if (messageIndex == MESSAGE_COUNT) {
         messageIndex = 0;
@@ -77,12 +171,16 @@ void preparePage() {
         if (glyph < glyphCount) {
             colourOffset = preparedColour;
             drawGlyph(glyph, pageBufferNext, preparedPosition);
+            pageWritten(pageBufferNext);
             preparedPosition = static_cast<uint16_t>(preparedPosition + glyphWidth);
             ++glyphs;
         }
         ++preparedText;
     }
     colourOffset = colourInForce;
+    if constexpr (!HAS_BYTE_LANES) {
+        makeMasksAhead(*preparedText == TEXT_END);
+    }
 }
 
 void showPreparedPage() {
@@ -92,7 +190,10 @@ void showPreparedPage() {
     if (preparedColourSet) {
         colourOffset = preparedColour;
     }
-    drawTextLine(preparedText, pageBufferNext, preparedPosition);
+    if (*preparedText != TEXT_END) {
+        drawTextLine(preparedText, pageBufferNext, preparedPosition);
+        pageWritten(pageBufferNext);
+    }
     preparedText = nullptr;
     uint8_t* const shown = pageBufferNext;
     pageBufferNext = pageBuffer;

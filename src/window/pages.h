@@ -22,3 +22,14 @@ void showPreparedPage();
 
 // Back to the start values (entry 0 next, nothing drawn ahead).
 void resetPages();
+
+// Clears pageBuffer rows 0-19 (the frame loop's set-up).
+void clearPage();
+
+// Where the machine has no byte lanes: row `row` (0-19) of pageBuffer's mask
+// in pageMasks, 0xFF for each page byte that is 0 and 0 under ink. A row
+// preparePage has not made ahead is made here. Every write to a page buffer
+// other than through this file must be followed by pageWritten.
+const uint8_t* pageMaskRow(uint8_t row);
+// The mask of `page` (pageBuffer or pageBufferNext) no longer holds.
+void pageWritten(const uint8_t* page);

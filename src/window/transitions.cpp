@@ -9,36 +9,27 @@ constexpr uint16_t WINDOW_IDLE_FRAMES_AT_START = 10;
 constexpr uint16_t TRANSITION_AT_START = 1;
 constexpr uint16_t PAGE_WIDTH = 320;
 
-// Page rows are laid over the strip a machine word of bytes at a time (40
-// words of 8 on the host, 80 of 4 on a 386); a word of page bytes that are all
-// 0 leaves the strip as it is. Every byte comes out as the byte loop gives it.
+// Without byte lanes a page row goes over the ground a machine word at a time
+// (80 words of 4 on a 386), with the mask pages.cpp made for it: the ground's
+// bytes where the page's are 0, the page's elsewhere.
 using Word = uintptr_t;
-constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F; // 0x7F in every byte
-constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;  // 0x80 in every byte
 static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
-// The non-zero bytes of `from` over `to` (called only where there are no byte
-// lanes).
-[[maybe_unused]] void overlayRow(uint8_t* to, const uint8_t* from) {
-#pragma GCC unroll 2
-    for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
-        Word page;
-        __builtin_memcpy(&page, from + c, sizeof page);
-        if (page == 0) {
-            continue;
-        }
-        Word strip;
-        __builtin_memcpy(&strip, to + c, sizeof strip);
-        // 0x80 where the page byte is 0, then 0xFF there: the strip bytes
-        // that stay. Where the page byte is 0 the page adds nothing.
-        const Word blank = ~((((page & LOW_SEVEN) + LOW_SEVEN) | page)) & HIGH_BIT;
-        strip = (strip & ((blank >> 7) * 0xFF)) | page;
-        __builtin_memcpy(to + c, &strip, sizeof strip);
+[[maybe_unused]] void overlayRow(uint8_t* to, const uint8_t* ground, const uint8_t* page,
+                                 const uint8_t* keep) {
+#pragma GCC unroll 4
+    for (uint16_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
+        Word g, p, k;
+        __builtin_memcpy(&g, ground + c, sizeof g);
+        __builtin_memcpy(&p, page + c, sizeof p);
+        __builtin_memcpy(&k, keep + c, sizeof k);
+        const Word v = (g & k) | p;
+        __builtin_memcpy(to + c, &v, sizeof v);
     }
 }
-// What windowStrip and screen rows 64-82 hold where the machine has no byte
-// lanes: the page row of each window row (0: the ground alone; NOT_COMPOSED:
-// none known) and the page they were taken from.
+// What screen rows 64-82 hold where the machine has no byte lanes: the page
+// row of each window row (0: the ground alone; NOT_COMPOSED: none known) and
+// the page they were taken from.
 constexpr uint8_t NOT_COMPOSED = 0xFF;
 constinit uint8_t stripRows[WINDOW_ROWS] = {NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
                                             NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
@@ -111,9 +102,11 @@ void composeWindow(const uint8_t* map) {
         copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
         return;
     }
-    // Row by row, only the rows whose page row differs from what the strip
-    // and the screen hold (the same page row of the same page shows the same
-    // bytes): a frame of a transition changes 7 of the 19 on average.
+    // Row by row, only the rows whose page row differs from what the screen
+    // holds (the same page row of the same page shows the same bytes): a
+    // frame of a transition changes 7 of the 19 on average. Each row goes
+    // straight to the screen; windowStrip, which nothing else reads, is left
+    // out.
     uint8_t* const screen = videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH;
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
@@ -122,11 +115,12 @@ void composeWindow(const uint8_t* map) {
         }
         stripRows[i] = v;
         const uint16_t at = static_cast<uint16_t>(i * PAGE_WIDTH);
-        copyBytes(windowStrip + at, savedBackground + at, PAGE_WIDTH);
-        if (v != 0) {
-            overlayRow(windowStrip + at, pageBuffer + v * PAGE_WIDTH);
+        if (v == 0) {
+            copyBytes(screen + at, savedBackground + at, PAGE_WIDTH);
+        } else {
+            overlayRow(screen + at, savedBackground + at, pageBuffer + v * PAGE_WIDTH,
+                       pageMaskRow(v));
         }
-        copyBytes(screen + at, windowStrip + at, PAGE_WIDTH);
     }
     stripPage = pageBuffer;
 }
