@@ -10,6 +10,7 @@ extern uint8_t dosPageBuffer[];
 extern uint8_t dosPageBufferNext[];
 extern uint8_t dosWindowStrip[];
 extern uint8_t dosPageMasks[];
+extern uint8_t dosGlyphStore[];
 }
 
 // Reached only through these pointers: the buffers lie above 64 KB, beyond a
@@ -20,3 +21,4 @@ constinit uint8_t* pageBuffer = dosPageBuffer;
 constinit uint8_t* pageBufferNext = dosPageBufferNext;
 constinit uint8_t* windowStrip = dosWindowStrip;
 constinit uint8_t* pageMasks = dosPageMasks;
+constinit uint8_t* glyphStore = dosGlyphStore;

@@ -1,6 +1,7 @@
 #include "scroller/glyph_scaler.h"
 
 #include "resources/font.h"
+#include "scroller/run_rows.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
 
@@ -8,47 +9,34 @@ namespace {
 constexpr uint16_t ROW_STRIDE = 320;
 constexpr uint16_t GLYPHS_OFFSET = 9; // glyph 0 in FontResource
 constexpr uint16_t FLOOR_OFFSET = FLOOR_ROW * ROW_STRIDE;
-// Glyph rows of up to this many columns have ink masks (glyphInk).
-constexpr uint8_t INK_COLUMNS = 16;
 
 // The pixel tables of one depth. columns[k]: the source column pixel k of a
 // row shows (per pixel one addition of the depth to an 8-bit fraction, the
-// carries advancing the column). firstK[c], c = 0 to INK_COLUMNS: the first
-// pixel that shows column c or one to its right, so that a span of ink
-// columns [c0, c1) is the pixels firstK[c0] to firstK[c1] - 1. sourceRows[j]:
-// the source row destination row j shows (the same stepping, from a fraction
-// of 2 x depth: at depth 282 row 8 is the one left out).
+// carries advancing the column). sourceRows[j]: the source row destination
+// row j shows (the same stepping, from a fraction of 2 x depth: at depth 282
+// row 8 is the one left out).
 struct Tables {
     const uint8_t* columns;
-    const uint8_t* firstK;
     const uint8_t* sourceRows;
     uint8_t width; // pixels of a row
     uint8_t rows;  // destination rows until the source rows run out
 };
 
-// Fills columns and firstK; returns the pixels of a row, or 0 when there are
-// more than `capacity`.
-[[gnu::noinline]] uint8_t fillColumns(uint16_t depth, uint8_t* columns, uint8_t capacity,
-                                      uint8_t* firstK) {
+// Fills columns; returns the pixels of a row, or 0 when there are more than
+// `capacity`.
+[[gnu::noinline]] uint8_t fillColumns(uint16_t depth, uint8_t* columns, uint8_t capacity) {
     uint8_t width = 0;
     uint8_t c = 0;
     uint8_t fh = 0;
-    uint8_t shownFrom = 0; // firstK is set for the columns below this
     do {
         if (width == capacity) {
             return 0;
-        }
-        while (shownFrom <= c && shownFrom <= INK_COLUMNS) {
-            firstK[shownFrom++] = width;
         }
         columns[width++] = c;
         const uint16_t t = static_cast<uint16_t>(fh + depth);
         fh = static_cast<uint8_t>(t);
         c = static_cast<uint8_t>(c + (t >> 8));
     } while (c < glyphWidth);
-    while (shownFrom <= INK_COLUMNS) {
-        firstK[shownFrom++] = width;
-    }
     return width;
 }
 
@@ -85,7 +73,6 @@ struct CachedTables {
     uint16_t depth;
     uint16_t filling; // cachedFilling when filled
     uint8_t columns[CACHED_PIXELS];
-    uint8_t firstK[INK_COLUMNS + 1];
     uint8_t sourceRows[CACHED_ROWS];
 };
 constinit CachedTables cachedTables[CACHED_DEPTHS] = {};
@@ -101,7 +88,6 @@ constexpr uint8_t SPARE_ROWS = 69;
 struct SpareTables {
     Tables tables;
     uint8_t columns[SPARE_PIXELS];
-    uint8_t firstK[INK_COLUMNS + 1];
     uint8_t sourceRows[SPARE_ROWS];
 };
 constinit SpareTables spareTables = {};
@@ -117,10 +103,10 @@ constinit SpareTables spareTables = {};
         cached.depth = depth;
         cached.filling = cachedFilling;
         Tables& t = cached.tables;
-        t = {cached.columns, cached.firstK, cached.sourceRows, 0, 0};
+        t = {cached.columns, cached.sourceRows, 0, 0};
         t.rows = fillRows(depth, cached.sourceRows, CACHED_ROWS, false);
         if (t.rows != 0) {
-            t.width = fillColumns(depth, cached.columns, CACHED_PIXELS, cached.firstK);
+            t.width = fillColumns(depth, cached.columns, CACHED_PIXELS);
         }
     }
     if (cached.tables.width != 0) {
@@ -128,8 +114,8 @@ constinit SpareTables spareTables = {};
     }
     SpareTables& spare = spareTables;
     Tables& t = spare.tables;
-    t = {spare.columns, spare.firstK, spare.sourceRows, 0, 0};
-    t.width = fillColumns(depth, spare.columns, SPARE_PIXELS, spare.firstK);
+    t = {spare.columns, spare.sourceRows, 0, 0};
+    t.width = fillColumns(depth, spare.columns, SPARE_PIXELS);
     t.rows = fillRows(depth, spare.sourceRows, SPARE_ROWS, true);
     return t;
 }
@@ -151,75 +137,171 @@ bool depthDrawn(uint16_t depth) {
     return depth >= SCALED_DEPTH_LOWEST && depth <= SCALED_DEPTH_HIGHEST;
 }
 
-// One destination row from the ink mask of its source row: each span of ink
-// columns is a run of pixels that are all ink, so the blank spans cost
-// nothing and the ink needs no test. With TINT each pixel v also goes to
-// `tint` as v + 1.
-template <bool BEHIND, bool TINT>
-inline void drawSpans(const uint8_t* pixels, const Tables& t, uint32_t ink, uint8_t* to,
-                      uint8_t* tint, uint8_t offset) {
-    while (ink != 0) {
-        const uint32_t low = ink & (0u - ink); // the lowest span's first column
-        const uint32_t past = ink + low;       // that span cleared, the column after it set
-        const uint8_t begin = t.firstK[__builtin_ctz(low)];
-        const uint8_t end = t.firstK[__builtin_ctz(past)];
-        ink &= past;
-        // Counted up to 0 from below, so that the loop's end test is the
-        // increment's own.
-        const uint8_t* const fromEnd = t.columns + end;
-        uint8_t* const toEnd = to + end;
-        uint8_t* const tintEnd = TINT ? tint + end : nullptr; // no tint: no pointer to offset
-        for (intptr_t k = static_cast<intptr_t>(begin) - end; k != 0; ++k) {
-            if (!BEHIND || toEnd[k] == 0) {
-                const uint8_t v = static_cast<uint8_t>(pixels[fromEnd[k]] + offset);
-                toEnd[k] = v;
-                if constexpr (TINT) {
-                    tintEnd[k] = static_cast<uint8_t>(v + 1);
-                }
+// A destination row as runs of ink: the number of runs, then for each run
+// its first pixel k, its length n and its n pixels (p + offset), and, in a
+// row that has them, the same n pixels one shade on (p + offset + 1: the
+// reflection's tint). A row of SPARE_PIXELS pixels has at most 128 runs.
+constexpr uint16_t RUN_ROW_BYTES = 1 + 2 * 128 + 2 * SPARE_PIXELS;
+
+// Writes the runs of the row of source pixels `pixels` at `out`; returns the
+// byte after them.
+uint8_t* buildRunRow(const uint8_t* pixels, const Tables& t, uint8_t offset, bool withTint,
+                     uint8_t* out) {
+    uint8_t* const count = out++;
+    *count = 0;
+    uint8_t k = 0;
+    while (k < t.width) {
+        if (pixels[t.columns[k]] == 0) {
+            ++k;
+            continue;
+        }
+        uint8_t n = 0;
+        while (k + n < t.width && pixels[t.columns[k + n]] != 0) {
+            ++n;
+        }
+        out[0] = k;
+        out[1] = n;
+        for (uint8_t i = 0; i < n; ++i) {
+            const uint8_t v = static_cast<uint8_t>(pixels[t.columns[k + i]] + offset);
+            out[2 + i] = v;
+            if (withTint) {
+                out[2 + n + i] = static_cast<uint8_t>(v + 1);
             }
         }
+        out += 2 + (withTint ? 2 : 1) * n;
+        k = static_cast<uint8_t>(k + n);
+        ++*count;
+    }
+    return out;
+}
+
+// Draws one row of runs from `to` in behind mode, only over bytes that are 0;
+// returns the byte after the row. (Opaque rows go through drawRunRows.)
+const uint8_t* drawBehindRow(const uint8_t* p, bool withTint, uint8_t* to) {
+    for (uint8_t runs = *p++; runs != 0; --runs) {
+        const uint8_t k = p[0];
+        const uint8_t n = p[1];
+        for (uint8_t i = 0; i < n; ++i) {
+            if (to[k + i] == 0) {
+                to[k + i] = p[2 + i];
+            }
+        }
+        p += 2 + (withTint ? 2 : 1) * n;
+    }
+    return p;
+}
+
+// The glyphs of the scroll text at the depths of the wave, as rows of runs,
+// made once before the show (prepareScaledGlyphs): a frame then copies runs of
+// ink. glyphStore begins with the index, each entry's offset in glyphStore
+// (NOT_STORED: none) by the glyph's pair (glyph and colour offset) and the
+// depth's place (the places of the depth tables); the entries follow, each
+// the rows of its depth's place, with tint pixels in the rows that are even
+// at the top the place was made for.
+constexpr uint8_t STORED_PAIRS = 64;
+constexpr uint32_t NOT_STORED = 0xFFFFFFFF;
+constexpr uint32_t STORE_INDEX_BYTES = STORED_PAIRS * CACHED_DEPTHS * sizeof(uint32_t);
+static_assert(STORE_INDEX_BYTES < GLYPH_STORE_BYTES, "room for entries");
+constexpr uint8_t NO_PAIR = 0xFF;
+// The pair of glyph g with offset 0 at pairOf[0][g], with offset 128 at
+// pairOf[1][g].
+constinit uint8_t pairOf[2][256] = {};
+struct StorePlace {
+    uint16_t depth; // 0: none stored
+    uint8_t rows;   // rows of each entry
+    bool evenFirst; // its first row is a tint row
+};
+constinit StorePlace storePlaces[CACHED_DEPTHS] = {};
+// cachedFilling when the store was made (0: never).
+constinit uint16_t storeFilling = 0;
+} // namespace
+
+constinit uint32_t glyphStoreUsed = 0;
+
+namespace {
+
+uint32_t* storeIndex() {
+    return reinterpret_cast<uint32_t*>(glyphStore);
+}
+
+uint8_t depthPlace(uint16_t depth) {
+    return static_cast<uint8_t>((depth + (depth >> 5)) % CACHED_DEPTHS);
+}
+
+// A stored entry: its rows and whether the first has tint pixels.
+struct Stored {
+    const uint8_t* rows; // nullptr: none
+    bool evenFirst;
+};
+
+// The entry of glyph g at offset and depth when it is stored with at least
+// `rows` rows and, where a tint is drawn, tint rows from the first if `even`.
+Stored storedEntry(uint8_t g, uint8_t offset, uint16_t depth, uint8_t rows, bool tinted,
+                   bool even) {
+    if (storeFilling != cachedFilling || (offset != 0 && offset != 128)) {
+        return {nullptr, false};
+    }
+    const uint8_t pair = pairOf[offset >> 7][g];
+    const uint8_t place = depthPlace(depth);
+    const StorePlace& sp = storePlaces[place];
+    if (pair == NO_PAIR || sp.depth != depth || rows > sp.rows ||
+        (tinted && even != sp.evenFirst)) {
+        return {nullptr, false};
+    }
+    const uint32_t at = storeIndex()[pair * CACHED_DEPTHS + place];
+    return {at == NOT_STORED ? nullptr : glyphStore + at, sp.evenFirst};
+}
+
+// Rows 0 to rows - 1 of the tables, the first at `to` and each one 320 bytes
+// below the one before, from the stored entry, or else made row by row from
+// the glyph's pixels: the portable way, for every glyph. With a tint (opaque
+// only), the rows `even` marks (it flips from row to row) also go to it, one
+// 320-byte row of it after the other.
+constinit uint8_t rowRuns[RUN_ROW_BYTES] = {};
+
+template <bool BEHIND>
+[[gnu::noinline]] void drawRows(Stored entry, uint8_t glyph, const Tables& t, uint8_t rows,
+                                uint8_t* to, uint8_t offset, uint8_t* tint = nullptr,
+                                bool even = false) {
+    if (!BEHIND && entry.rows != nullptr) {
+        drawRunRows(entry.rows, rows, entry.evenFirst, to, tint);
+        return;
+    }
+    const uint8_t* const glyphPixels = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    const uint8_t* stored = entry.rows;
+    bool storedTint = entry.evenFirst; // a stored row's tint pixels, every other row
+    for (uint8_t j = 0; j < rows; ++j) {
+        if constexpr (BEHIND) {
+            if (stored != nullptr) {
+                stored = drawBehindRow(stored, storedTint, to);
+                storedTint = !storedTint;
+            } else {
+                buildRunRow(glyphPixels + t.sourceRows[j] * glyphWidth, t, offset, false, rowRuns);
+                drawBehindRow(rowRuns, false, to);
+            }
+        } else {
+            // Made here, a row has tint pixels where they are drawn.
+            const bool tinted = tint != nullptr && even;
+            buildRunRow(glyphPixels + t.sourceRows[j] * glyphWidth, t, offset, tinted, rowRuns);
+            drawRunRows(rowRuns, 1, tinted, to, tint);
+            if (tinted) {
+                tint += ROW_STRIDE;
+            }
+            even = !even;
+        }
+        to += ROW_STRIDE;
     }
 }
 
-// Rows from + 0 to from + rows - 1 of the tables, the first at `to` and each
-// one 320 bytes below the one before: the portable way, for every glyph. With
-// a tint (opaque only), the rows `even` marks (it flips from row to row) also
-// go to it, one 320-byte row of it after the other.
-template <bool BEHIND>
-[[gnu::noinline]] void drawRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t,
-                                uint8_t from, uint8_t rows, uint8_t* to, uint8_t offset,
-                                uint8_t* tint = nullptr, bool even = false) {
-    const uint8_t sourceWidth = glyphWidth;
-    const uint8_t* row = t.sourceRows + from;
-    const uint8_t* const end = row + rows;
-    const bool tinted = !BEHIND && tint != nullptr;
-    do {
-        const uint8_t r = *row;
-        const uint32_t rowInk = ink[r];
-        const uint8_t* const pixels = glyphPixels + r * sourceWidth;
-        if (tinted && even) {
-            if (rowInk != 0) {
-                drawSpans<BEHIND, true>(pixels, t, rowInk, to, tint, offset);
-            }
-            tint += ROW_STRIDE;
-        } else if (rowInk != 0) {
-            drawSpans<BEHIND, false>(pixels, t, rowInk, to, nullptr, offset);
-        }
-        even = !even;
-        to += ROW_STRIDE;
-    } while (++row != end);
-}
-
-// Rows from + 0 to from + rows - 1 of the tables from offset s down, in
-// either mode.
-[[gnu::noinline]] void drawPart(bool behind, const uint8_t* glyphPixels, const uint16_t* ink,
-                                const Tables& t, uint8_t from, uint8_t rows, uint16_t s,
-                                uint8_t offset) {
+// Rows 0 to rows - 1 from offset s down, in either mode.
+[[gnu::noinline]] void drawPart(bool behind, uint8_t glyph, const Tables& t, uint16_t depth,
+                                uint8_t rows, uint16_t s, uint8_t offset) {
     uint8_t* const to = virtualScreen + s;
+    const Stored stored = storedEntry(glyph, offset, depth, rows, false, false);
     if (behind) {
-        drawRows<true>(glyphPixels, ink, t, from, rows, to, offset);
+        drawRows<true>(stored, glyph, t, rows, to, offset);
     } else {
-        drawRows<false>(glyphPixels, ink, t, from, rows, to, offset);
+        drawRows<false>(stored, glyph, t, rows, to, offset);
     }
 }
 
@@ -232,12 +314,12 @@ uint8_t rowsAboveFloor(uint16_t s, uint8_t rows) {
 // The whole glyph from offset dest: each row that starts at most on the floor
 // row, and the first one always, unless it would run past the end of
 // virtualScreen (a glyph placed beyond the buffer draws nothing).
-void drawGlyphWhole(bool behind, const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t,
-                    uint16_t dest, uint8_t offset) {
+void drawGlyphWhole(bool behind, uint8_t glyph, const Tables& t, uint16_t depth, uint16_t dest,
+                    uint8_t offset) {
     if (dest <= FLOOR_OFFSET) {
-        drawPart(behind, glyphPixels, ink, t, 0, rowsAboveFloor(dest, t.rows), dest, offset);
+        drawPart(behind, glyph, t, depth, rowsAboveFloor(dest, t.rows), dest, offset);
     } else if (dest <= VIRTUAL_SCREEN_BYTES - t.width) {
-        drawPart(behind, glyphPixels, ink, t, 0, 1, dest, offset);
+        drawPart(behind, glyph, t, depth, 1, dest, offset);
     }
 }
 
@@ -335,16 +417,16 @@ void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bo
     if (!drawable(glyph, depth)) {
         return;
     }
-    const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
-    const uint16_t* const ink = glyphInk + glyph * glyphHeight;
     const Tables& t = tablesFor(depth);
     if constexpr (HAS_BYTE_LANES) {
+        const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+        const uint16_t* const ink = glyphInk + glyph * glyphHeight;
         if (behind ? drawLaneRows<true>(pixels, ink, t, dest, offset)
                    : drawLaneRows<false>(pixels, ink, t, dest, offset)) {
             return;
         }
     }
-    drawGlyphWhole(behind, pixels, ink, t, dest, offset);
+    drawGlyphWhole(behind, glyph, t, depth, dest, offset);
 }
 
 // One placed glyph, opaque, wholly above the floor row, with its tint rows
@@ -356,18 +438,19 @@ void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bo
     if (tint != nullptr) {
         tint += (row + 1) / 2 * ROW_STRIDE + p.dest % ROW_STRIDE;
     }
+    const bool even = row % 2 == 0;
     if constexpr (HAS_BYTE_LANES) {
         const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + p.glyph * glyphBytes;
         const uint16_t* const ink = glyphInk + p.glyph * glyphHeight;
         if (tint != nullptr
-                ? drawLaneRows<false, true>(pixels, ink, t, p.dest, p.offset, tint, row % 2 == 0)
+                ? drawLaneRows<false, true>(pixels, ink, t, p.dest, p.offset, tint, even)
                 : drawLaneRows<false>(pixels, ink, t, p.dest, p.offset)) {
             return;
         }
     }
-    drawRows<false>(FontResource + GLYPHS_OFFSET + p.glyph * glyphBytes,
-                    glyphInk + p.glyph * glyphHeight, t, 0, rowsAboveFloor(p.dest, t.rows),
-                    virtualScreen + p.dest, p.offset, tint, row % 2 == 0);
+    const uint8_t rows = rowsAboveFloor(p.dest, t.rows);
+    drawRows<false>(storedEntry(p.glyph, p.offset, p.depth, rows, tint != nullptr, even), p.glyph,
+                    t, rows, virtualScreen + p.dest, p.offset, tint, even);
 }
 
 // The tables of the glyphs drawPlacedGlyphs draws.
@@ -411,6 +494,64 @@ bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, 
         }
     }
     return tint != nullptr;
+}
+
+void prepareScaledGlyphs(const uint8_t* glyphs, const uint8_t* offsets, uint8_t pairs,
+                         const uint16_t* depths, const uint16_t* tops, uint8_t depthCount) {
+    storeFilling = 0;
+    if constexpr (HAS_BYTE_LANES) {
+        return; // the lanes draw from the font itself
+    }
+    fillBytes(&pairOf[0][0], NO_PAIR, sizeof pairOf);
+    fillBytes(reinterpret_cast<uint8_t*>(storePlaces), 0, sizeof storePlaces);
+    fillBytes(glyphStore, 0xFF, STORE_INDEX_BYTES); // every entry NOT_STORED
+    for (uint8_t d = 0; d < depthCount; ++d) {
+        const uint16_t depth = depths[d];
+        StorePlace& sp = storePlaces[depthPlace(depth)];
+        if (!depthDrawn(depth) || (sp.depth != 0 && sp.depth != depth)) {
+            continue; // a depth of another's place is drawn from the font
+        }
+        const Tables& t = tablesFor(depth);
+        const uint16_t top = tops[d];
+        sp = {depth,
+              top <= FLOOR_ROW ? rowsAboveFloor(static_cast<uint16_t>(top * ROW_STRIDE), t.rows)
+                               : uint8_t{1},
+              top % 2 == 0};
+    }
+    uint32_t used = STORE_INDEX_BYTES;
+    uint8_t stored = 0;
+    for (uint8_t i = 0; i < pairs && stored < STORED_PAIRS; ++i) {
+        const uint8_t g = glyphs[i];
+        const uint8_t offset = offsets[i];
+        if (g >= glyphCount || (offset != 0 && offset != 128) ||
+            pairOf[offset >> 7][g] != NO_PAIR) {
+            continue;
+        }
+        const uint8_t pair = stored++;
+        pairOf[offset >> 7][g] = pair;
+        const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + g * glyphBytes;
+        for (uint8_t place = 0; place < CACHED_DEPTHS; ++place) {
+            const StorePlace& sp = storePlaces[place];
+            if (sp.depth == 0) {
+                continue;
+            }
+            const Tables& t = tablesFor(sp.depth);
+            // The most a row can take: every other pixel a run of one.
+            if (t.width == 0 || used + sp.rows * (2u + 3u * t.width) > GLYPH_STORE_BYTES) {
+                continue; // no room: drawn from the font, row by row
+            }
+            storeIndex()[pair * CACHED_DEPTHS + place] = used;
+            uint8_t* out = glyphStore + used;
+            bool withTint = sp.evenFirst;
+            for (uint8_t j = 0; j < sp.rows; ++j) {
+                out = buildRunRow(pixels + t.sourceRows[j] * glyphWidth, t, offset, withTint, out);
+                withTint = !withTint;
+            }
+            used = static_cast<uint32_t>(out - glyphStore);
+        }
+    }
+    storeFilling = cachedFilling;
+    glyphStoreUsed = used;
 }
 
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {

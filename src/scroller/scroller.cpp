@@ -23,6 +23,19 @@ constexpr uint8_t HIGHLIGHT_OFFSET = 128;
 constexpr uint16_t CLEARED_FIRST = CLEAR_FIRST_ROW * ROW_STRIDE;
 constexpr uint16_t CLEARED_END = (CLEAR_FIRST_ROW + CLEAR_ROWS) * ROW_STRIDE;
 
+// The glyph of a code of the text and its colour offset: codes from FOLD_FROM
+// on as the code FOLD_BY below, in the highlight colours.
+struct Folded {
+    uint8_t glyph;
+    uint8_t offset;
+};
+Folded fold(uint8_t c) {
+    if (c >= FOLD_FROM) {
+        return {static_cast<uint8_t>(c - FOLD_BY - 32), HIGHLIGHT_OFFSET};
+    }
+    return {static_cast<uint8_t>(c - 32), 0};
+}
+
 // Signed quotient of v x 256 by z, rounded toward zero (the C++ division).
 int16_t project(int16_t v, uint16_t z) {
     return static_cast<int16_t>((static_cast<int32_t>(v) * 256) / static_cast<int32_t>(z));
@@ -31,6 +44,12 @@ int16_t project(int16_t v, uint16_t z) {
 // Half the scaled size of a glyph dimension, rounded down.
 uint16_t half(uint8_t size, uint16_t z) {
     return static_cast<uint16_t>(static_cast<uint16_t>(size * 256) / static_cast<uint16_t>(2 * z));
+}
+
+// The row a glyph's top row projects to at depth z.
+int16_t topRow(uint16_t z) {
+    return static_cast<int16_t>(CENTRE_ROW + project(SCROLL_LINE_Y, z) -
+                                static_cast<int16_t>(half(glyphHeight, z)));
 }
 
 // The glyphs of a frame as placed, drawn once all are placed (without byte
@@ -86,11 +105,8 @@ void renderScroller() {
             textCursor = 0; // the terminator never takes a slot
             c = scrollText[textCursor++];
         }
-        colourOffset = 0;
-        if (c >= FOLD_FROM) {
-            c = static_cast<uint8_t>(c - FOLD_BY);
-            colourOffset = HIGHLIGHT_OFFSET;
-        }
+        const Folded folded = fold(c);
+        colourOffset = folded.offset;
         // The 25th character is fetched and folded but not placed.
         if (--slotsLeft == 0) {
             break;
@@ -105,10 +121,9 @@ void renderScroller() {
         if (static_cast<uint16_t>(left) >= SKIP_LEFT) {
             continue; // left < 0 or left >= 310
         }
-        const int16_t top = static_cast<int16_t>(CENTRE_ROW + project(SCROLL_LINE_Y, z) -
-                                                 static_cast<int16_t>(half(glyphHeight, z)));
+        const int16_t top = topRow(z);
         const uint16_t dest = static_cast<uint16_t>(top * ROW_STRIDE + left);
-        const uint8_t g = static_cast<uint8_t>(c - 32);
+        const uint8_t g = folded.glyph;
         // With byte lanes each glyph goes at once, in the painter's order,
         // behind mode tested 16 pixels at a time, and the band tints its rows
         // in lanes. Without them every glyph is drawn opaque in the order
@@ -133,4 +148,41 @@ void renderScroller() {
 
     advanceWave();
     presentBand(tint);
+}
+
+void prepareScroller() {
+    if constexpr (!HAS_BYTE_LANES) {
+        // The text's glyph and colour pairs, each once (at most 2 x 256). The
+        // lists are static: the DOS program's stack is 512 bytes.
+        static uint8_t glyphs[256];
+        static uint8_t offsets[256];
+        static bool seen[2][256];
+        fillBytes(reinterpret_cast<uint8_t*>(seen), 0, sizeof seen);
+        uint8_t pairs = 0;
+        for (uint16_t i = 0; scrollText[i] != 0 && pairs < 255; ++i) {
+            const Folded f = fold(scrollText[i]);
+            bool& s = seen[f.offset != 0][f.glyph];
+            if (!s) {
+                s = true;
+                glyphs[pairs] = f.glyph;
+                offsets[pairs++] = f.offset;
+            }
+        }
+        // The ring's depths, each once.
+        static uint16_t depths[256];
+        static uint16_t tops[256];
+        uint8_t count = 0;
+        for (uint16_t i = 0; i < 256; ++i) {
+            const uint16_t z = depthRing[i];
+            bool known = false;
+            for (uint8_t d = 0; d < count && !known; ++d) {
+                known = depths[d] == z;
+            }
+            if (!known && count < 255) {
+                depths[count] = z;
+                tops[count++] = static_cast<uint16_t>(topRow(z));
+            }
+        }
+        prepareScaledGlyphs(glyphs, offsets, pairs, depths, tops, count);
+    }
 }

@@ -47,5 +47,11 @@ extern uint8_t behindMode;
 
 void renderScroller();
 
+// Once the wave is filled, before the first frame: where the machine has no
+// byte lanes, the glyph scaler makes the glyphs the scroll text shows, in the
+// colours it shows them, at every depth of the wave (the wave never leaves
+// the depths of its ring's first cycle) and the top row each projects to.
+void prepareScroller();
+
 // Back to the start values (SCROLL_AT_START, opaque mode).
 void resetScroller();

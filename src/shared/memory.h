@@ -1,4 +1,4 @@
-// The work memory: six buffers, each 320 bytes wide, row-major, one colour
+// The work memory: seven buffers, each 320 bytes wide, row-major, one colour
 // index per byte (row r, column c at byte r x 320 + c). They live for the whole
 // run; nothing is allocated or freed. Each platform sets the pointers (only
 // pageBuffer and pageBufferNext trade places, at each page switch): the
@@ -32,3 +32,9 @@ extern uint8_t* windowStrip;
 // whole word at a time (window/transitions.cpp).
 constexpr uint16_t PAGE_MASKS_BYTES = 2 * PAGE_BUFFER_BYTES;
 extern uint8_t* pageMasks;
+
+// Where the machine has no byte lanes: the glyphs of the scroll text at the
+// depths of the wave as runs of ink, made once before the show
+// (scroller/glyph_scaler.cpp).
+constexpr uint32_t GLYPH_STORE_BYTES = 212992;
+extern uint8_t* glyphStore;

@@ -98,6 +98,7 @@ void runShow() {
     setDacBlock(currentPalette); // all black since the text fade
     decodePicture();
     fillWave();
+    prepareScroller();
 
     for (uint8_t frame = 0; frame < FADE_STEPS; ++frame) {
         fadeInStep();
