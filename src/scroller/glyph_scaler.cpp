@@ -192,28 +192,37 @@ const uint8_t* drawBehindRow(const uint8_t* p, bool withTint, uint8_t* to) {
 }
 
 // The glyphs of the scroll text at the depths of the wave, as rows of runs,
-// made once before the show (prepareScaledGlyphs): a frame then copies runs of
-// ink. glyphStore begins with the index, each entry's offset in glyphStore
-// (NOT_STORED: none) by the glyph's pair (glyph and colour offset) and the
-// depth's place (the places of the depth tables); the entries follow, each
-// the rows of its depth's place, with tint pixels in the rows that are even
-// at the top the place was made for.
+// made once before the show (keepScaledDepth, storeScaledGlyph): a frame then
+// copies runs of ink. glyphStore holds, in this order:
+// - the index: each entry's offset in glyphStore (NOT_STORED: none) by the
+//   glyph's pair (glyph and colour offset) and the depth's place (the places
+//   of the depth tables);
+// - the pairs: that of glyph g with offset 0 at [g], with offset 128 at
+//   [256 + g] (NO_PAIR: none);
+// - the row of runs drawRows makes when a glyph is not stored;
+// - the entries, each the rows of its depth's place, with tint pixels in the
+//   rows that are even at the top the place was made for.
+// (They are there rather than in static storage, which the DOS program keeps
+// within its first 64 KB.)
 constexpr uint8_t STORED_PAIRS = 64;
 constexpr uint32_t NOT_STORED = 0xFFFFFFFF;
 constexpr uint32_t STORE_INDEX_BYTES = STORED_PAIRS * CACHED_DEPTHS * sizeof(uint32_t);
-static_assert(STORE_INDEX_BYTES < GLYPH_STORE_BYTES, "room for entries");
+constexpr uint32_t STORE_PAIRS_AT = STORE_INDEX_BYTES;
+constexpr uint32_t STORE_ROW_AT = STORE_PAIRS_AT + 2 * 256;
+constexpr uint32_t STORE_ENTRIES_AT = STORE_ROW_AT + RUN_ROW_BYTES;
+static_assert(STORE_ENTRIES_AT < GLYPH_STORE_BYTES, "room for entries");
 constexpr uint8_t NO_PAIR = 0xFF;
-// The pair of glyph g with offset 0 at pairOf[0][g], with offset 128 at
-// pairOf[1][g].
-constinit uint8_t pairOf[2][256] = {};
 struct StorePlace {
     uint16_t depth; // 0: none stored
     uint8_t rows;   // rows of each entry
     bool evenFirst; // its first row is a tint row
 };
 constinit StorePlace storePlaces[CACHED_DEPTHS] = {};
-// cachedFilling when the store was made (0: never).
+// cachedFilling when the store was made (0: never), the bytes it takes and
+// the pairs in it.
 constinit uint16_t storeFilling = 0;
+constinit uint32_t storeUsed = 0;
+constinit uint8_t storePairs = 0;
 } // namespace
 
 constinit uint32_t glyphStoreUsed = 0;
@@ -222,6 +231,9 @@ namespace {
 
 uint32_t* storeIndex() {
     return reinterpret_cast<uint32_t*>(glyphStore);
+}
+uint8_t& pairOf(uint8_t offset, uint8_t g) {
+    return glyphStore[STORE_PAIRS_AT + (offset >> 7) * 256 + g];
 }
 
 uint8_t depthPlace(uint16_t depth) {
@@ -241,7 +253,7 @@ Stored storedEntry(uint8_t g, uint8_t offset, uint16_t depth, uint8_t rows, bool
     if (storeFilling != cachedFilling || (offset != 0 && offset != 128)) {
         return {nullptr, false};
     }
-    const uint8_t pair = pairOf[offset >> 7][g];
+    const uint8_t pair = pairOf(offset, g);
     const uint8_t place = depthPlace(depth);
     const StorePlace& sp = storePlaces[place];
     if (pair == NO_PAIR || sp.depth != depth || rows > sp.rows ||
@@ -257,8 +269,6 @@ Stored storedEntry(uint8_t g, uint8_t offset, uint16_t depth, uint8_t rows, bool
 // the glyph's pixels: the portable way, for every glyph. With a tint (opaque
 // only), the rows `even` marks (it flips from row to row) also go to it, one
 // 320-byte row of it after the other.
-constinit uint8_t rowRuns[RUN_ROW_BYTES] = {};
-
 template <bool BEHIND>
 [[gnu::noinline]] void drawRows(Stored entry, uint8_t glyph, const Tables& t, uint8_t rows,
                                 uint8_t* to, uint8_t offset, uint8_t* tint = nullptr,
@@ -268,6 +278,7 @@ template <bool BEHIND>
         return;
     }
     const uint8_t* const glyphPixels = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    uint8_t* const rowRuns = glyphStore + STORE_ROW_AT;
     const uint8_t* stored = entry.rows;
     bool storedTint = entry.evenFirst; // a stored row's tint pixels, every other row
     for (uint8_t j = 0; j < rows; ++j) {
@@ -496,62 +507,64 @@ bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, 
     return tint != nullptr;
 }
 
-void prepareScaledGlyphs(const uint8_t* glyphs, const uint8_t* offsets, uint8_t pairs,
-                         const uint16_t* depths, const uint16_t* tops, uint8_t depthCount) {
+void startScaledGlyphs() {
     storeFilling = 0;
+    storeUsed = STORE_ENTRIES_AT;
+    storePairs = 0;
+    glyphStoreUsed = 0;
+    if constexpr (!HAS_BYTE_LANES) {
+        fillBytes(reinterpret_cast<uint8_t*>(storePlaces), 0, sizeof storePlaces);
+        fillBytes(glyphStore, 0xFF, STORE_ROW_AT); // no entry, no pair
+    }
+}
+
+void keepScaledDepth(uint16_t depth, int16_t top) {
     if constexpr (HAS_BYTE_LANES) {
         return; // the lanes draw from the font itself
     }
-    fillBytes(&pairOf[0][0], NO_PAIR, sizeof pairOf);
-    fillBytes(reinterpret_cast<uint8_t*>(storePlaces), 0, sizeof storePlaces);
-    fillBytes(glyphStore, 0xFF, STORE_INDEX_BYTES); // every entry NOT_STORED
-    for (uint8_t d = 0; d < depthCount; ++d) {
-        const uint16_t depth = depths[d];
-        StorePlace& sp = storePlaces[depthPlace(depth)];
-        if (!depthDrawn(depth) || (sp.depth != 0 && sp.depth != depth)) {
-            continue; // a depth of another's place is drawn from the font
-        }
-        const Tables& t = tablesFor(depth);
-        const uint16_t top = tops[d];
-        sp = {depth,
-              top <= FLOOR_ROW ? rowsAboveFloor(static_cast<uint16_t>(top * ROW_STRIDE), t.rows)
-                               : uint8_t{1},
-              top % 2 == 0};
+    StorePlace& sp = storePlaces[depthPlace(depth)];
+    if (storePairs != 0 || !depthDrawn(depth) || sp.depth != 0) {
+        return; // a depth met before, or another's place: drawn from the font
     }
-    uint32_t used = STORE_INDEX_BYTES;
-    uint8_t stored = 0;
-    for (uint8_t i = 0; i < pairs && stored < STORED_PAIRS; ++i) {
-        const uint8_t g = glyphs[i];
-        const uint8_t offset = offsets[i];
-        if (g >= glyphCount || (offset != 0 && offset != 128) ||
-            pairOf[offset >> 7][g] != NO_PAIR) {
+    const Tables& t = tablesFor(depth);
+    const uint8_t rows = top >= 0 && top <= FLOOR_ROW
+                             ? rowsAboveFloor(static_cast<uint16_t>(top * ROW_STRIDE), t.rows)
+                             : uint8_t{1};
+    sp = {depth, rows, top % 2 == 0};
+}
+
+void storeScaledGlyph(uint8_t glyph, uint8_t offset) {
+    if constexpr (HAS_BYTE_LANES) {
+        return;
+    }
+    if (glyph >= glyphCount || (offset != 0 && offset != 128) || pairOf(offset, glyph) != NO_PAIR ||
+        storePairs == STORED_PAIRS) {
+        return;
+    }
+    const uint8_t pair = storePairs++;
+    pairOf(offset, glyph) = pair;
+    const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+    for (uint8_t place = 0; place < CACHED_DEPTHS; ++place) {
+        const StorePlace& sp = storePlaces[place];
+        if (sp.depth == 0) {
             continue;
         }
-        const uint8_t pair = stored++;
-        pairOf[offset >> 7][g] = pair;
-        const uint8_t* const pixels = FontResource + GLYPHS_OFFSET + g * glyphBytes;
-        for (uint8_t place = 0; place < CACHED_DEPTHS; ++place) {
-            const StorePlace& sp = storePlaces[place];
-            if (sp.depth == 0) {
-                continue;
-            }
-            const Tables& t = tablesFor(sp.depth);
-            // The most a row can take: every other pixel a run of one.
-            if (t.width == 0 || used + sp.rows * (2u + 3u * t.width) > GLYPH_STORE_BYTES) {
-                continue; // no room: drawn from the font, row by row
-            }
-            storeIndex()[pair * CACHED_DEPTHS + place] = used;
-            uint8_t* out = glyphStore + used;
-            bool withTint = sp.evenFirst;
-            for (uint8_t j = 0; j < sp.rows; ++j) {
-                out = buildRunRow(pixels + t.sourceRows[j] * glyphWidth, t, offset, withTint, out);
-                withTint = !withTint;
-            }
-            used = static_cast<uint32_t>(out - glyphStore);
+        const Tables& t = tablesFor(sp.depth);
+        // The most a row can take: every other pixel a run of one.
+        if (t.width == 0 || storeUsed + sp.rows * (2u + 3u * t.width) > GLYPH_STORE_BYTES) {
+            continue; // no room: drawn from the font, row by row
         }
+        storeIndex()[pair * CACHED_DEPTHS + place] = storeUsed;
+        uint8_t* out = glyphStore + storeUsed;
+        bool withTint = sp.evenFirst;
+        for (uint8_t j = 0; j < sp.rows; ++j) {
+            out = buildRunRow(pixels + t.sourceRows[j] * glyphWidth, t, offset, withTint, out);
+            withTint = !withTint;
+        }
+        storeUsed = static_cast<uint32_t>(out - glyphStore);
     }
     storeFilling = cachedFilling;
-    glyphStoreUsed = used;
+    glyphStoreUsed = storeUsed;
 }
 
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {

@@ -39,16 +39,18 @@ struct PlacedGlyph {
 bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end,
                       uint8_t* tint);
 
-// Where the machine has no byte lanes: makes the glyphs `glyphs[i]` with the
-// colour offsets `offsets[i]` (0 or 128), i below `pairs`, at the depths
-// `depths[d]`, each at its top row `tops[d]`, d below `depthCount`, into
-// glyphStore as runs of ink, which drawScaled and drawPlacedGlyphs then copy.
-// Whatever is not stored (no room, another depth in its place, more rows
-// than the top leaves above the floor) is drawn from the font row by row, as
-// before any call.
-void prepareScaledGlyphs(const uint8_t* glyphs, const uint8_t* offsets, uint8_t pairs,
-                         const uint16_t* depths, const uint16_t* tops, uint8_t depthCount);
-// The bytes of glyphStore the last prepareScaledGlyphs took.
+// Where the machine has no byte lanes, the glyphs a scroller shows can be
+// made ahead into glyphStore as runs of ink, which drawScaled and
+// drawPlacedGlyphs then copy: startScaledGlyphs empties the store,
+// keepScaledDepth names each depth (with the top row it projects to) and
+// storeScaledGlyph then makes a glyph with a colour offset (0 or 128) at every
+// depth named. Whatever is not stored (no room, another depth in its place,
+// more rows than the top leaves above the floor) is drawn from the font row
+// by row, as before any call.
+void startScaledGlyphs();
+void keepScaledDepth(uint16_t depth, int16_t top);
+void storeScaledGlyph(uint8_t glyph, uint8_t offset);
+// The bytes of glyphStore the glyphs stored take (0: none).
 extern uint32_t glyphStoreUsed;
 
 // drawScaled with the colour offset and the mode in force (colourOffset,

@@ -151,38 +151,13 @@ void renderScroller() {
 }
 
 void prepareScroller() {
-    if constexpr (!HAS_BYTE_LANES) {
-        // The text's glyph and colour pairs, each once (at most 2 x 256). The
-        // lists are static: the DOS program's stack is 512 bytes.
-        static uint8_t glyphs[256];
-        static uint8_t offsets[256];
-        static bool seen[2][256];
-        fillBytes(reinterpret_cast<uint8_t*>(seen), 0, sizeof seen);
-        uint8_t pairs = 0;
-        for (uint16_t i = 0; scrollText[i] != 0 && pairs < 255; ++i) {
-            const Folded f = fold(scrollText[i]);
-            bool& s = seen[f.offset != 0][f.glyph];
-            if (!s) {
-                s = true;
-                glyphs[pairs] = f.glyph;
-                offsets[pairs++] = f.offset;
-            }
-        }
-        // The ring's depths, each once.
-        static uint16_t depths[256];
-        static uint16_t tops[256];
-        uint8_t count = 0;
-        for (uint16_t i = 0; i < 256; ++i) {
-            const uint16_t z = depthRing[i];
-            bool known = false;
-            for (uint8_t d = 0; d < count && !known; ++d) {
-                known = depths[d] == z;
-            }
-            if (!known && count < 255) {
-                depths[count] = z;
-                tops[count++] = static_cast<uint16_t>(topRow(z));
-            }
-        }
-        prepareScaledGlyphs(glyphs, offsets, pairs, depths, tops, count);
+    startScaledGlyphs();
+    for (uint16_t i = 0; i < 256; ++i) {
+        const uint16_t z = depthRing[i];
+        keepScaledDepth(z, topRow(z));
+    }
+    for (uint16_t i = 0; scrollText[i] != 0; ++i) {
+        const Folded f = fold(scrollText[i]);
+        storeScaledGlyph(f.glyph, f.offset);
     }
 }
