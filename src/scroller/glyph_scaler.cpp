@@ -460,8 +460,14 @@ void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bo
         }
     }
     const uint8_t rows = rowsAboveFloor(p.dest, t.rows);
-    drawRows<false>(storedEntry(p.glyph, p.offset, p.depth, rows, tint != nullptr, even), p.glyph,
-                    t, rows, virtualScreen + p.dest, p.offset, tint, even);
+    const Stored entry = storedEntry(p.glyph, p.offset, p.depth, rows, tint != nullptr, even);
+    uint8_t* const to = virtualScreen + p.dest;
+    if (entry.rows != nullptr) {
+        // Straight from here: the DOS program's stack is 512 bytes.
+        drawRunRows(entry.rows, rows, entry.evenFirst, to, tint);
+    } else {
+        drawRows<false>(entry, p.glyph, t, rows, to, p.offset, tint, even);
+    }
 }
 
 // The tables of the glyphs drawPlacedGlyphs draws.

@@ -16,11 +16,13 @@ intro_dos_test_program(level0 KEYS "140:'1'" FREEZE 260)
 # Exit fade: Escape typed after frame 160 ends the loop one frame later.
 intro_dos_test_program(exitfade KEYS "160:27" FREEZE 190)
 
-# BYTES: memcpy, memset and memmove across the 64 KB line (bytes_check.cpp).
+# BYTES: memcpy, memset and memmove across the 64 KB line, and drawRunRows
+# against the portable routine (bytes_check.cpp).
 set(bytes_objects)
 intro_dos_compile(bytes_objects bytes ${CMAKE_CURRENT_LIST_DIR}/bytes_check.cpp)
 intro_dos_compile(bytes_objects bytes ${INTRO_DOS_DIR}/services.cpp)
 intro_dos_compile(bytes_objects bytes ${INTRO_DOS_DIR}/release.cpp)
 intro_dos_compile(bytes_objects bytes ${INTRO_DOS_DIR}/memory.cpp)
 intro_dos_compile(bytes_objects bytes ${INTRO_DOS_DIR}/bytes.cpp)
+intro_dos_compile(bytes_objects bytes ${INTRO_DOS_DIR}/run_rows.cpp)
 intro_dos_link(intro-dos-test-bytes ${CMAKE_CURRENT_BINARY_DIR}/test/bytes ${bytes_objects})
