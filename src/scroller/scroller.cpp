@@ -161,3 +161,16 @@ void prepareScroller() {
         storeScaledGlyph(f.glyph, f.offset);
     }
 }
+
+uint8_t colourAfterScroller() {
+    uint16_t cursor = scrollState.scrollIndex;
+    uint8_t c = 0;
+    for (uint8_t n = 0; n <= SLOT_COUNT; ++n) {
+        c = scrollText[cursor++];
+        if (c == 0) {
+            cursor = 0;
+            c = scrollText[cursor++];
+        }
+    }
+    return fold(c).offset;
+}

@@ -46,6 +46,9 @@ extern uint8_t& scrollSpeed;
 extern uint8_t behindMode;
 
 void renderScroller();
+// The colourOffset renderScroller will leave, from the text as it stands: the
+// 25th character's (128 for a code of 97 or above, else 0).
+uint8_t colourAfterScroller();
 
 // Once the wave is filled, before the first frame: where the machine has no
 // byte lanes, the glyph scaler makes the glyphs the scroll text shows, in the

@@ -109,8 +109,18 @@ void runShow() {
     clearPage();
 
     for (;;) {
-        renderScroller();
+        // The window goes first, while the beam is still above it (screen
+        // rows 64-82 are shown about 5 ms after the retrace, the band's rows
+        // 165-199 after 11), so that on a slow machine each refresh shows one
+        // frame whole. The bytes are those of the scroller first: the window
+        // finds the colour the scroller would have left in force, and the
+        // frame ends with the one the window leaves (the scroller's glyphs
+        // set their own colours, and the two write apart on the screen).
+        colourOffset = colourAfterScroller();
         windowFrame();
+        const uint8_t windowColour = colourOffset;
+        renderScroller();
+        colourOffset = windowColour;
         cycleFrame();
         if (keyWaiting() && !applyKey(readKey())) {
             break;

@@ -399,6 +399,19 @@ TEST_F(Scroller, TheUnplacedTwentyFifthCharacterSetsTheColourOffsetLeftBehind) {
     EXPECT_EQ(colourOffset, 0);
 }
 
+// The frame loop lets the window go first with the colour the scroller will
+// leave: colourAfterScroller must give it for every place of the text,
+// across the end of the text too, whatever was in force before.
+TEST_F(Scroller, TheColourLeftBehindIsKnownBeforeTheFrame) {
+    for (uint16_t start = 0; start < SCROLL_TEXT_LENGTH; ++start) {
+        scrollIndex = start;
+        const uint8_t expected = colourAfterScroller();
+        colourOffset = static_cast<uint8_t>(start * 37);
+        renderScroller();
+        ASSERT_EQ(colourOffset, expected) << "scrollIndex " << start;
+    }
+}
+
 TEST_F(Scroller, AtSpeedZeroTheTextStandsWhileTheDepthsTravel) {
     scrollSpeed = 0;
     for (int frame = 0; frame < 40; ++frame) {
