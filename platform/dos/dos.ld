@@ -36,7 +36,7 @@ SECTIONS
   dosPageBufferNext = .;  . = . + 12800;
   dosWindowStrip = .;     . = . + 6080;
   dosPageMasks = .;       . = . + 12800;
-  dosGlyphStore = .;      . = . + 212992;
+  dosGlyphStore = .;      . = . + 180224;
   dosWorkEnd = .;
   dosMemoryParagraphs = (dosWorkEnd + 15) / 16;
 

@@ -36,5 +36,5 @@ extern uint8_t* pageMasks;
 // Where the machine has no byte lanes: the glyphs of the scroll text at the
 // depths of the wave as runs of ink, made once before the show
 // (scroller/glyph_scaler.cpp).
-constexpr uint32_t GLYPH_STORE_BYTES = 212992;
+constexpr uint32_t GLYPH_STORE_BYTES = 180224; // the show's glyphs take 167,821
 extern uint8_t* glyphStore;
