@@ -20,7 +20,9 @@ struct Tables {
     const uint8_t* sourceRows;
     uint8_t width; // pixels of a row
     uint8_t rows;  // destination rows until the source rows run out
+    uint8_t place; // of the cached tables (NO_PLACE: the spare ones)
 };
+constexpr uint8_t NO_PLACE = 0xFF;
 
 // Fills columns; returns the pixels of a row, or 0 when there are more than
 // `capacity`.
@@ -92,8 +94,44 @@ struct SpareTables {
 };
 constinit SpareTables spareTables = {};
 
+uint8_t depthPlace(uint16_t depth) {
+    return static_cast<uint8_t>((depth + (depth >> 5)) % CACHED_DEPTHS);
+}
+
+// With byte lanes, the moves that turn a source row into a row of pixels
+// (drawLaneRows), made with the tables of each place: at pixel k (at[m]) the
+// lanes from k on take the lane above them (skips[m]: the column after the
+// one before is left out) or the one below (it repeats).
+constexpr uint8_t LANES = sizeof(ByteLanes);
+struct LaneMoves {
+    ByteLanes from[LANES]; // the lanes below at[m]
+    bool skips[LANES];
+    uint8_t count;
+    bool usable; // every column steps by 1 or 2 from the one before
+};
+[[maybe_unused]] constinit LaneMoves laneMoves[CACHED_DEPTHS] = {};
+constexpr ByteLanes LANE_INDEX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+[[maybe_unused]] inline ByteLanes lanesBelow(uint8_t k) {
+    return reinterpret_cast<ByteLanes>(LANE_INDEX < k);
+}
+
+[[maybe_unused]] void fillLaneMoves(const Tables& t) {
+    LaneMoves& m = laneMoves[t.place];
+    m.count = 0;
+    m.usable = t.width <= LANES;
+    for (uint8_t k = 1; k < t.width && m.usable; ++k) {
+        const uint8_t step = static_cast<uint8_t>(t.columns[k] - t.columns[k - 1]);
+        if (step != 1) {
+            m.usable = step == 2 || step == 0;
+            m.from[m.count] = lanesBelow(k);
+            m.skips[m.count++] = step == 2;
+        }
+    }
+}
+
 [[gnu::noinline]] const Tables& fillTablesFor(uint16_t depth) {
-    CachedTables& cached = cachedTables[(depth + (depth >> 5)) % CACHED_DEPTHS];
+    CachedTables& cached = cachedTables[depthPlace(depth)];
     if (cachedWidth != glyphWidth || cachedHeight != glyphHeight) {
         cachedWidth = glyphWidth;
         cachedHeight = glyphHeight;
@@ -103,10 +141,13 @@ constinit SpareTables spareTables = {};
         cached.depth = depth;
         cached.filling = cachedFilling;
         Tables& t = cached.tables;
-        t = {cached.columns, cached.sourceRows, 0, 0};
+        t = {cached.columns, cached.sourceRows, 0, 0, depthPlace(depth)};
         t.rows = fillRows(depth, cached.sourceRows, CACHED_ROWS, false);
         if (t.rows != 0) {
             t.width = fillColumns(depth, cached.columns, CACHED_PIXELS);
+        }
+        if constexpr (HAS_BYTE_LANES) {
+            fillLaneMoves(t);
         }
     }
     if (cached.tables.width != 0) {
@@ -114,7 +155,7 @@ constinit SpareTables spareTables = {};
     }
     SpareTables& spare = spareTables;
     Tables& t = spare.tables;
-    t = {spare.columns, spare.sourceRows, 0, 0};
+    t = {spare.columns, spare.sourceRows, 0, 0, NO_PLACE};
     t.width = fillColumns(depth, spare.columns, SPARE_PIXELS);
     t.rows = fillRows(depth, spare.sourceRows, SPARE_ROWS, true);
     return t;
@@ -124,7 +165,7 @@ constinit SpareTables spareTables = {};
 // inline (the DOS program has no room for it).
 inline const Tables& tablesFor(uint16_t depth) {
     if constexpr (HAS_BYTE_LANES) {
-        const CachedTables& cached = cachedTables[(depth + (depth >> 5)) % CACHED_DEPTHS];
+        const CachedTables& cached = cachedTables[depthPlace(depth)];
         if (cached.depth == depth && cached.filling == cachedFilling && cachedWidth == glyphWidth &&
             cachedHeight == glyphHeight && cached.tables.width != 0) {
             return cached.tables;
@@ -236,10 +277,6 @@ uint8_t& pairOf(uint8_t offset, uint8_t g) {
     return glyphStore[STORE_PAIRS_AT + (offset >> 7) * 256 + g];
 }
 
-uint8_t depthPlace(uint16_t depth) {
-    return static_cast<uint8_t>((depth + (depth >> 5)) % CACHED_DEPTHS);
-}
-
 // A stored entry: its rows and whether the first has tint pixels.
 struct Stored {
     const uint8_t* rows; // nullptr: none
@@ -345,13 +382,6 @@ void drawGlyphWhole(bool behind, uint8_t glyph, const Tables& t, uint16_t depth,
 // cannot draw the glyph: rows wider than 16, a source row longer than 16,
 // columns stepping by more than 2, or loads or stores that would leave the
 // font or virtualScreen.
-constexpr uint8_t LANES = sizeof(ByteLanes);
-constexpr ByteLanes LANE_INDEX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-[[maybe_unused]] inline ByteLanes lanesBelow(uint8_t k) {
-    return reinterpret_cast<ByteLanes>(LANE_INDEX < k);
-}
-
 template <bool BEHIND, bool TINT = false>
 bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables& t, uint16_t dest,
                   uint8_t offset, uint8_t* tint = nullptr, bool even = false) {
@@ -366,20 +396,13 @@ bool drawLaneRows(const uint8_t* glyphPixels, const uint16_t* ink, const Tables&
         dest + (rows - 1) * ROW_STRIDE + LANES > VIRTUAL_SCREEN_BYTES) {
         return false;
     }
-    ByteLanes from[LANES];
-    bool skips[LANES];
-    uint8_t moves = 0;
-    for (uint8_t k = 1; k < width; ++k) {
-        const uint8_t step = static_cast<uint8_t>(t.columns[k] - t.columns[k - 1]);
-        if (step == 1) {
-            continue;
-        }
-        if (step > 2) {
-            return false;
-        }
-        from[moves] = lanesBelow(k);
-        skips[moves++] = step == 2;
+    if (t.place == NO_PLACE || !laneMoves[t.place].usable) {
+        return false;
     }
+    const LaneMoves& lm = laneMoves[t.place];
+    const ByteLanes* const from = lm.from;
+    const bool* const skips = lm.skips;
+    const uint8_t moves = lm.count;
     const ByteLanes sourceLanes = lanesBelow(sourceWidth);
     const ByteLanes pixelLanes = lanesBelow(width);
     const ByteLanes zero = {};
