@@ -189,30 +189,32 @@ constexpr uint16_t RUN_ROW_BYTES = 1 + 2 * 128 + 2 * SPARE_PIXELS;
 uint8_t* buildRunRow(const uint8_t* pixels, const Tables& t, uint8_t offset, bool withTint,
                      uint8_t* out) {
     uint8_t* const count = out++;
-    *count = 0;
-    uint8_t k = 0;
-    while (k < t.width) {
-        if (pixels[t.columns[k]] == 0) {
-            ++k;
+    uint8_t runs = 0;
+    const uint8_t* column = t.columns;
+    const uint8_t* const end = column + t.width;
+    while (column != end) {
+        uint8_t p = pixels[*column];
+        if (p == 0) {
+            ++column;
             continue;
         }
-        uint8_t n = 0;
-        while (k + n < t.width && pixels[t.columns[k + n]] != 0) {
-            ++n;
-        }
-        out[0] = k;
-        out[1] = n;
-        for (uint8_t i = 0; i < n; ++i) {
-            const uint8_t v = static_cast<uint8_t>(pixels[t.columns[k + i]] + offset);
-            out[2 + i] = v;
-            if (withTint) {
-                out[2 + n + i] = static_cast<uint8_t>(v + 1);
+        uint8_t* const head = out;
+        head[0] = static_cast<uint8_t>(column - t.columns);
+        out += 2;
+        do {
+            *out++ = static_cast<uint8_t>(p + offset);
+        } while (++column != end && (p = pixels[*column]) != 0);
+        const uint8_t n = static_cast<uint8_t>(out - head - 2);
+        head[1] = n;
+        if (withTint) {
+            for (uint8_t i = 0; i < n; ++i) {
+                out[i] = static_cast<uint8_t>(head[2 + i] + 1);
             }
+            out += n;
         }
-        out += 2 + (withTint ? 2 : 1) * n;
-        k = static_cast<uint8_t>(k + n);
-        ++*count;
+        ++runs;
     }
+    *count = runs;
     return out;
 }
 

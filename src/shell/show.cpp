@@ -80,6 +80,13 @@ void resetShow() {
 void runShow() {
     // Hint, then the text screen fades out from the colours the DAC shows.
     printText(hintText);
+    // While the hint is on the screen: the glyph metrics, the wave and the
+    // scroller's glyphs made ahead (about half a second at DOSBox's 3,000
+    // cycles), so that no frame waits for them. Nothing here depends on what
+    // the show does before its fade-in, nor calls a service.
+    loadFontMetrics();
+    fillWave();
+    prepareScroller();
     readDacBlock(targetPalette);
     currentPalette = targetPalette;
     fadeSetup();
@@ -90,15 +97,12 @@ void runShow() {
 
     // Set-up. The fade rates come from the picture palette as stored, before
     // colours 128-143 become copies of 0-15.
-    loadFontMetrics();
     loadPicturePalette();
     fadeSetup();
     setVideoMode(MODE_13H);
     copyHighlightColours();
     setDacBlock(currentPalette); // all black since the text fade
     decodePicture();
-    fillWave();
-    prepareScroller();
 
     for (uint8_t frame = 0; frame < FADE_STEPS; ++frame) {
         fadeInStep();
