@@ -161,15 +161,12 @@ constexpr ByteLanes LANE_INDEX = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 
     return t;
 }
 
-// The tables of a depth; with byte lanes the look-up of a depth met before is
-// inline (the DOS program has no room for it).
+// The tables of a depth; the look-up of a depth met before is inline.
 inline const Tables& tablesFor(uint16_t depth) {
-    if constexpr (HAS_BYTE_LANES) {
-        const CachedTables& cached = cachedTables[depthPlace(depth)];
-        if (cached.depth == depth && cached.filling == cachedFilling && cachedWidth == glyphWidth &&
-            cachedHeight == glyphHeight && cached.tables.width != 0) {
-            return cached.tables;
-        }
+    const CachedTables& cached = cachedTables[depthPlace(depth)];
+    if (cached.depth == depth && cached.filling == cachedFilling && cachedWidth == glyphWidth &&
+        cachedHeight == glyphHeight && cached.tables.width != 0) {
+        return cached.tables;
     }
     return fillTablesFor(depth);
 }
