@@ -37,6 +37,7 @@ SECTIONS
   dosWindowStrip = .;     . = . + 6080;
   dosPageMasks = .;       . = . + 12800;
   dosGlyphStore = .;      . = . + 180224;
+  dosReflectionTint = .;  . = . + 3856;
   dosWorkEnd = .;
   dosMemoryParagraphs = (dosWorkEnd + 15) / 16;
 

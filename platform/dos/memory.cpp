@@ -11,6 +11,7 @@ extern uint8_t dosPageBufferNext[];
 extern uint8_t dosWindowStrip[];
 extern uint8_t dosPageMasks[];
 extern uint8_t dosGlyphStore[];
+extern uint8_t dosReflectionTint[];
 }
 
 // Reached only through these pointers: the buffers lie above 64 KB, beyond a
@@ -22,3 +23,4 @@ constinit uint8_t* pageBufferNext = dosPageBufferNext;
 constinit uint8_t* windowStrip = dosWindowStrip;
 constinit uint8_t* pageMasks = dosPageMasks;
 constinit uint8_t* glyphStore = dosGlyphStore;
+constinit uint8_t* reflectionTint = dosReflectionTint;

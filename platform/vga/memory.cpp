@@ -9,6 +9,7 @@ alignas(4) uint8_t pageBufferNextArea[PAGE_BUFFER_BYTES];
 alignas(4) uint8_t windowStripArea[WINDOW_STRIP_BYTES];
 alignas(4) uint8_t pageMasksArea[PAGE_MASKS_BYTES];
 alignas(4) uint8_t glyphStoreArea[GLYPH_STORE_BYTES];
+alignas(4) uint8_t reflectionTintArea[REFLECTION_TINT_BYTES];
 } // namespace
 
 constinit uint8_t* virtualScreen = virtualScreenArea;
@@ -18,3 +19,4 @@ constinit uint8_t* pageBufferNext = pageBufferNextArea;
 constinit uint8_t* windowStrip = windowStripArea;
 constinit uint8_t* pageMasks = pageMasksArea;
 constinit uint8_t* glyphStore = glyphStoreArea;
+constinit uint8_t* reflectionTint = reflectionTintArea;

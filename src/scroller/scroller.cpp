@@ -53,14 +53,11 @@ int16_t topRow(uint16_t z) {
 }
 
 // The glyphs of a frame as placed, drawn once all are placed (without byte
-// lanes; with them each glyph is drawn at once and these two go unused).
+// lanes; with them each glyph is drawn at once and this goes unused), with
+// the reflection's tint rows in reflectionTint.
 [[maybe_unused]] constinit PlacedGlyph placed[SLOT_COUNT] = {};
+static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * ROW_STRIDE + 16, "the tint's rows");
 
-// The reflection at the tinted level, drawn with the glyphs: the even rows
-// 46-68 one shade on, 12 rows of 320 and room for a row that runs on past
-// column 319.
-constexpr uint16_t TINT_BYTES = REFLECTED_ROWS * ROW_STRIDE + 16;
-[[maybe_unused]] constinit uint8_t reflectionTint[TINT_BYTES] = {};
 } // namespace
 
 constinit ScrollState scrollState = SCROLL_AT_START;
@@ -139,7 +136,7 @@ void renderScroller() {
     if constexpr (!HAS_BYTE_LANES) {
         if (DetailLevel == TINTED_LEVEL) {
             tint = reflectionTint;
-            fillBytes(tint, 0, TINT_BYTES);
+            fillBytes(tint, 0, REFLECTION_TINT_BYTES);
         }
         if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
             tint = nullptr;

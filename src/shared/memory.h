@@ -1,4 +1,4 @@
-// The work memory: seven buffers, each 320 bytes wide, row-major, one colour
+// The work memory: eight buffers, each 320 bytes wide, row-major, one colour
 // index per byte (row r, column c at byte r x 320 + c). They live for the whole
 // run; nothing is allocated or freed. Each platform sets the pointers (only
 // pageBuffer and pageBufferNext trade places, at each page switch): the
@@ -36,5 +36,11 @@ extern uint8_t* pageMasks;
 // Where the machine has no byte lanes: the glyphs of the scroll text at the
 // depths of the wave as runs of ink, made once before the show
 // (scroller/glyph_scaler.cpp).
+// Where the machine has no byte lanes: the reflection at the tinted level,
+// drawn with the glyphs (the even rows 46-68 one shade on), 12 rows of 320 and
+// room for a row that runs on past column 319 (scroller/scroller.cpp).
+constexpr uint16_t REFLECTION_TINT_BYTES = 12 * 320 + 16;
+extern uint8_t* reflectionTint;
+
 constexpr uint32_t GLYPH_STORE_BYTES = 180224; // the show's glyphs take 167,821
 extern uint8_t* glyphStore;
