@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds INTRO.COM if needed and starts it in DOSBox: a 386 with VGA at a fixed
-# 10,000 cycles, aspect correction on (the show's pixels are 1.2 times as tall
+# 6,000 cycles, aspect correction on (the show's pixels are 1.2 times as tall
 # as wide), the folder with the program mounted as C:, the program started.
 # When the show ends, DOSBox closes; --stay keeps DOSBox at its prompt.
 #
 # The cycles: the costliest loop frame of a whole pass at detail level 3
-# (loop frame 1390, a transition frame with a heavy glyph load) costs about
-# 73,000 cycles and must finish within a retrace period; the lowest setting
-# that holds every level-3 frame of a whole pass is 5,250 (bench/measure-cycles.sh
-# lowest, 25 Dec 2026, docs/dos.md). 10,000 keeps the worst frame at 51 % of
-# the period, a margin of 1.9 times, and is where a video capture of a whole
-# pass shows every frame as intro-capture does (bench/dosbox-capture.sh; at
-# 6,000 the window rows of transition frames come late, docs/performance.md).
+# (loop frame 3188, a transition frame with a heavy glyph load) costs about
+# 37,800 cycles and must finish within a retrace period; the lowest setting
+# that holds every level-3 frame of a whole pass is 2,750 (bench/measure-cycles.sh
+# lowest, 25 Dec 2026, docs/dos.md), so DOSBox's own 3,000 for a real-mode
+# program holds too. 6,000 keeps the worst frame at 45 % of the period, a
+# margin of 2.2 times, and a video capture of a whole pass there shows every
+# refresh as intro-capture's frame after the one before, from the fade-in on
+# (bench/dosbox-capture.sh, docs/performance.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cycles=10000
+cycles=6000
 stay=false
 for arg in "$@"; do
   case "$arg" in

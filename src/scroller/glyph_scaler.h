@@ -1,5 +1,9 @@
 // The glyph scaler: one glyph of the font drawn into virtualScreen at a depth,
-// 256 / depth times its size, from the pixel tables of that depth.
+// 256 / depth times its size, from the pixel tables of that depth. Two ways
+// draw: the portable one, every machine's, copies rows of runs of ink
+// (run_rows.h), made once before the show for the scroll text's glyphs at the
+// wave's depths, else row by row as drawn; where the machine has byte lanes
+// (SSE2, NEON) a row of up to 16 pixels goes at once.
 #pragma once
 
 #include "shared/types.h"

@@ -42,7 +42,7 @@ for attempt in 1 2 3 4 5; do
 done
 [[ -n "$window" ]] || { tr -cd '[:print:]\n' < "$work/dosbox.log" | head -c 2000; echo "FAIL: no 960x720 DOSBox window"; exit 1; }
 conf="$work/out/dosbox-intro.conf"
-grep -q '^cycles=fixed 10000$' "$conf" && grep -q '^aspect=true$' "$conf" &&
+grep -q '^cycles=fixed 6000$' "$conf" && grep -q '^aspect=true$' "$conf" &&
   grep -q '^INTRO.COM' "$conf" || { cat "$conf"; echo "FAIL: the configuration"; exit 1; }
 cmp "$program" "$work/out/dos/INTRO.COM"
 
@@ -55,4 +55,4 @@ status=0
 wait "$dosbox_pid" || status=$?
 dosbox_pid=""
 [[ $status -eq 0 ]] || { cat "$work/dosbox.log"; echo "FAIL: dosbox.sh exit code $status"; exit 1; }
-echo "ok: dosbox.sh showed the show at 960x720 and 10,000 cycles; Escape closed DOSBox"
+echo "ok: dosbox.sh showed the show at 960x720 and 6,000 cycles; Escape closed DOSBox"
