@@ -39,7 +39,7 @@ if [[ -f "$work/undefined.txt" ]]; then
     if ! grep -qx "$sym" <<<"$defined"; then
       case "$sym" in
         printText|exitProgram|setVideoMode|readDacBlock|setDacBlock|waitRetrace|writeDac|keyWaiting|readKey|videoMemory) ;;
-        virtualScreen|savedBackground|pageBuffer|pageBufferNext|windowStrip) ;; # the platform's work memory
+        virtualScreen|savedBackground|pageBuffer|pageBufferNext|windowStrip|pageMasks|glyphStore|reflectionTint) ;; # the platform's work memory
         _Z*) demangled=$(c++filt "$sym"); case "$demangled" in
                printText*|exitProgram*|setVideoMode*|readDacBlock*|setDacBlock*|waitRetrace*|writeDac*|keyWaiting*|readKey*|videoMemory*) ;;
                *) echo "FAIL: $demangled comes from outside the engine"; status=1;; esac;;
