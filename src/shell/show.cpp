@@ -81,7 +81,7 @@ void runShow() {
     // Hint, then the text screen fades out from the colours the DAC shows.
     printText(hintText);
     // While the hint is on the screen: the glyph metrics, the wave and the
-    // scroller's glyphs made ahead (about half a second at DOSBox's 3,000
+    // scroller's glyphs made ahead (about a second at DOSBox's 3,000
     // cycles), so that no frame waits for them. Nothing here depends on what
     // the show does before its fade-in, nor calls a service.
     loadFontMetrics();

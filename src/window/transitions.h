@@ -38,7 +38,8 @@ extern uint16_t transitionIndex; // the loaded record: the one running or next
 // the running transition and renders the next page at its switch step.
 void windowFrame();
 // Background, then the page rows the map names (page bytes 0 are
-// transparent), into windowStrip and from there to screen rows 64-82.
+// transparent), to screen rows 64-82: with byte lanes through windowStrip,
+// without them row by row straight to the screen, only the rows that change.
 void composeWindow(const uint8_t* map);
 
 // Back to the start values (at rest, 10 frames to go, record 1 loaded).
