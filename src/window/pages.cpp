@@ -78,7 +78,7 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
 
 // Up to MASK_ROWS_AHEAD rows not yet made: pageBuffer's, then those of
 // pageBufferNext once its page is drawn whole.
-void makeMasksAhead(bool nextDrawn) {
+[[maybe_unused]] void makeMasksAhead(bool nextDrawn) {
     uint8_t rows = MASK_ROWS_AHEAD;
     const uint8_t* const pages[2] = {pageBuffer, pageBufferNext};
     for (uint8_t n = 0; n < (nextDrawn ? 2 : 1); ++n) {
