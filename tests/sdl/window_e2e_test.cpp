@@ -463,9 +463,12 @@ TEST_F(WindowTest, ARecordedRunReplaysInTheCaptureAsTheWindowShowedItWithPauseAn
     }
     // The next key ends the pause and never reaches the show ("a" would
     // end it).
+    const Image held = shot();
     keys("a");
     EXPECT_TRUE(waitFor([&] { return title().find("paused") == std::string::npos; }));
     ASSERT_TRUE(running(intro)) << "the key that ended the pause reached the show";
+    // The last screenshot once the show has moved on, however busy the machine.
+    EXPECT_TRUE(waitFor([&] { return shot().rgb != held.rgb; }));
     keys("F12");
     pause_ms(200);
     keys("Escape");
