@@ -263,11 +263,6 @@ constinit StorePlace storePlaces[CACHED_DEPTHS] = {};
 constinit uint16_t storeFilling = 0;
 constinit uint32_t storeUsed = 0;
 constinit uint8_t storePairs = 0;
-} // namespace
-
-constinit uint32_t glyphStoreUsed = 0;
-
-namespace {
 
 uint32_t* storeIndex() {
     return reinterpret_cast<uint32_t*>(glyphStore);
@@ -539,7 +534,6 @@ void startScaledGlyphs() {
     storeFilling = 0;
     storeUsed = STORE_ENTRIES_AT;
     storePairs = 0;
-    glyphStoreUsed = 0;
     if constexpr (!HAS_BYTE_LANES) {
         fillBytes(reinterpret_cast<uint8_t*>(storePlaces), 0, sizeof storePlaces);
         fillBytes(glyphStore, 0xFF, STORE_ROW_AT); // no entry, no pair
@@ -592,7 +586,18 @@ void storeScaledGlyph(uint8_t glyph, uint8_t offset) {
         storeUsed = static_cast<uint32_t>(out - glyphStore);
     }
     storeFilling = cachedFilling;
-    glyphStoreUsed = storeUsed;
+}
+
+uint32_t glyphStoreBytes() {
+    return storePairs == 0 ? 0 : storeUsed;
+}
+
+bool scaledGlyphStored(uint8_t glyph, uint8_t offset, uint16_t depth) {
+    if (!depthDrawn(depth)) {
+        return false;
+    }
+    const StorePlace& sp = storePlaces[depthPlace(depth)];
+    return storedEntry(glyph, offset, depth, sp.rows, false, false).rows != nullptr;
 }
 
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {

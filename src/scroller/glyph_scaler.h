@@ -54,8 +54,11 @@ bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, 
 void startScaledGlyphs();
 void keepScaledDepth(uint16_t depth, int16_t top);
 void storeScaledGlyph(uint8_t glyph, uint8_t offset);
-// The bytes of glyphStore the glyphs stored take (0: none).
-extern uint32_t glyphStoreUsed;
+// The bytes of glyphStore the glyphs stored take (0: none), and whether a
+// glyph with a colour offset is stored at a depth, with every row its top
+// leaves above the floor.
+uint32_t glyphStoreBytes();
+bool scaledGlyphStored(uint8_t glyph, uint8_t offset, uint16_t depth);
 
 // drawScaled with the colour offset and the mode in force (colourOffset,
 // behindMode).
