@@ -1,6 +1,7 @@
 // The message resource: the table of the message window's pages, beside the
 // font's and the picture's formats. The data lives in
-// resources/data/messages.cpp.
+// resources/data/messages.txt, packed with the rest of the intro by
+// tools/make/intro-pack.
 #pragma once
 
 #include "shared/types.h"
