@@ -18,7 +18,7 @@ constexpr uint16_t MESSAGE_PAGES_AT = MESSAGE_OFFSETS_AT + 2 * MESSAGE_COUNT;
 constexpr uint16_t GLYPH_ADVANCE = FONT_WIDTH;
 
 bool fontGood(const uint8_t* font, uint32_t bytes) {
-    if (bytes != FONT_RESOURCE_BYTES) {
+    if (bytes != FONT_PACKED_BYTES) {
         return false;
     }
     for (uint8_t i = 0; i < 6; ++i) {
@@ -29,8 +29,8 @@ bool fontGood(const uint8_t* font, uint32_t bytes) {
     if (font[6] != FONT_WIDTH || font[7] != FONT_HEIGHT || font[8] != FONT_GLYPHS) {
         return false;
     }
-    for (uint32_t i = 9; i < bytes; ++i) {
-        if (font[i] > DARKEST_SHADE) {
+    for (uint32_t i = FONT_HEADER_BYTES; i < bytes; ++i) {
+        if ((font[i] & 15) > DARKEST_SHADE || font[i] >> 4 > DARKEST_SHADE) {
             return false;
         }
     }
@@ -135,6 +135,22 @@ bool messagesGood(const uint8_t* section, uint32_t bytes, const uint8_t** pages)
 }
 
 } // namespace
+
+static_assert((FONT_RESOURCE_BYTES - FONT_HEADER_BYTES) % 2 == 0, "the pixels pair up");
+static_assert(FONT_PACKED_BYTES ==
+              FONT_HEADER_BYTES + (FONT_RESOURCE_BYTES - FONT_HEADER_BYTES) / 2);
+
+void unpackFont(const uint8_t* from, uint8_t* to) {
+    for (uint16_t i = FONT_PACKED_BYTES; i-- > FONT_HEADER_BYTES;) {
+        const uint8_t pair = from[i];
+        const uint16_t at = static_cast<uint16_t>(2 * i - FONT_HEADER_BYTES);
+        to[at + 1] = static_cast<uint8_t>(pair >> 4);
+        to[at] = static_cast<uint8_t>(pair & 15);
+    }
+    for (uint16_t i = 0; i < FONT_HEADER_BYTES; ++i) {
+        to[i] = from[i];
+    }
+}
 
 uint32_t adler32(const uint8_t* data, uint32_t bytes) {
     constexpr uint32_t MOD = 65521;

@@ -13,7 +13,9 @@
 //   20  8  each of the INTRO_SECTIONS sections: offset from the block's start
 //          and bytes (4 each), in the order of IntroSection
 //   60  4  0
-// Sections: the font (resources/font.h's FontResource, 15 x 19 x 62), the
+// Sections: the font (resources/font.h's FontResource, 15 x 19 x 62, with its
+// pixels two to a byte: the nine header bytes, then each pair of pixels in
+// one byte, the first in the low four bits; unpackFont gives FontResource), the
 // picture (resources/picture_format.h), the scroll text (its characters and a
 // 0), the messages (MESSAGE_COUNT, then a 16-bit offset from the section's
 // start per entry, then the pages of resources/messages.h; entries may share
@@ -37,6 +39,9 @@ enum IntroSection : uint8_t {
     SECTION_ABOUT,
     INTRO_SECTIONS
 };
+
+constexpr uint16_t FONT_HEADER_BYTES = 9;
+constexpr uint16_t FONT_PACKED_BYTES = FONT_HEADER_BYTES + (17679 - FONT_HEADER_BYTES) / 2;
 
 // The longest scroll text (characters, without its 0) and the most bytes a
 // page may take; the largest picture section (every pixel a code of its own,
@@ -78,6 +83,11 @@ struct IntroView {
 // limit) is the most bytes the player can hold.
 BlockFault checkIntroBlock(const uint8_t* block, uint32_t available, uint32_t capacity,
                            IntroView& view);
+
+// The packed font `from` unpacked into the FONT_RESOURCE_BYTES bytes at `to`,
+// which may be where `from` lies: from the last pair back, each byte is read
+// before it is written (pair i goes to bytes 2i - 9 and 2i - 8, never below i).
+void unpackFont(const uint8_t* from, uint8_t* to);
 
 // One line (no line end) saying what is wrong with a refused block.
 const char* blockFaultText(BlockFault fault);

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint8_t* end = data + size;
     auto inside = [&](const uint8_t* p, uint32_t n) { return p >= data && p + n <= end; };
-    if (!inside(view.font, 17679) || !inside(view.picture, view.pictureBytes) ||
+    if (!inside(view.font, FONT_PACKED_BYTES) || !inside(view.picture, view.pictureBytes) ||
         !inside(view.scrollText, view.scrollLength + 1u) || !inside(view.about, view.aboutBytes)) {
         broken("a section of an accepted block leaves the input");
     }

@@ -47,7 +47,14 @@ TEST(IntroBlock, TheOwnIntroIsTheEngineResourcesByteForByte) {
     IntroView view;
     ASSERT_EQ(checkIntroBlock(block.data(), static_cast<uint32_t>(block.size()), 0, view),
               BlockFault::None);
-    EXPECT_EQ(std::memcmp(view.font, FontResource, FONT_RESOURCE_BYTES), 0);
+    std::vector<uint8_t> font(FONT_RESOURCE_BYTES, 0xAA);
+    unpackFont(view.font, font.data());
+    EXPECT_EQ(std::memcmp(font.data(), FontResource, FONT_RESOURCE_BYTES), 0);
+    // Unpacked where it lies, as the DOS program does.
+    std::vector<uint8_t> inPlace(FONT_RESOURCE_BYTES, 0x55);
+    std::memcpy(inPlace.data(), view.font, FONT_PACKED_BYTES);
+    unpackFont(inPlace.data(), inPlace.data());
+    EXPECT_EQ(inPlace, font);
     ASSERT_EQ(view.pictureBytes, PICTURE_RESOURCE_BYTES);
     EXPECT_EQ(std::memcmp(view.picture, PictureResource, PICTURE_RESOURCE_BYTES), 0);
     ASSERT_EQ(view.scrollLength, SCROLL_TEXT_LENGTH);
@@ -100,7 +107,7 @@ TEST(IntroBlock, EachDamageIsRefusedWithItsFault) {
     add("version", BlockFault::Version, [](auto& b) { b[8] = 2; });
     add("header size", BlockFault::Header, [](auto& b) { b[10] = 60; });
     add(
-        "too large", BlockFault::TooLarge, [](auto&) {}, true, 20000);
+        "too large", BlockFault::TooLarge, [](auto&) {}, true, 10000);
     add(
         "a bit flipped", BlockFault::Checksum, [](auto& b) { b[b.size() / 2] ^= 4; }, false);
     add("section outside", BlockFault::Header,
@@ -108,6 +115,8 @@ TEST(IntroBlock, EachDamageIsRefusedWithItsFault) {
     add("section offset in the header", BlockFault::Header,
         [&](auto& b) { setLe32(b, 20 + 8 * SECTION_ABOUT, 10); });
     add("font shade 8", BlockFault::Font, [&](auto& b) { b[font + 9 + 100] = 8; });
+    add("font shade 8 in the high half", BlockFault::Font,
+        [&](auto& b) { b[font + 9 + 100] = 0x81; });
     add("font width", BlockFault::Font, [&](auto& b) { b[font + 6] = 16; });
     add("picture size", BlockFault::Picture, [&](auto& b) { b[picture + 4] = 251; });
     add("picture colour 64", BlockFault::Picture, [&](auto& b) { b[picture + 8 + 30] = 64; });

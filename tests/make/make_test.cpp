@@ -102,7 +102,7 @@ TEST_F(Make, NewGivesTheOwnIntroAndItPacksToTheSameBlock) {
         make({(dir / "mine").string(), "--name", "intro", "--out", (dir / "made").string()});
     ASSERT_EQ(mine.code, 0) << mine.err;
     const std::string block = read(dir / "own/intro.intro");
-    ASSERT_GT(block.size(), 20000u);
+    ASSERT_GT(block.size(), 10000u);
     EXPECT_EQ(read(dir / "made/intro.intro"), block);
     EXPECT_EQ(read(fs::path(INTRO_BINARY_DIR) / "generated/intro/intro.intro"), block)
         << "the build packs the same block";

@@ -479,10 +479,15 @@ bool readDefinition(const std::string& folder, const std::string& name, Definiti
 std::vector<uint8_t> packDefinition(const Definition& definition) {
     std::vector<uint8_t> sections[INTRO_SECTIONS];
 
+    // The font's pixels two to a byte, the first in the low four bits.
     std::vector<uint8_t>& font = sections[SECTION_FONT];
     font = {'V', 'G', 'A', 'C', 'H', 'R', fontgrid::WIDTH, fontgrid::HEIGHT, fontgrid::COUNT};
+    std::vector<uint8_t> pixels;
     for (const fontgrid::Glyph& glyph : definition.font.glyphs) {
-        font.insert(font.end(), glyph.begin(), glyph.end());
+        pixels.insert(pixels.end(), glyph.begin(), glyph.end());
+    }
+    for (size_t p = 0; p + 1 < pixels.size(); p += 2) {
+        font.push_back(static_cast<uint8_t>(pixels[p] | pixels[p + 1] << 4));
     }
     sections[SECTION_PICTURE] = picture_tool::packResource(
         definition.palette, picture_tool::encodeRuns(definition.picture.pixels));

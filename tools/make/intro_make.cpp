@@ -145,8 +145,8 @@ bool load(const std::string& input, const std::string& givenName, Intro& intro) 
     return true;
 }
 
-// The widest page's ink, from the packed pages and the packed font.
-int pageInkEnd(const IntroView& view, const uint8_t* page) {
+// The widest page's ink, from the packed pages and the font.
+int pageInkEnd(const uint8_t* font, const uint8_t* page) {
     int position = page[0];
     int end = 0;
     for (const uint8_t* p = page + 1; *p != TEXT_END; ++p) {
@@ -158,7 +158,7 @@ int pageInkEnd(const IntroView& view, const uint8_t* page) {
         if (glyph < 0 || glyph >= 62) {
             continue;
         }
-        const uint8_t* pixels = view.font + 9 + glyph * 285;
+        const uint8_t* pixels = font + 9 + glyph * 285;
         int ink = 0;
         for (int i = 0; i < 285; ++i) {
             if (pixels[i] != 0) {
@@ -193,8 +193,10 @@ bool budgets(const Intro& intro, const players::Players& found) {
                 SCROLL_TEXT_MOST);
     int widest = 0;
     int widestEntry = 0;
+    std::vector<uint8_t> font(FONT_RESOURCE_BYTES);
+    unpackFont(intro.view.font, font.data());
     for (int e = 0; e < MESSAGE_COUNT; ++e) {
-        const int end = pageInkEnd(intro.view, intro.view.messages[e]);
+        const int end = pageInkEnd(font.data(), intro.view.messages[e]);
         if (end > widest) {
             widest = end;
             widestEntry = e;
