@@ -201,6 +201,7 @@ TEST_F(Make, APictureOfAnotherKindIsRefusedWithItsPixel) {
     EXPECT_EQ(ran.code, 1);
     EXPECT_NE(ran.err.find("picture.png"), std::string::npos) << ran.err;
     EXPECT_NE(ran.err.find("indexed PNG of 250 x 105"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("--fit FILE.png"), std::string::npos) << ran.err;
 }
 
 TEST_F(Make, DamagedPackedIntrosAreRefusedAndNothingIsWritten) {
@@ -257,4 +258,39 @@ TEST_F(Make, TheCommandLineIsChecked) {
     EXPECT_EQ(again.code, 1);
     EXPECT_NE(again.err.find("exists; intro-make replaces nothing"), std::string::npos);
     EXPECT_EQ(read(dir / "taken/data.intro"), "mine");
+}
+
+TEST_F(Make, FitMakesAnyPngThePictureTheSameBytesEveryTimeAndSaysItsCost) {
+    const fs::path second = fs::path(INTRO_SOURCE_DIR) / "tests/make/second";
+    const fs::path def = dir / "second";
+    fs::copy(second, def);
+    fs::remove(def / "picture.png");
+    const testing_support::Ran ran =
+        make({def.string(), "--fit", (second / "landscape.png").string()});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    EXPECT_NE(ran.out.find("the picture costs 2,485 bytes packed"), std::string::npos) << ran.out;
+    EXPECT_EQ(read(def / "picture.png"), read(second / "picture.png"))
+        << "the committed picture is what --fit makes of landscape.png";
+    EXPECT_EQ(make({def.string()}).code, 0) << "the fitted picture passes the checks";
+
+    const testing_support::Ran dithered =
+        make({def.string(), "--fit", (second / "landscape.png").string(), "--dither", "ordered"});
+    ASSERT_EQ(dithered.code, 0) << dithered.err;
+    EXPECT_NE(read(def / "picture.png"), read(second / "picture.png"));
+
+    // A header that claims a huge picture is refused before anything is decoded.
+    std::string huge = read(second / "landscape.png");
+    huge[16] = 0;
+    huge[17] = 1; // width 65,536 + ...
+    write(dir / "huge.png", huge);
+    const testing_support::Ran refused = make({def.string(), "--fit", (dir / "huge.png").string()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("huge.png: 65696 x 100 pixels; --fit takes at most 8192 a side"),
+              std::string::npos)
+        << refused.err;
+    const testing_support::Ran badDither =
+        make({def.string(), "--fit", (second / "landscape.png").string(), "--dither", "fs"});
+    EXPECT_EQ(badDither.code, 2);
+    EXPECT_NE(badDither.err.find("--dither 'fs': the one dithering is 'ordered'"),
+              std::string::npos);
 }

@@ -454,7 +454,9 @@ bool readDefinition(const std::string& folder, const std::string& name, Definiti
         } catch (const picture_tool::Error& e) {
             report.errors.push_back(std::string(e.what()) +
                                     "; picture.png is an indexed PNG of 250 x 105 in the "
-                                    "palette's colours 0 and 146-205");
+                                    "palette's colours 0 and 146-205, or make any PNG the "
+                                    "picture: intro-make " +
+                                    folder + " --fit FILE.png");
             good = false;
         }
     } catch (const picture_tool::Error& e) {

@@ -25,6 +25,7 @@
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "tools/make/definition.h"
+#include "tools/make/fit.h"
 #include "tools/make/players.h"
 #include "tools/start_tool.h"
 
@@ -45,6 +46,7 @@ const char* const USAGE =
     "       intro-make DIR|NAME.intro [--name NAME]\n"
     "       intro-make DIR|NAME.intro --out OUT [--name NAME]\n"
     "       intro-make DIR|NAME.intro --link [BASE] [--name NAME]\n"
+    "       intro-make DIR --fit FILE.png [--dither ordered] [--out OUT]\n"
     "DIR holds messages.txt, scroll.txt, picture.png, palette.txt and font.txt;\n"
     "NAME.intro is an intro packed by --out. See docs/make-your-own.md.\n";
 
@@ -362,6 +364,24 @@ int out(const Intro& intro, const std::string& folder, const players::Players& f
     return 0;
 }
 
+// DIR/picture.png made from any PNG; says what it costs.
+int fit(const std::string& dir, const std::string& png, intro_make::Dither dither) {
+    try {
+        const picture_tool::Palette palette = picture_tool::readPaletteText(dir + "/palette.txt");
+        const picture_tool::IndexedImage image = intro_make::fitPicture(png, palette, dither);
+        const std::vector<uint8_t> runs = picture_tool::encodeRuns(image.pixels);
+        picture_tool::writeIndexedPng(dir + "/picture.png", image);
+        std::printf("%s/picture.png: %s fitted to 250 x 105 in the palette's colours 0 and "
+                    "146-205%s; the picture costs %s bytes packed (the project's own: 8,104)\n",
+                    dir.c_str(), png.c_str(),
+                    dither == intro_make::Dither::Ordered ? ", dithered" : "",
+                    thousands(PICTURE_RUN_DATA_OFFSET + runs.size()).c_str());
+    } catch (const picture_tool::Error& e) {
+        return refuse(e.what());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -379,6 +399,8 @@ int main(int argc, char** argv) {
     bool wantLink = false;
     bool wantNew = false;
     bool wantOut = false;
+    std::string fitFile;
+    std::string ditherName;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -404,6 +426,15 @@ int main(int argc, char** argv) {
         } else if (a == "--name") {
             if (!value(name) || name.empty()) {
                 return usage("--name needs a name");
+            }
+        } else if (a == "--fit") {
+            if (!value(fitFile) || fitFile.empty()) {
+                return usage("--fit needs a PNG file");
+            }
+        } else if (a == "--dither") {
+            if (!value(ditherName) || ditherName != "ordered") {
+                return usage("--dither " + files::inQuotes(ditherName) +
+                             ": the one dithering is 'ordered'");
             }
         } else if (a == "--players") {
             if (!value(playersFolder)) {
@@ -433,6 +464,20 @@ int main(int argc, char** argv) {
     }
     if (wantOut && wantLink) {
         return usage("--out or --link, one at a time");
+    }
+    if (!ditherName.empty() && fitFile.empty()) {
+        return usage("--dither goes with --fit (dither what?)");
+    }
+    if (!fitFile.empty()) {
+        if (!isFolder(input)) {
+            return usage("--fit makes a definition folder's picture.png: name the folder");
+        }
+        const int fitted =
+            fit(input, fitFile,
+                ditherName.empty() ? intro_make::Dither::None : intro_make::Dither::Ordered);
+        if (fitted != 0 || (!wantOut && !wantLink)) {
+            return fitted;
+        }
     }
     Intro intro;
     if (!load(input, name, intro)) {
