@@ -294,3 +294,29 @@ TEST_F(Make, FitMakesAnyPngThePictureTheSameBytesEveryTimeAndSaysItsCost) {
     EXPECT_NE(badDither.err.find("--dither 'fs': the one dithering is 'ordered'"),
               std::string::npos);
 }
+
+TEST_F(Make, FontFromDrawsATypefaceWithItsNameAndLicence) {
+    const fs::path face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (!fs::exists(face)) {
+        GTEST_SKIP() << face << " is not installed (fonts-dejavu-core)";
+    }
+    const fs::path def = copyOwn("def");
+    const testing_support::Ran ran = make({def.string(), "--font-from", face.string()});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    const std::string font = read(def / "font.txt");
+    EXPECT_NE(font.find("# typeface: DejaVu Sans Bold\n"), std::string::npos);
+    EXPECT_NE(font.find("# licence: "), std::string::npos);
+    const testing_support::Ran packed = make({def.string(), "--out", (dir / "out").string()});
+    ASSERT_EQ(packed.code, 0) << packed.err;
+    EXPECT_NE(read(dir / "out/def.intro").find("font: typeface: DejaVu Sans Bold"),
+              std::string::npos)
+        << "the packed intro carries the typeface's name";
+
+    write(dir / "not-a-face.ttf", "hello");
+    const testing_support::Ran refused =
+        make({def.string(), "--font-from", (dir / "not-a-face.ttf").string()});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("not-a-face.ttf: not a TrueType or OpenType face"),
+              std::string::npos)
+        << refused.err;
+}

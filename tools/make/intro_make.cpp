@@ -25,6 +25,9 @@
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "tools/make/definition.h"
+#ifdef INTRO_MAKE_FONTS
+#include "tools/font/face_raster.h"
+#endif
 #include "tools/make/fit.h"
 #include "tools/make/players.h"
 #include "tools/start_tool.h"
@@ -47,6 +50,7 @@ const char* const USAGE =
     "       intro-make DIR|NAME.intro --out OUT [--name NAME]\n"
     "       intro-make DIR|NAME.intro --link [BASE] [--name NAME]\n"
     "       intro-make DIR --fit FILE.png [--dither ordered] [--out OUT]\n"
+    "       intro-make DIR --font-from FILE.ttf|FILE.otf [--out OUT]\n"
     "DIR holds messages.txt, scroll.txt, picture.png, palette.txt and font.txt;\n"
     "NAME.intro is an intro packed by --out. See docs/make-your-own.md.\n";
 
@@ -382,6 +386,46 @@ int fit(const std::string& dir, const std::string& png, intro_make::Dither dithe
     return 0;
 }
 
+// DIR/font.txt drawn from a typeface, with its name and licence.
+int fontFrom(const std::string& dir, const std::string& face) {
+#ifdef INTRO_MAKE_FONTS
+    fontgrid::Font font;
+    fontgrid::FaceInfo info;
+    std::string error;
+    if (!fontgrid::rasteriseFace(face, font, info, error)) {
+        return refuse(error);
+    }
+    std::vector<std::string> header = {
+        "The intro's font: 62 glyphs of 15 x 19 pixels for the codes 32-93.",
+        "'.' is transparent, 1 the lightest shade and 7 the darkest.",
+        "Drawn by intro-make --font-from from " + baseName(face) + ", shaded as the show's font.",
+        "typeface: " + info.family + (info.style.empty() ? "" : " " + info.style)};
+    if (!info.copyright.empty()) {
+        header.push_back("copyright: " + info.copyright);
+    }
+    header.push_back("licence: " + (info.licence.empty()
+                                        ? std::string("(the face names none: see its files)")
+                                        : info.licence));
+    if (!info.licenceUrl.empty()) {
+        header.push_back("licence-url: " + info.licenceUrl);
+    }
+    for (std::string& line : header) {
+        if (line.size() > 400) {
+            line = line.substr(0, 400) + "...";
+        }
+    }
+    if (!fontgrid::write(dir + "/font.txt", font, header, error)) {
+        return refuse(error);
+    }
+    std::printf("%s/font.txt: drawn from %s (%s)\n", dir.c_str(), face.c_str(), header[3].c_str());
+    return 0;
+#else
+    (void)dir;
+    (void)face;
+    return refuse("this intro-make was built without FreeType: --font-from cannot draw a face");
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -401,6 +445,7 @@ int main(int argc, char** argv) {
     bool wantOut = false;
     std::string fitFile;
     std::string ditherName;
+    std::string faceFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -430,6 +475,10 @@ int main(int argc, char** argv) {
         } else if (a == "--fit") {
             if (!value(fitFile) || fitFile.empty()) {
                 return usage("--fit needs a PNG file");
+            }
+        } else if (a == "--font-from") {
+            if (!value(faceFile) || faceFile.empty()) {
+                return usage("--font-from needs a TrueType or OpenType file");
             }
         } else if (a == "--dither") {
             if (!value(ditherName) || ditherName != "ordered") {
@@ -467,6 +516,15 @@ int main(int argc, char** argv) {
     }
     if (!ditherName.empty() && fitFile.empty()) {
         return usage("--dither goes with --fit (dither what?)");
+    }
+    if (!faceFile.empty()) {
+        if (!isFolder(input)) {
+            return usage("--font-from makes a definition folder's font.txt: name the folder");
+        }
+        const int drawn = fontFrom(input, faceFile);
+        if (drawn != 0 || (fitFile.empty() && !wantOut && !wantLink)) {
+            return drawn;
+        }
     }
     if (!fitFile.empty()) {
         if (!isFolder(input)) {
