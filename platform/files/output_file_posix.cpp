@@ -1,6 +1,6 @@
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 
-#include "platform/files/partial_files.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 
 #include <cerrno>

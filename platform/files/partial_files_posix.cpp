@@ -1,4 +1,4 @@
-#include "platform/files/partial_files.h"
+#include "platform/files/partial_files_posix.h"
 
 #include <cerrno>
 #include <climits>

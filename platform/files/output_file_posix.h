@@ -12,7 +12,7 @@
 //   /dev/fd/N, whatever it is open on (it is shared, as 2>&1 would);
 // - a read-only regular file and a folder are refused;
 // - a signal that ends the process removes the partial files being written
-//   (partial_files.h);
+//   (partial_files_posix.h);
 // - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
 //   writing NAME removes it (it is no longer locked).
 #pragma once
