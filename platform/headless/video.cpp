@@ -293,9 +293,7 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath)) {
-        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
-                std::strerror(errno);
+    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath, error)) {
         abandon();
         return false;
     }
