@@ -252,14 +252,14 @@ std::string namesTaken(const std::string& finalPath, size_t longest) {
         }
     };
     add(runs, "held by another run writing it now", "held by other runs writing it now");
-    add(counts[static_cast<int>(Taken::ByAFolder)], "a folder", "folders");
-    add(counts[static_cast<int>(Taken::ByALink)], "a symbolic link", "symbolic links");
+    add(counts[static_cast<int>(Taken::ByAFolder)], "folder", "folders");
+    add(counts[static_cast<int>(Taken::ByALink)], "symbolic link", "symbolic links");
     add(counts[static_cast<int>(Taken::ByAnotherFile)],
-        "a file this run may not remove (another user's, a hard link, ...)",
+        "file this run may not remove (another user's, a hard link, ...)",
         "files this run may not remove (another user's, hard links, ...)");
+    const std::string first = partialName(finalPath, 0, longest);
     return "the " + std::to_string(PARTIAL_NAMES) + " names of its partial file (" +
-           inQuotes(partialName(finalPath, 0, longest).substr(folderOf(finalPath).size() + 1)) +
-           " ...) are taken: " + found;
+           inQuotes(first.substr(first.rfind('/') + 1)) + " ...) are taken: " + found;
 }
 
 } // namespace

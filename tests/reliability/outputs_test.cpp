@@ -118,6 +118,31 @@ const Row ROWS[] = {
      "$CAPTURE --keys 3000:27 --trace t.txt --out oB >/dev/null; second=$?; "
      "wait $first; test $? = 0 && test $second = 0",
      0, "", "cmp -s t.txt a.txt || cmp -s t.txt b.txt"},
+    // Every partial name taken: the message says by what, and "other runs
+    // are writing it now" only for those that are.
+    {"EveryPartialNameTakenByFolders", false,
+     "mkdir .t.partial && for k in $(seq 15); do mkdir .t.$k.partial; done && "
+     "$CAPTURE --trace t --frames 2 >hint",
+     1,
+     "cannot write 't': the 16 names of its partial file ('.t.partial' ...) are taken: 16 "
+     "folders",
+     "test -d .t.15.partial && test ! -e t && rmdir .t.partial .t.*.partial"},
+    {"EveryPartialNameTakenByARunAndOthers", false,
+     "echo held >.t.partial && ln -s nowhere .t.1.partial && "
+     "for k in $(seq 2 15); do mkdir .t.$k.partial; done && "
+     "{ (flock 9 && exec sleep 60) 9<.t.partial & } && holder=$! && "
+     "for i in $(seq 6000); do flock -n .t.partial true || break; sleep 0.01; done; "
+     "$CAPTURE --trace t --frames 2 >hint; status=$?; kill $holder; wait; exit $status",
+     1, "are taken: 1 held by another run writing it now, 14 folders, 1 symbolic link",
+     "test ! -e t && rm .t.partial .t.1.partial && rmdir .t.*.partial"},
+    // An output's name as long as a file's name may be (255 bytes): its
+    // partial file takes a shorter name of its own.
+    {"TraceNamesOf247To255Bytes", false,
+     "for n in 247 250 255; do name=$(printf \"%0${n}d\" 0); "
+     "$CAPTURE --trace $name --frames 2 >hint || exit 1; done",
+     0, "2 frames recorded",
+     "for n in 247 250 255; do grep -q '^1 retrace begun' $(printf \"%0${n}d\" 0) || exit 1; "
+     "done"},
     {"StalePartialFramesAreRemoved", false,
      "mkdir fr && echo stale >fr/.frame-000007.png.partial && $CAPTURE --out fr --frames 2", 0,
      "2 frames recorded", "test ! -e fr/.frame-000007.png.partial && test -s fr/frame-000002.png"},
