@@ -2,7 +2,7 @@
 // deterministic, recording its frames (see capture.h and options.h).
 #include <cstdio>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/program_name.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"

@@ -9,8 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/files/output_file.h"
-#include "platform/files/partial_files.h"
+#include "platform/files/output_file_posix.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "platform/vga/key_script.h"
 #include "platform/vga/picture_rect.h"
@@ -293,9 +293,7 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath)) {
-        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
-                std::strerror(errno);
+    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath, error)) {
         abandon();
         return false;
     }
