@@ -18,8 +18,8 @@
 
 #include <zlib.h>
 
-#include "platform/files/output_file.h"
-#include "platform/files/partial_files.h"
+#include "platform/files/output_file_posix.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "platform/files/read_file.h"
 #include "resources/font.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "resources/intro_block.h"
 #include "tools/make/definition.h"
 #include "tools/start_tool.h"
