@@ -40,10 +40,7 @@ constexpr uint16_t CYCLED_BYTES = 80 * 3;
 
 bool applyKey(uint8_t ascii) {
     if (ascii == KEY_SPACE) {
-        ++scrollIndex;
-        if (scrollText[scrollIndex] == 0) {
-            scrollIndex = 0;
-        }
+        scrollIndex = nextCharacter(scrollIndex);
     } else if (ascii == KEY_ENTER) {
         windowIdle = ENTER_IDLE_FRAMES;
     } else if (ascii == KEY_PLUS) {

@@ -27,7 +27,6 @@ bool preparedColourSet = false;
 uint8_t preparedColour = 0;
 
 constexpr uint16_t PAGE_WIDTH = 320;
-constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / PAGE_WIDTH;
 
 // The masks of the two page buffers, pageMasks' first half for the buffer
 // pageBuffer was at the reset and its second half for the other, with the
@@ -37,10 +36,6 @@ struct PageMask {
     uint32_t made;
 };
 constinit PageMask pageMask[2] = {};
-// Mask rows preparePage makes a call once the next page is drawn: both masks
-// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
-// of the transition that need them).
-constexpr uint8_t MASK_ROWS_AHEAD = 2;
 
 // The slot of `page`'s mask; a page met for the first time takes a slot that
 // holds neither page buffer's mask.
@@ -76,9 +71,16 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
     return mask;
 }
 
+#if !INTRO_BYTE_LANES
+constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / PAGE_WIDTH;
+// Mask rows preparePage makes a call once the next page is drawn: both masks
+// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
+// of the transition that need them).
+constexpr uint8_t MASK_ROWS_AHEAD = 2;
+
 // Up to MASK_ROWS_AHEAD rows not yet made: pageBuffer's, then those of
 // pageBufferNext once its page is drawn whole.
-[[maybe_unused]] void makeMasksAhead(bool nextDrawn) {
+void makeMasksAhead(bool nextDrawn) {
     uint8_t rows = MASK_ROWS_AHEAD;
     const uint8_t* const pages[2] = {pageBuffer, pageBufferNext};
     for (uint8_t n = 0; n < (nextDrawn ? 2 : 1); ++n) {
@@ -94,6 +96,7 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
         }
     }
 }
+#endif
 
 void startPrepared() {
     const uint8_t* page = MessageTable[messageIndex];
@@ -178,9 +181,9 @@ void preparePage() {
         ++preparedText;
     }
     colourOffset = colourInForce;
-    if constexpr (!HAS_BYTE_LANES) {
-        makeMasksAhead(*preparedText == TEXT_END);
-    }
+#if !INTRO_BYTE_LANES
+    makeMasksAhead(*preparedText == TEXT_END);
+#endif
 }
 
 void showPreparedPage() {

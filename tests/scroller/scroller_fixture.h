@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/font.h"
+#include "scroller/glyph_scaler.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
 #include "shared/memory.h"
@@ -18,10 +19,6 @@
 namespace scroller_test {
 
 constexpr int ROW = 320;
-
-inline const uint8_t* glyphPixels(uint8_t g) {
-    return FontResource + 9 + g * 285;
-}
 
 class ScrollerFixture : public ::testing::Test {
   protected:

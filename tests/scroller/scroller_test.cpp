@@ -6,7 +6,6 @@
 
 namespace {
 
-using scroller_test::glyphPixels;
 using scroller_test::ROW;
 
 class Scroller : public scroller_test::ScrollerFixture {};
