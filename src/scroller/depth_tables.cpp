@@ -79,7 +79,5 @@ constinit LargeDepthTables largeTables = {};
 }
 
 void forgetDepthTables() {
-    for (CachedDepthTables& cached : depthCache) {
-        cached.tables.depth = 0;
-    }
+    fillBytes(reinterpret_cast<uint8_t*>(depthCache), 0, sizeof depthCache); // depth 0: none
 }

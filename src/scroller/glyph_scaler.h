@@ -30,7 +30,8 @@ bool scaledGlyphDrawable(uint8_t glyph, uint16_t depth);
 void drawScaled(uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t offset, bool behind);
 
 // drawScaled with the colour offset and the mode in force (colourOffset,
-// behindMode).
+// behindMode). For the tests and tools (font-pictures): the show's frames
+// draw through painters_order.h.
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth);
 
 // Before the show, with the glyph metrics read: the tables made afresh and,

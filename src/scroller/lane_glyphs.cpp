@@ -112,9 +112,7 @@ bool drawLaneGlyph(uint8_t glyph, const DepthTables& t, uint16_t dest, uint8_t o
 }
 
 void forgetLaneMoves() {
-    for (LaneMoves& m : laneMoves) {
-        m.depth = 0;
-    }
+    fillBytes(reinterpret_cast<uint8_t*>(laneMoves), 0, sizeof laneMoves); // depth 0: none
 }
 
 #endif

@@ -47,7 +47,7 @@ void drawInPaintersOrder(const PlacedGlyph* placed, uint8_t count) {
     }
 }
 
-// The painter's order (left to right, a behind-mode glyph filling only bytes
+// The painter's order (left to right, a behind-mode glyph writing only bytes
 // that are 0) leaves on each byte the ink of the last opaque glyph there, or
 // else of the first behind-mode one. When every byte the glyphs can write is 0
 // before and no ink is drawn as 0, drawing every glyph opaque gives the same

@@ -71,10 +71,6 @@ static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * SCREEN_WIDTH + 16, "the 
 } // namespace
 
 constinit ScrollState scrollState = SCROLL_AT_START;
-constinit uint16_t& scrollIndex = scrollState.scrollIndex;
-constinit int16_t& scrollX = scrollState.scrollX;
-constinit uint8_t& scrollFrac = scrollState.scrollFrac;
-constinit uint8_t& scrollSpeed = scrollState.scrollSpeed;
 constexpr uint8_t BEHIND_MODE_AT_START = 0; // opaque
 constinit uint8_t behindMode = BEHIND_MODE_AT_START;
 
@@ -94,7 +90,7 @@ void renderScroller() {
     ScrollState& s = scrollState;
     uint8_t slotsLeft = SLOT_COUNT + 1;
     uint16_t textCursor = s.scrollIndex;
-    uint8_t waveCursor = waveHead;
+    uint8_t waveCursor = depthWave.waveHead;
     int16_t slotX = s.scrollX; // this frame is placed from the values before the move
 
     s.scrollX = static_cast<int16_t>(s.scrollX - s.scrollSpeed);

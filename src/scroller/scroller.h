@@ -36,11 +36,6 @@ struct ScrollState {
 // the text begins with spaces, so the shift never shows.
 constexpr ScrollState SCROLL_AT_START = {0, -145, 1, 4};
 extern ScrollState scrollState;
-// Its fields by their own names.
-extern uint16_t& scrollIndex;
-extern int16_t& scrollX;
-extern uint8_t& scrollFrac;
-extern uint8_t& scrollSpeed;
 
 void renderScroller();
 // The colourOffset renderScroller will leave, from the text as it stands: the
