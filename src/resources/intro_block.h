@@ -89,6 +89,11 @@ BlockFault checkIntroBlock(const uint8_t* block, uint32_t available, uint32_t ca
 // before it is written (pair i goes to bytes 2i - 9 and 2i - 8, never below i).
 void unpackFont(const uint8_t* from, uint8_t* to);
 
+// The engine's resources from a checked block: its font unpacked into
+// `fontRoom` (FONT_RESOURCE_BYTES bytes), the picture, the scroll text and
+// the pages read where they lie.
+void useIntro(const IntroView& view, uint8_t* fontRoom);
+
 // One line (no line end) saying what is wrong with a refused block.
 const char* blockFaultText(BlockFault fault);
 

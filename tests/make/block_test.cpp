@@ -55,10 +55,10 @@ TEST(IntroBlock, TheOwnIntroIsTheEngineResourcesByteForByte) {
     std::memcpy(inPlace.data(), view.font, FONT_PACKED_BYTES);
     unpackFont(inPlace.data(), inPlace.data());
     EXPECT_EQ(inPlace, font);
-    ASSERT_EQ(view.pictureBytes, PICTURE_RESOURCE_BYTES);
-    EXPECT_EQ(std::memcmp(view.picture, PictureResource, PICTURE_RESOURCE_BYTES), 0);
-    ASSERT_EQ(view.scrollLength, SCROLL_TEXT_LENGTH);
-    EXPECT_EQ(std::memcmp(view.scrollText, scrollText, SCROLL_TEXT_LENGTH + 1u), 0);
+    ASSERT_EQ(view.pictureBytes, pictureResourceBytes);
+    EXPECT_EQ(std::memcmp(view.picture, PictureResource, pictureResourceBytes), 0);
+    ASSERT_EQ(view.scrollLength, scrollTextLength);
+    EXPECT_EQ(std::memcmp(view.scrollText, scrollText, scrollTextLength + 1u), 0);
     for (int e = 0; e < MESSAGE_COUNT; ++e) {
         SCOPED_TRACE("entry " + std::to_string(e));
         const uint8_t* page = MessageTable[e];
