@@ -167,8 +167,7 @@ bool exportResources(const std::string& folder, std::string& error) {
         return false;
     }
     return writeWholeFile(folder + "/font.bin", FontResource, FONT_RESOURCE_BYTES, error) &&
-           writeWholeFile(folder + "/picture.bin", PictureResource, pictureResourceBytes,
-                          error) &&
+           writeWholeFile(folder + "/picture.bin", PictureResource, pictureResourceBytes, error) &&
            writeWholeFile(folder + "/scroll.txt", scrollText, scrollTextLength + 1u, error);
 }
 

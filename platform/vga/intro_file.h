@@ -22,8 +22,7 @@ constexpr size_t INTRO_FILE_MOST = 1u << 20;
 // the file and what is wrong, the intro in force left as it was.
 bool loadIntroFile(const std::string& path, std::string& error);
 // The same for a block in memory; `name` heads the message.
-bool loadIntroBytes(const uint8_t* bytes, size_t size, const std::string& name,
-                    std::string& error);
+bool loadIntroBytes(const uint8_t* bytes, size_t size, const std::string& name, std::string& error);
 // The block appended to the program file at `path`, when it ends with a
 // trailer: loaded (true, or false with a message for a damaged one);
 // `found` says whether there was a trailer. Without one the own intro stays.

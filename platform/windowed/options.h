@@ -71,7 +71,7 @@ struct Options {
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard
     std::vector<vga::KeyPress> keys;
-    uint64_t at = 0; // --at: open paused on this frame; 0: from the start
+    uint64_t at = 0;   // --at: open paused on this frame; 0: from the start
     std::string intro; // --intro: the packed intro to play; empty: the one built in
     bool help = false;
     bool version = false;

@@ -50,8 +50,8 @@ class ScrollerFixture : public ::testing::Test {
     // A word of two capitals with a space on each side.
     static uint16_t twoCapitalWord() {
         return findInText([](uint16_t i) {
-            return i + 2 < scrollTextLength && isSpace(i - 1) && isCapital(i) &&
-                   isCapital(i + 1) && isSpace(i + 2);
+            return i + 2 < scrollTextLength && isSpace(i - 1) && isCapital(i) && isCapital(i + 1) &&
+                   isSpace(i + 2);
         });
     }
 

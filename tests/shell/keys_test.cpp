@@ -68,10 +68,10 @@ TEST_F(ApplyKey, SpaceSkipsOneCharacterAndWrapsPastTheEndToTheStart) {
     struct Case {
         uint16_t from, to;
     };
-    const Case cases[] = {{0, 1},
-                          {static_cast<uint16_t>(scrollTextLength - 2),
-                           static_cast<uint16_t>(scrollTextLength - 1)},
-                          {static_cast<uint16_t>(scrollTextLength - 1), 0}};
+    const Case cases[] = {
+        {0, 1},
+        {static_cast<uint16_t>(scrollTextLength - 2), static_cast<uint16_t>(scrollTextLength - 1)},
+        {static_cast<uint16_t>(scrollTextLength - 1), 0}};
     for (const Case& c : cases) {
         scrollState.scrollIndex = c.from;
         EXPECT_TRUE(applyKey(' '));
