@@ -320,3 +320,24 @@ TEST_F(Make, FontFromDrawsATypefaceWithItsNameAndLicence) {
               std::string::npos)
         << refused.err;
 }
+
+TEST_F(Make, TheBuildsIntroComIsWhatIntroMakeMakesOfTheOwnDefinition) {
+    const fs::path players = fs::path(INTRO_BINARY_DIR) / "players";
+    const fs::path built = fs::path(INTRO_BINARY_DIR) / "platform/dos/INTRO.COM";
+    if (!fs::exists(players / "INTRO.COM") || !fs::exists(built)) {
+        GTEST_SKIP() << "no DOS player in this build";
+    }
+    const testing_support::Ran ran =
+        testing_support::run({TOOL, OWN.string(), "--name", "intro", "--players", players.string(),
+                              "--out", (dir / "made").string()});
+    ASSERT_EQ(ran.code, 0) << ran.err;
+    EXPECT_EQ(read(dir / "made/INTRO.COM"), read(built));
+    EXPECT_EQ(read(dir / "made/INTRO.COM"),
+              read(players / "INTRO.COM") + read(dir / "made/intro.intro"))
+        << "the player, then the block";
+    const testing_support::Ran budgets =
+        testing_support::run({TOOL, OWN.string(), "--players", players.string()});
+    ASSERT_EQ(budgets.code, 0) << budgets.err;
+    EXPECT_NE(budgets.out.find("INTRO.COM         "), std::string::npos) << budgets.out;
+    EXPECT_NE(budgets.out.find("first 64 KB"), std::string::npos) << budgets.out;
+}
