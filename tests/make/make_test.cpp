@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -340,4 +341,40 @@ TEST_F(Make, TheBuildsIntroComIsWhatIntroMakeMakesOfTheOwnDefinition) {
     ASSERT_EQ(budgets.code, 0) << budgets.err;
     EXPECT_NE(budgets.out.find("INTRO.COM         "), std::string::npos) << budgets.out;
     EXPECT_NE(budgets.out.find("first 64 KB"), std::string::npos) << budgets.out;
+}
+
+TEST_F(Make, ThePlayersRefuseADamagedIntroWithOneLine) {
+    ASSERT_EQ(make({OWN.string(), "--name", "intro", "--out", (dir / "own").string()}).code, 0);
+    std::string damaged = read(dir / "own/intro.intro");
+    damaged[damaged.size() / 3] = static_cast<char>(damaged[damaged.size() / 3] ^ 8);
+    write(dir / "damaged.intro", damaged);
+    const std::string bin = INTRO_BINARY_DIR;
+    struct Player {
+        std::vector<std::string> command;
+        int code;
+    };
+    std::vector<Player> players = {
+        {{bin + "/platform/headless/intro-capture", "--frames", "1"}, 2}};
+    if (fs::exists(bin + "/platform/sdl/intro")) {
+        players.push_back({{bin + "/platform/sdl/intro"}, 1});
+    }
+    for (const Player& p : players) {
+        SCOPED_TRACE(p.command[0]);
+        std::vector<std::string> command = p.command;
+        command.insert(command.begin() + 1, {"--intro", (dir / "damaged.intro").string()});
+        const testing_support::Ran ran =
+            testing_support::run(command, 60, {"SDL_VIDEODRIVER=dummy"});
+        EXPECT_EQ(ran.code, p.code);
+        const std::string line = (dir / "damaged.intro").string() +
+                                 ": the packed intro is damaged (its checksum does not match)\n";
+        EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
+        EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+        EXPECT_EQ(ran.out, "") << "nothing of the show";
+    }
+    // A good one plays: the capture's frames follow its data.
+    const testing_support::Ran good = testing_support::run(
+        {bin + "/platform/headless/intro-capture", "--intro", (dir / "own/intro.intro").string(),
+         "--frames", "3", "--out", (dir / "frames").string()});
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_TRUE(fs::exists(dir / "frames/frame-000003.png"));
 }
