@@ -139,9 +139,7 @@ cp "$src/build/web/platform/web/single/intro.html" "$stage/$name.html"
 # runtime are in it), in the folder and in its single-file form's folder.
 cp "$src/LICENSE" "$src/packaging/THIRD-PARTY" "$web/"
 cp "$src/LICENSE" "$src/packaging/THIRD-PARTY" "$web/single-file/"
-mtime=$(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')
-(cd "$work/web" && find "$name-web" | LC_ALL=C sort >files.txt &&
-  cmake -E tar cf "$stage/$name-web.zip" --format=zip "--mtime=$mtime" --files-from=files.txt)
+(cd "$work/web" && python3 "$src/packaging/zip.py" "$stage/$name-web.zip" "$name-web")
 
 # Every artefact there and whole, then their sums, then all moved in at once.
 artefacts=("$name.tar.gz" "$deb" "$dbgsym" "$name-dos.zip" "$name-web.zip" "$name.html")
