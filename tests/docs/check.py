@@ -346,14 +346,14 @@ for doc in docs:
 # the next code span or the end of the sentence, a figure in bytes (exact)
 # or KB/KiB (1,024 bytes, to the figure's precision) is the size of that file
 # in this build, unless the words before it say it is another figure (an
-# earlier one, a limit, a compressed size: was, before, limit, under, must,
-# at most, of its, gzip, from).
+# earlier one, a limit, a compressed size: was, then, before, limit, under,
+# must, at most, of its, gzip, from).
 built_files = {
     "INTRO.COM": os.path.join(build, "platform", "dos", "INTRO.COM"),
     "intro.exe": os.path.join(build, "windows", "platform", "win32", "intro.exe"),
 }
 size_figure = re.compile(r"(?<![\d.,])(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)[ -]?(bytes|KB|KiB)\b")
-not_this_size = re.compile(r"\b(was|were|before|limit|under|must|at most|of its|gzip\w*|from)\b")
+not_this_size = re.compile(r"\b(was|were|then|before|limit|under|must|at most|of its|gzip\w*|from)\b")
 checked_sizes = 0
 for doc in docs:
     with open(doc, encoding="utf-8") as f:
