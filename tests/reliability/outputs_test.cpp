@@ -204,8 +204,8 @@ const Row ROWS[] = {
     // for reading and writing, then for writing alone, then the first closed),
     // so the first write meets no reader however busy the machine is.
     {"HintIntoAClosedPipe", false,
-     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE --keys 0:27 >&4",
-     1, "standard output: Broken pipe", "true"},
+     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE --keys 0:27 >&4", 1,
+     "standard output: Broken pipe", "true"},
     // Options that mean nothing together.
     {"ExportWithFrames", false, "$CAPTURE --export-resources r --out fr", 2,
      "cannot be combined with --out", "test ! -e r && test ! -e fr"},
