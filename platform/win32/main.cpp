@@ -3,6 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,7 +11,6 @@
 
 #include "platform/files/program_name.h"
 #include "platform/files/quote.h"
-#include "platform/files/standard_output.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #include "platform/windowed/desktop_show.h"
@@ -115,8 +115,10 @@ int main(int argc, char** argv) {
     int code = windowed::runRecorded(show, name, options);
     // The hint went to standard output: a run whose hint was lost (a full
     // disk, a closed pipe) is not reported as a success.
-    if (!files::flushStandardOutput(error)) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name.c_str(),
+                     errno != 0 ? std::strerror(errno) : "a write failed");
         code = code == 0 ? 1 : code;
     }
     std::fflush(stderr);
