@@ -5,7 +5,9 @@
 // power-on. The page (page.js) calls the web_* functions below.
 #include <emscripten.h>
 #include <string>
+#include <vector>
 
+#include "platform/vga/intro_file.h"
 #include "platform/web/address.h"
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
@@ -65,6 +67,15 @@ int main() {
     if (!web::parseAddress(query, options, error)) {
         pageRefuse(error.c_str());
         return 0;
+    }
+    // An intro of its own: checked whole before the show, refused if damaged.
+    if (const int bytes = pageIntroLength(); bytes > 0) {
+        std::vector<uint8_t> intro(static_cast<size_t>(bytes));
+        pageIntro(intro.data());
+        if (!vga::loadIntroBytes(intro.data(), intro.size(), "the intro", error)) {
+            pageRefuse(error.c_str());
+            return 0;
+        }
     }
     static web::PageFrontEnd show(options);
     frontEnd = &show;

@@ -71,6 +71,8 @@ EM_JS(void, pageBegin, (), {
 });
 
 EM_JS(void, pageRefuse, (const char* message), { pageShowRefused(UTF8ToString(message)); });
+EM_JS(int, pageIntroLength, (), { return page.intro ? page.intro.length : 0; });
+EM_JS(void, pageIntro, (uint8_t * buffer), { HEAPU8.set(page.intro, buffer); });
 
 EM_JS(int, pageQueryLength, (), { return lengthBytesUTF8(pageAddressQuery()); });
 
