@@ -1,4 +1,4 @@
-# cmake -DNM=<llvm-nm> -DELF=<INTRO.ELF> -DOUT=<INTRO.txt> -P dos_player_facts.cmake
+# cmake -DNM=<llvm-nm> -DELF=<INTRO.ELF> -DOUT=<INTRO.LIM> -P dos_player_facts.cmake
 # The DOS player's limits from its linked program, for intro-make's budgets:
 # block-room (the most bytes of intro it takes), stack-top (where its code,
 # data and stack end), memory-paragraphs (the conventional memory it needs,

@@ -27,7 +27,7 @@ bool readPlayer(const std::string& path, Player& player) {
     return true;
 }
 
-// INTRO.txt: lines "NAME VALUE" (hexadecimal): image-end, block-room,
+// INTRO.LIM: lines "NAME VALUE" (hexadecimal): image-end, block-room,
 // stack-top, memory-paragraphs.
 bool readDosFacts(const std::string& path, DosPlayer& dos) {
     std::string text;
@@ -87,7 +87,7 @@ Players find(const std::string& folder) {
     } else {
         // Beside the program: in a build, build/PRESET/players for
         // build/PRESET/tools/make/intro-make; installed, share/qex-intro for
-        // bin/qex-intro-make (no path of the build is compiled in).
+        // games/qex-intro-make (no path of the build is compiled in).
         char self[4096];
         const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
         if (length > 0) {
@@ -107,7 +107,7 @@ Players find(const std::string& folder) {
         // A program that carries an intro already is a player too: the
         // program alone is taken.
         if (!found.dos.present && readPlayer(f + "/INTRO.COM", found.dos)) {
-            if (!readDosFacts(f + "/INTRO.txt", found.dos) ||
+            if (!readDosFacts(f + "/INTRO.LIM", found.dos) ||
                 found.dos.bytes > found.dos.file.size()) {
                 found.dos = DosPlayer();
             } else {
