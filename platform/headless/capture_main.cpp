@@ -3,11 +3,13 @@
 #include <cstdio>
 
 #include "platform/files/output_file_posix.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"
 #include "platform/windowed/options.h"
 
 int main(int argc, char** argv) {
+    files::startProgram();
     headless::CaptureOptions options;
     std::string error;
     // The name it was started under: qex-intro-capture once installed.

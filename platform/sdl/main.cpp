@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "platform/files/outputs.h"
+#include "platform/files/program_start_posix.h"
+#include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
 #include "platform/windowed/options.h"
@@ -25,6 +27,7 @@ double cpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    files::startProgram();
     // Messages name the program as it was started (qex-intro when installed).
     const std::string name = windowed::programName(argc > 0 ? argv[0] : nullptr);
     windowed::Options options;
@@ -65,9 +68,10 @@ int main(int argc, char** argv) {
             }
             if (!options.record.empty()) {
                 const std::string script = window.keyLog().script();
-                if (files::writeWholeFile(options.record, script, error)) {
+                if (files::writeWholeFileNow(options.record, script, error)) {
                     std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
-                                 window.keyLog().entries().size(), options.record.c_str());
+                                 window.keyLog().entries().size(),
+                                 files::inQuotes(options.record).c_str());
                 } else {
                     std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
                     code = code == 0 ? 1 : code;

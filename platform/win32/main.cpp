@@ -134,9 +134,9 @@ int main(int argc, char** argv) {
                              cpuSeconds() - cpuStart);
     }
     if (!options.record.empty()) {
-        if (files::writeWholeFile(options.record, show.keyLog().script(), error)) {
+        if (files::writeWholeFileNow(options.record, show.keyLog().script(), error)) {
             std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
-                         show.keyLog().entries().size(), options.record.c_str());
+                         show.keyLog().entries().size(), files::inQuotes(options.record).c_str());
         } else {
             std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
             code = code == 0 ? 1 : code;
