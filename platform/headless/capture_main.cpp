@@ -4,10 +4,12 @@
 
 #include "platform/files/output_file_posix.h"
 #include "platform/files/program_name.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"
 
 int main(int argc, char** argv) {
+    files::startProgram();
     headless::CaptureOptions options;
     std::string error;
     // The name it was started under: qex-intro-capture once installed.
