@@ -51,6 +51,11 @@ function withoutServedParts(html) {
   return html.replace(/<!--served-->[\s\S]*?<!--\/served-->\n?/g, '');
 }
 
+// An address in the single file that names a file beside it: anything but a
+// data: address, a place in the page (#...) or the page itself (the link to
+// the page without its parameters).
+const STRAY_FILE = /(src|href)="(?!data:|#|intro\.html")[^"]*"/;
+
 function dataAddress(file, type) {
   return `data:${type};base64,${fs.readFileSync(file).toString('base64')}`;
 }
@@ -86,9 +91,8 @@ var Module = {wasmBinary: Uint8Array.from(atob('${wasm}'), function (c) { return
     single = single.split(`href="${name}"`).join(`href="${dataAddress(path.join(folder, name), type)}"`)
       .split(`src="${name}"`).join(`src="${dataAddress(path.join(folder, name), type)}"`);
   }
-  if (/(src|href)="(?!data:|#|intro\.html")[^"]*"/.test(single)) {
-    fail(`the single file still names a file: ${/(src|href)="(?!data:|#)[^"]*"/.exec(single)[0]}`);
-  }
+  const stray = STRAY_FILE.exec(single);
+  if (stray) fail(`the single file still names a file: ${stray[0]}`);
   fs.mkdirSync(path.dirname(singleFile), {recursive: true});
   fs.writeFileSync(singleFile, single);
 }
