@@ -7,7 +7,8 @@
 //     icon-512.png (the 256 x 256 icon doubled) into PAGE_FOLDER.
 //   node assemble.mjs page PAGE_FOLDER SINGLE_FILE
 //     index.html (the page again, for the folder's root), service-worker.js
-//     (the page's files, cached under a name made from their contents) and
+//     (the page's files and their SHA-256, cached under a name made from
+//     their contents) and
 //     SINGLE_FILE: the whole page in one HTML file, intro.js and intro.wasm
 //     inside it and the pictures as data: addresses, which runs from file://.
 import crypto from 'node:crypto';
@@ -69,11 +70,18 @@ function page(folder, singleFile) {
   fs.writeFileSync(path.join(folder, 'index.html'), html);
 
   const hash = crypto.createHash('sha256');
-  for (const name of PAGE_FILES) hash.update(name).update(read(name));
+  const digests = {};
+  for (const name of PAGE_FILES) {
+    hash.update(name).update(read(name));
+    digests[name] = crypto.createHash('sha256').update(read(name)).digest('hex');
+  }
   const version = hash.digest('hex').slice(0, 16);
-  const worker = fs.readFileSync(new URL('./service-worker.js', import.meta.url)).toString()
-    .replace("'@CACHE_NAME@'", JSON.stringify(`qex-intro-${version}`))
-    .replace("['@FILES@']", JSON.stringify(['./', 'index.html', ...PAGE_FILES]));
+  const source = fs.readFileSync(new URL('./service-worker.js', import.meta.url)).toString();
+  for (const mark of ["'@CACHE_NAME@'", "{'@FILES@': ''}"]) {
+    if (!source.includes(mark)) fail(`service-worker.js has no ${mark}`);
+  }
+  const worker = source.replace("'@CACHE_NAME@'", () => JSON.stringify(`qex-intro-${version}`))
+    .replace("{'@FILES@': ''}", () => JSON.stringify(digests));
   fs.writeFileSync(path.join(folder, 'service-worker.js'), worker);
 
   // The single file: intro.js inline, with the WebAssembly module handed to

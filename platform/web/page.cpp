@@ -14,6 +14,9 @@ EM_JS(void, pageYield, (), { pageBridge.giveTurn(); });
 
 EM_JS(void, pagePaused, (int paused), { pageBridge.paused(paused); });
 
+EM_JS(void, pageSeekProgress, (double frame, double target),
+      { pageBridge.seekProgress(frame, target); });
+
 EM_JS(void, pageSeeked, (double frame, double ms), { pageBridge.seeked(frame, ms); });
 
 EM_JS(void, pageEnded, (int code, double frames), { pageBridge.ended(code, frames); });
@@ -24,7 +27,8 @@ EM_JS(void, pageWaitForStart, (const char* startLabel), { pageBridge.waitForStar
 
 EM_JS(void, pageBegin, (), { pageBridge.begin(); });
 
-EM_JS(void, pageRefuse, (const char* message), { pageBridge.refuse(message); });
+EM_JS(void, pageRefuse, (const char* message, double start, double length),
+      { pageBridge.refuse(message, start, length); });
 
 EM_JS(int, pageQueryLength, (), { return pageBridge.queryLength(); });
 

@@ -18,13 +18,15 @@
 var page = {
   // What the page shows of itself (pageSet): state (loading, card, running,
   // ended, refused), frame (the number of the frame drawn), paused (1 or 0),
-  // frozen, exit, refused, keyboard, seek-frame, seek-ms, moment,
-  // moment-copied.
+  // frozen, exit, refused, keyboard, seeking (1 during a long seek),
+  // seek-frame, seek-ms, moment, moment-copied.
   status: {state: 'loading'},
   view: null,       // the show's surface: it has the keyboard
   canvas: null,     // #screen: the emulated screen at its own size
   context: null,
-  picture: null,    // #picture: the screen at a whole multiple, shown at the picture's size
+  multiple: null,   // the screen at the largest whole multiple within the picture
+  multipleContext: null,
+  picture: null,    // #picture: the picture at its size in device pixels
   pictureContext: null,
   rect: null,       // the picture's place in the stage, in device pixels
   frame: null,      // the newest frame handed over: {rgba, width, height, number}
@@ -93,12 +95,18 @@ var pageBridge = {
 
   paused: function (paused) {
     pageSet('paused', paused ? 1 : 0);
+    pageHeldButtons();
     if (!paused) {
       pageHideMoment(); // a moment's address belongs to the frame it was made on
     }
   },
 
+  seekProgress: function (frame, target) {
+    pageShowSeeking(frame, target);
+  },
+
   seeked: function (frame, ms) {
+    pageShowSeeking(null, null);
     pageSet('seek-frame', frame);
     pageSet('seek-ms', ms.toFixed(2));
   },
@@ -124,8 +132,8 @@ var pageBridge = {
     pageFocusShow();
   },
 
-  refuse: function (message) {
-    pageShowRefused(UTF8ToString(message));
+  refuse: function (message, start, length) {
+    pageShowRefused(UTF8ToString(message), start, length);
   },
 
   queryLength: function () {

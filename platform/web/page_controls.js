@@ -7,6 +7,10 @@ function pageEnter(state) {
   document.getElementById('loading').hidden = state !== 'loading';
   document.getElementById('card').hidden = state !== 'card';
   document.getElementById('ended').hidden = state !== 'ended';
+  // Tab reaches the show's surface only while the show runs (not the card's
+  // hidden one); the keys it takes never include Tab.
+  page.view.tabIndex = state === 'running' ? 0 : -1;
+  pageLayout(); // the panel beside or below the picture holds other things now
   pageFocusNote();
 }
 
@@ -47,11 +51,11 @@ function pageKeyDown(event) {
   if (!pageTakesInput() || event.metaKey || event.altKey || /^F([1-8]|11|12)$/.test(event.key)) {
     return; // the browser's own shortcuts and function keys stay the browser's
   }
-  if (event.key === 'Tab' && pageHeld()) {
-    return; // while the show is held, Tab moves to the page's buttons
+  if (event.key === 'Tab') {
+    return; // Tab and Shift+Tab move the focus, as on every web page
   }
   pageSendKey(event.key, (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0));
-  // Space, Tab, Enter, + and - (and every other key the show hears) neither
+  // Space, Enter, + and - (and every other key the show hears) neither
   // scroll the page nor move the focus; Ctrl+key types its code and still
   // does what the browser does with it.
   if (!event.ctrlKey) {
@@ -81,8 +85,40 @@ function pageShowCard(startLabel, wake) {
   document.getElementById('start').focus({preventScroll: true});
 }
 
+// The buttons that only a held show has: marked unavailable (and greyed)
+// while it runs, where they keep their places.
+function pageHeldButtons() {
+  var held = document.querySelectorAll('#controls .held');
+  for (var i = 0; i < held.length; ++i) {
+    held[i].setAttribute('aria-disabled', pageHeld() ? 'false' : 'true');
+  }
+}
+
+// A long seek to the frame of at=: how far it has come over the picture
+// (frame of target), the buttons greyed and marked unavailable; (null,
+// null): it has arrived.
+function pageShowSeeking(frame, target) {
+  var box = document.getElementById('seeking');
+  var seeking = frame !== null;
+  if (seeking !== (page.status.seeking === 1)) {
+    pageSet('seeking', seeking ? 1 : null);
+    box.hidden = !seeking;
+    document.getElementById('loading').hidden = seeking || page.status.state !== 'loading';
+    var buttons = document.querySelectorAll('#controls button:not(.held)');
+    for (var i = 0; i < buttons.length; ++i) {
+      buttons[i].setAttribute('aria-disabled', seeking ? 'true' : 'false');
+    }
+  }
+  if (seeking) {
+    document.getElementById('seeking-text').textContent = 'Going to frame ' +
+      target.toLocaleString('en') + ': ' + Math.floor(100 * frame / target) + ' %';
+    document.getElementById('seeking-bar').value = frame / target;
+  }
+}
+
 function pageShowEnded() {
   pageEnter('ended');
+  document.getElementById('announce').textContent = 'The show has ended.';
   document.getElementById('again').focus({preventScroll: true});
 }
 
@@ -91,7 +127,7 @@ function pageShowEnded() {
 function pageButton(button) {
   var code = button.getAttribute('data-code');
   var key = button.getAttribute('data-key');
-  if (!pageTakesInput()) {
+  if (!pageTakesInput() || button.getAttribute('aria-disabled') === 'true') {
     return;
   }
   if (button.id === 'end' && pageHeld()) {
@@ -145,8 +181,8 @@ function pageSetUpControls() {
   // keyboard.
   stage.addEventListener('click', function (event) {
     if (page.status.state === 'card') {
-      if (!event.target.closest('a')) {
-        pageStart();
+      if (event.target.closest('#card')) {
+        pageStart(); // a click or tap on the still starts the show too
       }
       return;
     }
@@ -156,7 +192,7 @@ function pageSetUpControls() {
   });
   document.addEventListener('keydown', function (event) {
     if (page.status.state === 'card' && (event.key === 'Enter' || event.key === ' ') &&
-        !event.target.closest('a')) {
+        !event.target.closest('a, summary')) {
       event.preventDefault();
       pageStart();
     }
@@ -182,12 +218,9 @@ function pageSetUpControls() {
   for (var j = 0; j < others.length; ++j) {
     others[j].addEventListener('pointerdown', function (event) { event.preventDefault(); });
   }
-  if (window.matchMedia && window.matchMedia('(any-pointer: coarse)').matches) {
-    // The buttons carry the keys' names: the list starts folded.
-    document.getElementById('legend-box').open = false;
-  }
   document.getElementById('again').addEventListener('click', function () {
     pageSet('exit', null);
+    document.getElementById('announce').textContent = '';
     pageEnter('running');
     pageFocusShow();
     pageWake('playAgain');

@@ -23,7 +23,7 @@ function pageAddressQuery() {
 // keys that led here (keys= and at=), shown beside the controls and put into
 // the clipboard.
 function pageLinkMoment() {
-  if (!pageTakesInput()) {
+  if (!pageTakesInput() || !pageHeld()) {
     return;
   }
   var query = UTF8ToString(_web_moment());
@@ -71,9 +71,29 @@ function pageHideMoment() {
   pageSet('moment-copied', null);
 }
 
-function pageShowRefused(text) {
-  document.getElementById('refused-text').textContent = 'This address cannot be used: ' + text + '.';
+// The address without the part of pageAddressQuery() at start (length
+// characters, one '&' beside it with it): the rest of the query stays in the
+// query, the rest after '#' after '#'.
+function pageAddressWithout(start, length) {
+  var query = location.search.replace(/^\?/, '');
+  var fragment = location.hash.replace(/^#/, '');
+  var cut = function (text, from) {
+    var rest = text.slice(0, from) + text.slice(from + length);
+    return rest.replace(/&&/, '&').replace(/^&|&$/g, '');
+  };
+  if (query && start < query.length) {
+    query = cut(query, start);
+  } else {
+    fragment = cut(fragment, query ? start - query.length - 1 : start);
+  }
+  return location.pathname + (query ? '?' + query : '') + (fragment ? '#' + fragment : '');
+}
+
+function pageShowRefused(text, start, length) {
+  document.getElementById('refused-text').textContent = 'This address cannot be used. ' + text;
   document.getElementById('plain').href = location.pathname;
+  document.getElementById('without-link').href = pageAddressWithout(start, length);
+  document.getElementById('without').hidden = false;
   document.getElementById('refused').hidden = false;
   pageEnter('refused');
   pageSet('refused', 1);
@@ -81,4 +101,7 @@ function pageShowRefused(text) {
 
 function pageSetUpLinks() {
   document.getElementById('link-moment').addEventListener('click', pageLinkMoment);
+  // A new part after '#' (a moment's link opened from a page that shows
+  // another) is a new address: the show starts anew from it.
+  window.addEventListener('hashchange', function () { location.reload(); });
 }

@@ -21,12 +21,14 @@ function pagePictureRect(width, height) {
 }
 
 // Sharp bilinear: the emulated screen scaled by the largest whole multiple
-// that fits (nearest neighbour, drawn here into #picture, so every pixel keeps
-// its edges), then the rest of the way smoothly (bilinear: the browser scales
-// #picture to its CSS size as it composites the page, off the main thread), so
-// that no row or column is doubled where a neighbour is not: no shimmer when
-// the scroller moves. Where the picture is a whole multiple in a direction, the
-// browser has nothing to scale in it.
+// that fits (nearest neighbour, so every pixel keeps its edges), then the rest
+// of the way smoothly (bilinear), so that no row or column is doubled where a
+// neighbour is not: no shimmer when the scroller moves. Both steps are the
+// page's own, into #picture at the picture's size in device pixels, which the
+// browser then shows one to one: every engine shows the same picture (left to
+// the browser, WebKit scales a canvas by nearest neighbour; Firefox's blend
+// weights come in sixteenths). Where the picture is a whole multiple in a
+// direction, the second step copies it.
 function pagePaint() {
   var source = page.canvas, target = page.picture, r = page.rect;
   if (!r) {
@@ -34,14 +36,23 @@ function pagePaint() {
   }
   var w = Math.max(1, Math.floor(r.w / source.width)) * source.width;
   var h = Math.max(1, Math.floor(r.h / source.height)) * source.height;
-  if (target.width !== w || target.height !== h) {
-    target.width = w;
-    target.height = h;
+  var multiple = page.multiple;
+  if (multiple.width !== w || multiple.height !== h) {
+    multiple.width = w;
+    multiple.height = h;
+    page.multipleContext = multiple.getContext('2d', {alpha: false});
+  }
+  if (target.width !== r.w || target.height !== r.h) {
+    target.width = r.w;
+    target.height = r.h;
     page.pictureContext = target.getContext('2d', {alpha: false});
   }
+  page.multipleContext.imageSmoothingEnabled = false;
+  page.multipleContext.drawImage(source, 0, 0, w, h);
   var out = page.pictureContext;
-  out.imageSmoothingEnabled = false;
-  out.drawImage(source, 0, 0, w, h);
+  out.imageSmoothingEnabled = true;
+  out.imageSmoothingQuality = 'medium'; // bilinear (WebKit's 'low' may be less)
+  out.drawImage(multiple, 0, 0, r.w, r.h);
 }
 
 // Draws the newest frame handed over, then lets the show that waits for the
@@ -83,11 +94,16 @@ function pageLayout() {
   if (r.w <= 0 || r.h <= 0) {
     return;
   }
-  var style = page.picture.style;
-  style.left = r.x / ratio + 'px';
-  style.top = r.y / ratio + 'px';
-  style.width = r.w / ratio + 'px';
-  style.height = r.h / ratio + 'px';
+  // The start card's still stands where the picture will, Start over its middle.
+  [page.picture.style, document.getElementById('still').style].forEach(function (style) {
+    style.left = r.x / ratio + 'px';
+    style.top = r.y / ratio + 'px';
+    style.width = r.w / ratio + 'px';
+    style.height = r.h / ratio + 'px';
+  });
+  var start = document.getElementById('start').style;
+  start.left = (r.x + r.w / 2) / ratio + 'px';
+  start.top = (r.y + r.h / 2) / ratio + 'px';
   page.rect = r;
   pagePaint();
 }
@@ -126,6 +142,8 @@ function pageScreenshot() {
 
 function pageSetUpStage() {
   var stage = document.getElementById('stage');
+  page.multiple = document.createElement('canvas');
+  page.multipleContext = page.multiple.getContext('2d', {alpha: false});
   page.view.addEventListener('dblclick', function (event) {
     if (page.status.state === 'running' && event.target === page.picture) {
       pageToggleFullscreen();
@@ -135,8 +153,13 @@ function pageSetUpStage() {
   if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) {
     fullscreen.hidden = true; // an embedding page that does not allow it
   }
-  fullscreen.addEventListener('click', pageToggleFullscreen);
-  document.getElementById('screenshot').addEventListener('click', pageScreenshot);
+  fullscreen.addEventListener('click', function () {
+    if (fullscreen.getAttribute('aria-disabled') !== 'true') pageToggleFullscreen();
+  });
+  var screenshot = document.getElementById('screenshot');
+  screenshot.addEventListener('click', function () {
+    if (screenshot.getAttribute('aria-disabled') !== 'true') pageScreenshot();
+  });
   window.addEventListener('resize', pageLayout);
   document.addEventListener('fullscreenchange', pageLayout);
   document.addEventListener('webkitfullscreenchange', pageLayout);
