@@ -200,7 +200,7 @@ async function startCardKeysAndPlayAgain(engine, origin) {
     assert.equal(card.title, 'QEX intro');
     assert.equal(card.still, 320, 'the still is loaded');
     assert.match(card.about, /Silent/);
-    assert.match(card.about, /authors/, 'a line of credits');
+    assert.match(card.about, /authors, \d{4} · version \d+\.\d+\.\d+ · free software, MIT licence/, 'a line of credits');
     assert.ok(card.folded, 'the keys folded');
     assert.equal(card.start, 'Start');
     assert.equal(card.frame, null, 'nothing runs before Start');
