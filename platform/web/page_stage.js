@@ -55,14 +55,17 @@ function pagePaint() {
   out.drawImage(multiple, 0, 0, r.w, r.h);
 }
 
-// Draws the newest frame handed over, then lets the show that waits for the
-// draw go on.
+// Draws the newest frame handed over, once (an animation frame that comes
+// after the show has drawn it itself, at its end, draws nothing), then lets
+// the show that waits for the draw go on.
 function pageDraw() {
   page.drawScheduled = false;
   var f = page.frame;
-  if (!f) {
+  if (!f || f.drawn) {
+    pageWake('afterDraw');
     return;
   }
+  f.drawn = true;
   if (page.canvas.width !== f.width || page.canvas.height !== f.height) {
     page.canvas.width = f.width;
     page.canvas.height = f.height;
