@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The docs check: every command and name in README.md and docs/*.md as it
+"""The docs check: every command and name in README.md, HACKING.md and docs/*.md as it
 stands in the tree and the build.
 
   check.py SOURCE_DIR BUILD_DIR [--no-reverse]
@@ -41,7 +41,9 @@ def fault(doc, line, text):
     faults.append(f"{os.path.relpath(doc, source)}:{line}: {text}")
 
 
-docs = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
+docs = ([os.path.join(source, name) for name in ("README.md", "HACKING.md")
+         if os.path.exists(os.path.join(source, name))]
+        + sorted(glob.glob(os.path.join(source, "docs", "*.md"))))
 
 # The build's programs: name -> path (executables of the ci build).
 programs = {}

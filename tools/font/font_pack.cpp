@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "tools/font/font_grid.h"
 #include "tools/start_tool.h"
 

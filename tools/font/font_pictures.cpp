@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/quote.h"
 #include "platform/png/png_frame.h"
 #include "platform/vga/machine.h"
