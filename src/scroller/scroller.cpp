@@ -5,6 +5,7 @@
 #include "scroller/wave.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
+#include "shared/screen_record.h"
 
 namespace {
 constexpr uint16_t ROW_STRIDE = 320;
@@ -56,6 +57,97 @@ int16_t topRow(uint16_t z) {
 // lanes; with them each glyph is drawn at once and this goes unused), with
 // the reflection's tint rows in reflectionTint.
 [[maybe_unused]] constinit PlacedGlyph placed[SLOT_COUNT] = {};
+
+constexpr uint16_t BAND_FIRST_COLUMN = 20;
+constexpr uint16_t BAND_END_COLUMN = 300;
+
+// Without byte lanes: the ink spans of the screen's record, where this
+// frame's glyphs may have inked each of virtualScreen's rows 46-68 in the
+// band's columns 20-299. renderScroller notes each glyph with ink as it places
+// it (noteInk), and findInk then makes the spans. Where the glyphs' groups do
+// not grow from left to right, their rows leave a gap or a glyph runs on into
+// the band's columns of the next row, every row is taken as inked.
+struct InkNotes {
+    uint8_t inked; // glyphs, their groups and ink rows in the record's placedInk
+    bool ordered;  // their groups grow from glyph to glyph, none runs on
+    uint8_t top;   // the ink rows of all of them, top to bottom - 1
+    uint8_t bottom;
+};
+constexpr InkNotes NO_INK = {0, true, INK_ROWS, 0};
+
+// A glyph with ink over its box: a row of 256 x width / depth pixels (rounded
+// up: at most 2 x half the width + 2) from `left`, and as many rows by the
+// height from `top`.
+inline void noteInk(InkNotes& notes, ScreenRecord& record, uint16_t left, uint16_t halfWidth,
+                    int16_t top, uint16_t halfHeight) {
+    const uint16_t right = static_cast<uint16_t>(left + 2 * halfWidth + 2);
+    const int16_t bottom = static_cast<int16_t>(top + 2 * halfHeight + 2 - INK_FIRST_ROW);
+    top = static_cast<int16_t>(top - INK_FIRST_ROW);
+    const uint16_t a = left > BAND_FIRST_COLUMN ? left : BAND_FIRST_COLUMN;
+    const uint16_t b = right < BAND_END_COLUMN ? right : BAND_END_COLUMN;
+    notes.ordered = notes.ordered && right <= ROW_STRIDE + BAND_FIRST_COLUMN;
+    if (a >= b || bottom <= 0 || top >= INK_ROWS) {
+        return;
+    }
+    const uint8_t g[4] = {static_cast<uint8_t>(a / SPAN_BYTES),
+                          static_cast<uint8_t>((b + SPAN_BYTES - 1) / SPAN_BYTES),
+                          static_cast<uint8_t>(top > 0 ? top : 0),
+                          static_cast<uint8_t>(bottom < INK_ROWS ? bottom : INK_ROWS)};
+    if (notes.inked != 0) {
+        const uint8_t* const last = record.placedInk[notes.inked - 1];
+        notes.ordered = notes.ordered && g[0] >= last[0] && g[1] >= last[1];
+    }
+    notes.top = notes.top < g[2] ? notes.top : g[2];
+    notes.bottom = notes.bottom > g[3] ? notes.bottom : g[3];
+    notes.ordered = notes.ordered && notes.inked < PLACED_INK_GLYPHS;
+    if (notes.ordered) {
+        copyBytes(record.placedInk[notes.inked++], g, sizeof g);
+    }
+}
+
+[[gnu::noinline, maybe_unused]] void findInk(InkNotes notes) {
+    ScreenRecord& record = screenRecord();
+    uint8_t* const first = record.inkFirst;
+    uint8_t* const end = record.inkEnd;
+    fillBytes(first, ROW_SPANS, INK_ROWS);
+    fillBytes(end, 0, INK_ROWS);
+    // The first group of a row is that of the first glyph over it, its end
+    // that of the last: glyph by glyph, from the first and from the last, each
+    // sets the rows it adds to those covered, until they are all the glyphs'
+    // rows.
+    bool ordered = notes.ordered;
+    for (uint8_t pass = 0; pass < 2 && ordered; ++pass) {
+        uint8_t* const out = pass == 0 ? first : end;
+        uint8_t lo = 0;
+        uint8_t hi = 0;
+        for (uint8_t k = 0; k < notes.inked && (lo != notes.top || hi != notes.bottom); ++k) {
+            const uint8_t* const g = record.placedInk[pass == 0 ? k : notes.inked - 1 - k];
+            const uint8_t group = g[pass];
+            const uint8_t from = g[2];
+            const uint8_t to = g[3];
+            if (lo == hi) {
+                lo = hi = from;
+            }
+            if (to < lo || from > hi) {
+                ordered = false;
+                break;
+            }
+            for (uint8_t r = from; r < lo; ++r) {
+                out[r] = group;
+            }
+            for (uint8_t r = hi; r < to; ++r) {
+                out[r] = group;
+            }
+            lo = lo < from ? lo : from;
+            hi = hi > to ? hi : to;
+        }
+    }
+    if (!ordered) {
+        fillBytes(first, BAND_FIRST_COLUMN / SPAN_BYTES, INK_ROWS);
+        fillBytes(end, BAND_END_COLUMN / SPAN_BYTES, INK_ROWS);
+    }
+}
+
 static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * ROW_STRIDE + 16, "the tint's rows");
 
 } // namespace
@@ -71,6 +163,7 @@ constinit uint8_t behindMode = BEHIND_MODE_AT_START;
 void resetScroller() {
     scrollState = SCROLL_AT_START;
     behindMode = BEHIND_MODE_AT_START;
+    resetBand();
 }
 
 void renderScroller() {
@@ -96,6 +189,8 @@ void renderScroller() {
     }
 
     uint8_t count = 0;
+    [[maybe_unused]] ScreenRecord& record = screenRecord();
+    [[maybe_unused]] InkNotes ink = NO_INK;
     for (;;) {
         uint8_t c = scrollText[textCursor++];
         if (c == 0) {
@@ -113,8 +208,9 @@ void renderScroller() {
         ++waveCursor;
         const uint16_t z = depthRing[waveCursor];
 
+        const uint16_t halfWidth = half(glyphWidth, z);
         const int16_t left = static_cast<int16_t>(CENTRE_COLUMN + project(slotX, z) -
-                                                  static_cast<int16_t>(half(glyphWidth, z)));
+                                                  static_cast<int16_t>(halfWidth));
         if (static_cast<uint16_t>(left) >= SKIP_LEFT) {
             continue; // left < 0 or left >= 310
         }
@@ -130,10 +226,17 @@ void renderScroller() {
             drawScaled(g, dest, z, colourOffset, behindMode != 0);
         } else {
             placed[count++] = {dest, z, g, colourOffset, behindMode != 0};
+            if (g >= INK_GLYPHS || record.glyphInked[g]) {
+                // Its box: 256 x width / depth pixels (rounded up: at most
+                // 2 x half the width + 2) and as many rows by the height.
+                noteInk(ink, record, static_cast<uint16_t>(left), halfWidth, top,
+                        half(glyphHeight, z));
+            }
         }
     }
     uint8_t* tint = nullptr;
     if constexpr (!HAS_BYTE_LANES) {
+        findInk(ink);
         if (DetailLevel == TINTED_LEVEL) {
             tint = reflectionTint;
             fillBytes(tint, 0, REFLECTION_TINT_BYTES);
@@ -144,10 +247,21 @@ void renderScroller() {
     }
 
     advanceWave();
-    presentBand(tint);
+    presentBand(tint, !HAS_BYTE_LANES);
 }
 
 void prepareScroller() {
+    if constexpr (!HAS_BYTE_LANES) {
+        // Which glyphs have ink (without the bits of their rows' ink, all).
+        ScreenRecord& record = screenRecord();
+        for (uint8_t g = 0; g < INK_GLYPHS; ++g) {
+            bool inked = (g + 1) * glyphHeight > glyphInkRows;
+            for (uint8_t r = 0; r < glyphHeight && !inked; ++r) {
+                inked = glyphInk[g * glyphHeight + r] != 0;
+            }
+            record.glyphInked[g] = inked;
+        }
+    }
     startScaledGlyphs();
     for (uint16_t i = 0; i < 256; ++i) {
         const uint16_t z = depthRing[i];
