@@ -76,10 +76,13 @@ struct InkNotes {
 constexpr InkNotes NO_INK = {0, true, INK_ROWS, 0};
 
 // A glyph with ink over its box: a row of 256 x width / depth pixels (rounded
-// up: at most 2 x half the width + 2) from `left`, and as many rows by the
-// height from `top`.
-inline void noteInk(InkNotes& notes, ScreenRecord& record, uint16_t left, uint16_t halfWidth,
-                    int16_t top, uint16_t halfHeight) {
+// up: at most 2 x half the width + 2), and as many rows by the height, from
+// offset `dest` of virtualScreen (where the scaler draws it, 16-bit wrap and
+// all).
+inline void noteInk(InkNotes& notes, ScreenRecord& record, uint16_t dest, uint16_t halfWidth,
+                    uint16_t halfHeight) {
+    const uint16_t left = dest % ROW_STRIDE;
+    int16_t top = static_cast<int16_t>(dest / ROW_STRIDE);
     const uint16_t right = static_cast<uint16_t>(left + 2 * halfWidth + 2);
     const int16_t bottom = static_cast<int16_t>(top + 2 * halfHeight + 2 - INK_FIRST_ROW);
     top = static_cast<int16_t>(top - INK_FIRST_ROW);
@@ -229,8 +232,7 @@ void renderScroller() {
             if (g >= INK_GLYPHS || record.glyphInked[g]) {
                 // Its box: 256 x width / depth pixels (rounded up: at most
                 // 2 x half the width + 2) and as many rows by the height.
-                noteInk(ink, record, static_cast<uint16_t>(left), halfWidth, top,
-                        half(glyphHeight, z));
+                noteInk(ink, record, dest, halfWidth, half(glyphHeight, z));
             }
         }
     }
