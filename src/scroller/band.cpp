@@ -1,12 +1,12 @@
 #include "scroller/band.h"
 
+#include "scroller/floor_and_mode.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
 #include "shared/screen_record.h"
 #include "shared/services.h"
 
 namespace {
-constexpr uint16_t ROW_STRIDE = 320;
 constexpr uint16_t FIRST_COLUMN = 20;
 constexpr uint16_t SPAN = 280; // columns 20-299
 constexpr uint16_t BAND_SOURCE_ROW = 47;
@@ -18,12 +18,12 @@ constexpr uint8_t UPPER_LINE_COLOUR = 3;
 constexpr uint8_t LOWER_LINE_COLOUR = 5;
 // The reflection mirrors virtualScreen about the floor row, every second row
 // upward, so the glyphs show upside down at half their height.
-constexpr uint16_t REFLECTION_SOURCE_ROW = 68;
+constexpr uint16_t REFLECTION_SOURCE_ROW = FLOOR_ROW;
 constexpr uint16_t REFLECTION_SCREEN_ROW = 188;
 constexpr uint8_t REFLECTION_ROWS = REFLECTED_ROWS;
 
 constexpr uint16_t at(uint16_t row) {
-    return static_cast<uint16_t>(row * ROW_STRIDE + FIRST_COLUMN);
+    return static_cast<uint16_t>(row * SCREEN_WIDTH + FIRST_COLUMN);
 }
 
 // With byte lanes, a span moves 16 bytes at a time (in the tint, b + 1 +
@@ -103,22 +103,22 @@ inline uint16_t changedBytes(ScreenRecord& record, uint8_t k, uint8_t n, uint16_
         bandRecorded = true;
     }
     uint16_t from = 0;
-    uint8_t* dst = screen + BAND_SCREEN_ROW * ROW_STRIDE;
-    const uint8_t* src = virtualScreen + BAND_SOURCE_ROW * ROW_STRIDE;
+    uint8_t* dst = screen + BAND_SCREEN_ROW * SCREEN_WIDTH;
+    const uint8_t* src = virtualScreen + BAND_SOURCE_ROW * SCREEN_WIDTH;
     for (uint8_t k = 0; k < BAND_ROWS; ++k) {
         const uint16_t count = changedBytes(
             record, k, static_cast<uint8_t>(BAND_SOURCE_ROW - INK_FIRST_ROW + k), from);
         if (count != 0) {
             copyBytes(dst + from, src + from, count);
         }
-        dst += ROW_STRIDE;
-        src += ROW_STRIDE;
+        dst += SCREEN_WIDTH;
+        src += SCREEN_WIDTH;
     }
     if (DetailLevel == 0) {
         return; // the reflection stays as it was last drawn, and its record
     }
-    dst = screen + REFLECTION_SCREEN_ROW * ROW_STRIDE;
-    src = virtualScreen + REFLECTION_SOURCE_ROW * ROW_STRIDE;
+    dst = screen + REFLECTION_SCREEN_ROW * SCREEN_WIDTH;
+    src = virtualScreen + REFLECTION_SOURCE_ROW * SCREEN_WIDTH;
     for (uint8_t r = 0; r < REFLECTION_ROWS; ++r) {
         const uint16_t count =
             changedBytes(record, static_cast<uint8_t>(BAND_ROWS + r),
@@ -127,15 +127,15 @@ inline uint16_t changedBytes(ScreenRecord& record, uint8_t k, uint8_t n, uint16_
         } else if (DetailLevel != TINTED_LEVEL) {
             copyBytes(dst + from, src + from, count);
         } else if (tint != nullptr) {
-            copyBytes(dst + from, tint + (REFLECTION_ROWS - 1 - r) * ROW_STRIDE + from, count);
+            copyBytes(dst + from, tint + (REFLECTION_ROWS - 1 - r) * SCREEN_WIDTH + from, count);
         } else {
             // One shade darker on the glyph ramps; the ground stays 0.
             for (uint16_t i = from; i < from + count; ++i) {
                 dst[i] = src[i] == 0 ? 0 : static_cast<uint8_t>(src[i] + 1);
             }
         }
-        dst += ROW_STRIDE;
-        src -= 2 * ROW_STRIDE;
+        dst += SCREEN_WIDTH;
+        src -= 2 * SCREEN_WIDTH;
     }
 }
 } // namespace
@@ -160,7 +160,7 @@ void presentBand(const uint8_t* tint, bool inked) {
             virtualScreen + at(static_cast<uint16_t>(REFLECTION_SOURCE_ROW - 2 * r));
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));
         if (DetailLevel == TINTED_LEVEL && tint != nullptr) {
-            copyBytes(dst, tint + (REFLECTION_ROWS - 1 - r) * ROW_STRIDE + FIRST_COLUMN, SPAN);
+            copyBytes(dst, tint + (REFLECTION_ROWS - 1 - r) * SCREEN_WIDTH + FIRST_COLUMN, SPAN);
         } else if (DetailLevel == TINTED_LEVEL) {
             // One shade darker on the glyph ramps; the ground stays 0.
             moveRow<true>(dst, src);

@@ -26,10 +26,6 @@ uint16_t preparedPosition = 0;
 bool preparedColourSet = false;
 uint8_t preparedColour = 0;
 
-constexpr uint16_t PAGE_WIDTH = 320;
-constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / PAGE_WIDTH;
-constexpr uint8_t PAGE_WORDS = PAGE_WIDTH / sizeof(uintptr_t);
-
 // The masks of the two page buffers, pageMasks' first half for the buffer
 // pageBuffer was at the reset and its second half for the other, with the
 // rows made for the bytes the page holds now (bit r: page row r).
@@ -38,10 +34,6 @@ struct PageMask {
     uint32_t made;
 };
 constinit PageMask pageMask[2] = {};
-// Mask rows preparePage makes a call once the next page is drawn: both masks
-// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
-// of the transition that need them).
-constexpr uint8_t MASK_ROWS_AHEAD = 2;
 
 // The slot of `page`'s mask; a page met for the first time takes a slot that
 // holds neither page buffer's mask.
@@ -57,10 +49,13 @@ uint8_t maskSlot(const uint8_t* page) {
     return slot;
 }
 
+constexpr uint8_t MASK_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
+constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(uintptr_t);
 // The words of each mask row from the first to the last that is not all
-// 0xFF (the page row's ink; first == end where it has none), per slot and row.
-constinit uint8_t maskInkFirst[2][PAGE_ROWS] = {};
-constinit uint8_t maskInkEnd[2][PAGE_ROWS] = {};
+// 0xFF (the page row's ink; first == end == 0 where it has none), per slot
+// and row.
+constinit uint8_t maskInkFirst[2][MASK_ROWS] = {};
+constinit uint8_t maskInkEnd[2][MASK_ROWS] = {};
 
 // Makes row `row` of the mask of `page` in slot `slot`: per machine word,
 // 0x80 in each byte that is 0 (the carry-free test of the window's words),
@@ -69,11 +64,11 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
     using Word = uintptr_t;
     constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F;
     constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;
-    const uint16_t at = static_cast<uint16_t>(row * PAGE_WIDTH);
+    const uint16_t at = static_cast<uint16_t>(row * SCREEN_WIDTH);
     uint8_t* const mask = pageMasks + slot * PAGE_BUFFER_BYTES + at;
-    uint8_t first = PAGE_WORDS;
+    uint8_t first = ROW_WORDS;
     uint8_t end = 0;
-    for (uint16_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
+    for (uint16_t c = 0; c < SCREEN_WIDTH; c += sizeof(Word)) {
         Word bytes;
         __builtin_memcpy(&bytes, page + at + c, sizeof bytes);
         const Word blank = ~(((bytes & LOW_SEVEN) + LOW_SEVEN) | bytes) & HIGH_BIT;
@@ -91,9 +86,16 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
     return mask;
 }
 
+#if !INTRO_BYTE_LANES
+constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
+// Mask rows preparePage makes a call once the next page is drawn: both masks
+// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
+// of the transition that need them).
+constexpr uint8_t MASK_ROWS_AHEAD = 2;
+
 // Up to MASK_ROWS_AHEAD rows not yet made: pageBuffer's, then those of
 // pageBufferNext once its page is drawn whole.
-[[maybe_unused]] void makeMasksAhead(bool nextDrawn) {
+void makeMasksAhead(bool nextDrawn) {
     uint8_t rows = MASK_ROWS_AHEAD;
     const uint8_t* const pages[2] = {pageBuffer, pageBufferNext};
     for (uint8_t n = 0; n < (nextDrawn ? 2 : 1); ++n) {
@@ -109,6 +111,7 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
         }
     }
 }
+#endif
 
 void startPrepared() {
     const uint8_t* page = MessageTable[messageIndex];
@@ -144,7 +147,7 @@ void pageWritten(const uint8_t* page) {
 PageRowMask pageMaskRow(uint8_t row) {
     const uint8_t slot = maskSlot(pageBuffer);
     const uint8_t* const keep = (pageMask[slot].made >> row & 1) != 0
-                                    ? pageMasks + slot * PAGE_BUFFER_BYTES + row * PAGE_WIDTH
+                                    ? pageMasks + slot * PAGE_BUFFER_BYTES + row * SCREEN_WIDTH
                                     : makeMaskRow(pageBuffer, slot, row);
     return {keep, maskInkFirst[slot][row], maskInkEnd[slot][row]};
 }
@@ -193,9 +196,9 @@ void preparePage() {
         ++preparedText;
     }
     colourOffset = colourInForce;
-    if constexpr (!HAS_BYTE_LANES) {
-        makeMasksAhead(*preparedText == TEXT_END);
-    }
+#if !INTRO_BYTE_LANES
+    makeMasksAhead(*preparedText == TEXT_END);
+#endif
 }
 
 void showPreparedPage() {

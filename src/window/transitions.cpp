@@ -8,14 +8,14 @@
 namespace {
 constexpr uint16_t WINDOW_IDLE_FRAMES_AT_START = 10;
 constexpr uint16_t TRANSITION_AT_START = 1;
-constexpr uint16_t PAGE_WIDTH = 320;
 
 // Without byte lanes a page row goes over the ground a machine word at a time
 // (80 words of 4 on a 386), with the mask pages.cpp made for it: the ground's
 // bytes where the page's are 0, the page's elsewhere.
 using Word = uintptr_t;
-static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
+static_assert(SCREEN_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
+#if !INTRO_BYTE_LANES
 inline void overlayWord(uint8_t* to, const uint8_t* ground, const uint8_t* page,
                         const uint8_t* keep) {
     Word g, p, k;
@@ -27,8 +27,8 @@ inline void overlayWord(uint8_t* to, const uint8_t* ground, const uint8_t* page,
 }
 // `bytes` of a row, four words a step (spans of the window are whole steps).
 constexpr size_t STEP = 4 * sizeof(Word);
-[[maybe_unused]] void overlayWords(uint8_t* to, const uint8_t* ground, const uint8_t* page,
-                                   const uint8_t* keep, size_t bytes) {
+void overlayWords(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep,
+                  size_t bytes) {
     for (size_t c = 0; c < bytes; c += STEP) {
         overlayWord(to + c, ground + c, page + c, keep + c);
         overlayWord(to + c + sizeof(Word), ground + c + sizeof(Word), page + c + sizeof(Word),
@@ -39,8 +39,9 @@ constexpr size_t STEP = 4 * sizeof(Word);
                     page + c + 3 * sizeof(Word), keep + c + 3 * sizeof(Word));
     }
 }
-constexpr uint8_t ROW_WORDS = PAGE_WIDTH / sizeof(Word);
-static_assert(PAGE_WIDTH % STEP == 0, "a row is whole steps");
+constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(Word);
+static_assert(SCREEN_WIDTH % STEP == 0, "a row is whole steps");
+#endif
 // What screen rows 64-82 hold where the machine has no byte lanes: the page
 // row of each window row (0: the ground alone; NOT_COMPOSED: none known) and
 // the page they were taken from.
@@ -92,30 +93,29 @@ void windowFrame() {
 }
 
 void composeWindow(const uint8_t* map) {
-    if constexpr (HAS_BYTE_LANES) {
-        // Row by row: a page row is laid over the ground as it goes into the
-        // strip, so the strip is written once.
-        for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
-            uint8_t* const to = windowStrip + i * PAGE_WIDTH;
-            const uint8_t* const ground = savedBackground + i * PAGE_WIDTH;
-            const uint8_t v = map[i];
-            static_assert(PAGE_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
-            if (v == 0) {
-                for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
-                    storeLanes(to + c, loadLanes(ground + c));
-                }
-                continue;
+#if INTRO_BYTE_LANES
+    // Row by row: a page row is laid over the ground as it goes into the
+    // strip, so the strip is written once.
+    for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
+        uint8_t* const to = windowStrip + i * SCREEN_WIDTH;
+        const uint8_t* const ground = savedBackground + i * SCREEN_WIDTH;
+        const uint8_t v = map[i];
+        static_assert(SCREEN_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
+        if (v == 0) {
+            for (size_t c = 0; c < SCREEN_WIDTH; c += sizeof(ByteLanes)) {
+                storeLanes(to + c, loadLanes(ground + c));
             }
-            const uint8_t* const from = pageBuffer + v * PAGE_WIDTH;
-            for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
-                const ByteLanes page = loadLanes(from + c);
-                const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
-                storeLanes(to + c, (loadLanes(ground + c) & keep) | page);
-            }
+            continue;
         }
-        copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
-        return;
+        const uint8_t* const from = pageBuffer + v * SCREEN_WIDTH;
+        for (size_t c = 0; c < SCREEN_WIDTH; c += sizeof(ByteLanes)) {
+            const ByteLanes page = loadLanes(from + c);
+            const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
+            storeLanes(to + c, (loadLanes(ground + c) & keep) | page);
+        }
     }
+    copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
+#else
     // Row by row, only the rows whose page row differs from what the screen
     // holds (the same page row of the same page shows the same bytes): a
     // frame of a transition changes 7 of the 19 on average. Of such a row
@@ -149,13 +149,14 @@ void composeWindow(const uint8_t* map) {
         const uint16_t from = static_cast<uint16_t>(first * sizeof(Word) / STEP * STEP);
         const uint16_t bytes =
             static_cast<uint16_t>((end * sizeof(Word) + STEP - 1) / STEP * STEP - from);
-        const uint16_t at = static_cast<uint16_t>(i * PAGE_WIDTH + from);
+        const uint16_t at = static_cast<uint16_t>(i * SCREEN_WIDTH + from);
         if (v == 0) {
             copyBytes(screen + at, savedBackground + at, bytes);
         } else {
-            overlayWords(screen + at, savedBackground + at, pageBuffer + v * PAGE_WIDTH + from,
+            overlayWords(screen + at, savedBackground + at, pageBuffer + v * SCREEN_WIDTH + from,
                          row.keep + from, bytes);
         }
     }
     stripPage = pageBuffer;
+#endif
 }

@@ -200,10 +200,12 @@ const Row ROWS[] = {
     // Standard output that cannot be written.
     {"HintOnAFullDevice", true, "$CAPTURE --keys 0:27 >full", 1,
      "the hint: cannot write to standard output: No space left on device", "test -c full"},
+    // A pipe whose reader is gone before the program starts (a FIFO opened
+    // for reading and writing, then for writing alone, then the first closed),
+    // so the first write meets no reader however busy the machine is.
     {"HintIntoAClosedPipe", false,
-     "($CAPTURE --keys 0:27; echo $? >status) | true; "
-     "exit $(cat status)",
-     1, "standard output: Broken pipe", "true"},
+     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE --keys 0:27 >&4", 1,
+     "standard output: Broken pipe", "true"},
     // Options that mean nothing together.
     {"ExportWithFrames", false, "$CAPTURE --export-resources r --out fr", 2,
      "cannot be combined with --out", "test ! -e r && test ! -e fr"},
