@@ -74,90 +74,91 @@ constexpr uint16_t BAND_END_COLUMN = 300;
 // Without byte lanes: the ink spans of the screen's record, where this
 // frame's glyphs may have inked each of virtualScreen's rows 46-68 in the
 // band's columns 20-299. renderScroller notes each glyph with ink as it places
-// it (noteInk), and findInk then makes the spans. Where the glyphs' groups do
+// it, and findInk then makes the spans. Where the glyphs' groups do
 // not grow from left to right, their rows leave a gap or a glyph runs on into
 // the band's columns of the next row, every row is taken as inked.
-struct InkNotes {
-    uint8_t inked; // glyphs, their groups and ink rows in the record's placedInk
-    bool ordered;  // their groups grow from glyph to glyph, none runs on
-    uint8_t top;   // the ink rows of all of them, top to bottom - 1
-    uint8_t bottom;
+// Each glyph with ink as placed: its left column, the column after its box
+// (a glyph's row is 256 x width / depth pixels rounded up, at most
+// 2 x half the width + 2), and its top row and the row after its box (so by
+// the height); whether the boxes' left and right columns grow from glyph to
+// glyph and every glyph lies where placed and runs on into no band column of
+// the next row; and the rows of all of them.
+struct InkBox {
+    int16_t left;
+    int16_t right;
+    int16_t top;
+    int16_t bottom;
 };
-constexpr InkNotes NO_INK = {0, true, INK_ROWS, 0};
+struct InkNotes {
+    uint8_t count;
+    bool ordered;
+    int16_t top;
+    int16_t bottom;
+};
+constexpr InkNotes NO_INK = {0, true, SCREEN_HEIGHT, 0};
+constinit InkBox inkBoxes[SLOT_COUNT] = {};
 
-// A glyph with ink over its box: a row of 256 x width / depth pixels (rounded
-// up: at most 2 x half the width + 2), and as many rows by the height, from
-// offset `dest` of virtualScreen (where the scaler draws it, 16-bit wrap and
-// all).
-inline void noteInk(InkNotes& notes, ScreenRecord& record, uint16_t dest, uint16_t halfWidth,
-                    uint16_t halfHeight) {
-    const uint16_t left = dest % SCREEN_WIDTH;
-    int16_t top = static_cast<int16_t>(dest / SCREEN_WIDTH);
-    const uint16_t right = static_cast<uint16_t>(left + 2 * halfWidth + 2);
-    const int16_t bottom = static_cast<int16_t>(top + 2 * halfHeight + 2 - INK_FIRST_ROW);
-    top = static_cast<int16_t>(top - INK_FIRST_ROW);
-    const uint16_t a = left > BAND_FIRST_COLUMN ? left : BAND_FIRST_COLUMN;
-    const uint16_t b = right < BAND_END_COLUMN ? right : BAND_END_COLUMN;
-    notes.ordered = notes.ordered && right <= SCREEN_WIDTH + BAND_FIRST_COLUMN;
-    if (a >= b || bottom <= 0 || top >= INK_ROWS) {
-        return;
-    }
-    const uint8_t g[4] = {static_cast<uint8_t>(a / SPAN_BYTES),
-                          static_cast<uint8_t>((b + SPAN_BYTES - 1) / SPAN_BYTES),
-                          static_cast<uint8_t>(top > 0 ? top : 0),
-                          static_cast<uint8_t>(bottom < INK_ROWS ? bottom : INK_ROWS)};
-    if (notes.inked != 0) {
-        const uint8_t* const last = record.placedInk[notes.inked - 1];
-        notes.ordered = notes.ordered && g[0] >= last[0] && g[1] >= last[1];
-    }
-    notes.top = notes.top < g[2] ? notes.top : g[2];
-    notes.bottom = notes.bottom > g[3] ? notes.bottom : g[3];
-    notes.ordered = notes.ordered && notes.inked < PLACED_INK_GLYPHS;
-    if (notes.ordered) {
-        copyBytes(record.placedInk[notes.inked++], g, sizeof g);
-    }
+[[maybe_unused]] inline void noteInk(InkNotes& notes, int16_t left, uint16_t halfWidth, int16_t top,
+                                     uint16_t halfHeight) {
+    const InkBox box = {left, static_cast<int16_t>(left + 2 * halfWidth + 2), top,
+                        static_cast<int16_t>(top + 2 * halfHeight + 2)};
+    const InkBox& last = inkBoxes[notes.count == 0 ? 0 : notes.count - 1];
+    notes.ordered = notes.ordered && top >= 0 && top <= SCREEN_HEIGHT &&
+                    box.right <= SCREEN_WIDTH + BAND_FIRST_COLUMN &&
+                    (notes.count == 0 || (left >= last.left && box.right >= last.right));
+    notes.top = notes.top < top ? notes.top : top;
+    notes.bottom = notes.bottom > box.bottom ? notes.bottom : box.bottom;
+    inkBoxes[notes.count++] = box;
 }
 
-[[gnu::noinline, maybe_unused]] void findInk(InkNotes notes) {
-    ScreenRecord& record = screenRecord();
-    uint8_t* const first = record.inkFirst;
-    uint8_t* const end = record.inkEnd;
-    fillBytes(first, ROW_SPANS, INK_ROWS);
-    fillBytes(end, 0, INK_ROWS);
-    // The first group of a row is that of the first glyph over it, its end
-    // that of the last: glyph by glyph, from the first and from the last, each
-    // sets the rows it adds to those covered, until they are all the glyphs'
-    // rows.
-    bool ordered = notes.ordered;
-    for (uint8_t pass = 0; pass < 2 && ordered; ++pass) {
-        uint8_t* const out = pass == 0 ? first : end;
-        uint8_t lo = 0;
-        uint8_t hi = 0;
-        for (uint8_t k = 0; k < notes.inked && (lo != notes.top || hi != notes.bottom); ++k) {
-            const uint8_t* const g = record.placedInk[pass == 0 ? k : notes.inked - 1 - k];
-            const uint8_t group = g[pass];
-            const uint8_t from = g[2];
-            const uint8_t to = g[3];
-            if (lo == hi) {
-                lo = hi = from;
-            }
-            if (to < lo || from > hi) {
-                ordered = false;
-                break;
-            }
-            for (uint8_t r = from; r < lo; ++r) {
-                out[r] = group;
-            }
-            for (uint8_t r = hi; r < to; ++r) {
-                out[r] = group;
-            }
-            lo = lo < from ? lo : from;
-            hi = hi > to ? hi : to;
+// The first group of a row is that of the first glyph over it, its end that
+// of the last: glyph by glyph, from the first (or the last), each sets the
+// rows it adds to those covered, until they are all the glyphs' rows. False
+// where a glyph's rows leave a gap to those covered.
+[[maybe_unused]] bool sweepInk(const InkNotes& notes, bool fromLast, uint8_t* out) {
+    const int top = notes.top > INK_FIRST_ROW ? notes.top : INK_FIRST_ROW;
+    const int bottom =
+        notes.bottom < INK_FIRST_ROW + INK_ROWS ? notes.bottom : INK_FIRST_ROW + INK_ROWS;
+    int lo = 0;
+    int hi = 0;
+    for (uint8_t k = 0; k < notes.count && (lo != top || hi != bottom); ++k) {
+        const InkBox& box = inkBoxes[fromLast ? notes.count - 1 - k : k];
+        const int from = box.top > INK_FIRST_ROW ? box.top : INK_FIRST_ROW;
+        const int to =
+            box.bottom < INK_FIRST_ROW + INK_ROWS ? box.bottom : INK_FIRST_ROW + INK_ROWS;
+        const int a = box.left > BAND_FIRST_COLUMN ? box.left : BAND_FIRST_COLUMN;
+        const int b = box.right < BAND_END_COLUMN ? box.right : BAND_END_COLUMN;
+        if (from >= to || a >= b) {
+            continue;
         }
+        if (lo == hi) {
+            lo = hi = from;
+        }
+        if (to < lo || from > hi) {
+            return false;
+        }
+        const uint8_t group =
+            static_cast<uint8_t>(fromLast ? (b + SPAN_BYTES - 1) / SPAN_BYTES : a / SPAN_BYTES);
+        for (int r = from; r < lo; ++r) {
+            out[r - INK_FIRST_ROW] = group;
+        }
+        for (int r = hi; r < to; ++r) {
+            out[r - INK_FIRST_ROW] = group;
+        }
+        lo = lo < from ? lo : from;
+        hi = hi > to ? hi : to;
     }
-    if (!ordered) {
-        fillBytes(first, BAND_FIRST_COLUMN / SPAN_BYTES, INK_ROWS);
-        fillBytes(end, BAND_END_COLUMN / SPAN_BYTES, INK_ROWS);
+    return true;
+}
+
+[[gnu::noinline, maybe_unused]] void findInk(const InkNotes& notes) {
+    ScreenRecord& record = screenRecord();
+    fillBytes(record.inkFirst, ROW_SPANS, INK_ROWS);
+    fillBytes(record.inkEnd, 0, INK_ROWS);
+    if (!notes.ordered || !sweepInk(notes, false, record.inkFirst) ||
+        !sweepInk(notes, true, record.inkEnd)) {
+        fillBytes(record.inkFirst, BAND_FIRST_COLUMN / SPAN_BYTES, INK_ROWS);
+        fillBytes(record.inkEnd, BAND_END_COLUMN / SPAN_BYTES, INK_ROWS);
     }
 }
 
@@ -225,7 +226,7 @@ void renderScroller() {
         placed[count++] = {dest, z, folded.glyph, colourOffset, behindMode != 0};
         if constexpr (!HAS_BYTE_LANES) {
             if (folded.glyph >= INK_GLYPHS || record.glyphInked[folded.glyph]) {
-                noteInk(ink, record, dest, halfWidth, half(glyphHeight, z));
+                noteInk(ink, left, halfWidth, top, half(glyphHeight, z));
             }
         }
     }
