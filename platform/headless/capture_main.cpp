@@ -4,12 +4,14 @@
 
 #include "platform/files/output_file_posix.h"
 #include "platform/files/program_name.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"
 #include "platform/headless/pass.h"
 #include "platform/vga/intro_file.h"
 
 int main(int argc, char** argv) {
+    files::startProgram();
     headless::CaptureOptions options;
     std::string error;
     // The name it was started under: qex-intro-capture once installed.

@@ -91,7 +91,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         } else if ((value = valueOf("--at", argc, argv, i, missing)) != nullptr) {
             if (missing || !vga::parseDecimal(value, MAX_AT_FRAME, options.at) || options.at == 0) {
                 error =
-                    std::string("--at needs a frame number from 1 to 1000000, not '") + value + "'";
+                    "--at needs a frame number from 1 to 1000000, not " + files::inQuotes(value);
                 return false;
             }
         } else if ((value = valueOf("--keys", argc, argv, i, missing)) != nullptr) {

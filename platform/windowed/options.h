@@ -56,10 +56,10 @@ constexpr const char* HELP =
     "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
     "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
     "(a second close at once).\n"
-    "The window's own keys, which never reach the show: Pause holds the show until the\n"
-    "next key press (which is swallowed); while paused, F10 one frame forward, F9 one\n"
-    "back, with Shift 70 frames (held, they repeat; going on after a step back forgets\n"
-    "the keys typed after that frame); F12 or Ctrl+F5: screenshot\n"
+    "The window's own keys, which never reach the show: Pause or P holds the show\n"
+    "until the next key press (which is swallowed); while paused, F10 one frame\n"
+    "forward, F9 one back, with Shift 70 frames (held, they repeat; going on after a\n"
+    "step back forgets the keys typed after that frame); F12 or Ctrl+F5: screenshot\n"
     "DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes it; F11 or\n"
     "Alt+Enter: fullscreen.\n";
 
