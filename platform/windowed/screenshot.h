@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/quote.h"
+
 namespace windowed {
 
 // "intro-NNNNNN.png", NNNNNN the frame's number as intro-capture counts them
@@ -32,7 +34,7 @@ void takeScreenshot(const std::string& folder, uint64_t frame, bool& folderReady
     folderReady = true;
     const std::string path = folder + "/" + screenshotName(frame);
     if (write(path, error)) {
-        std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
+        std::fprintf(stderr, "intro: screenshot %s\n", files::inQuotes(path).c_str());
     } else {
         std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());
     }

@@ -8,11 +8,6 @@
 #include "scroller/lane_glyphs.h"
 #include "shared/memory.h"
 
-bool scaledGlyphDrawable(uint8_t glyph, uint16_t depth) {
-    return glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight &&
-           depth >= SCALED_DEPTH_LOWEST && depth <= SCALED_DEPTH_HIGHEST;
-}
-
 namespace {
 // Rows 0 to rows - 1 from offset s down, in either mode, from the glyph
 // store or the font.

@@ -7,6 +7,7 @@
 // (font_rows.h).
 #pragma once
 
+#include "resources/font.h"
 #include "shared/types.h"
 
 // The depths drawn: any a caller gives from 16 (a row of 240 pixels) to 4,351
@@ -17,7 +18,10 @@ constexpr uint16_t SCALED_DEPTH_LOWEST = 16;
 constexpr uint16_t SCALED_DEPTH_HIGHEST = 4351;
 
 // A glyph of the font with ink masks (resources/font.h), at a depth drawn.
-bool scaledGlyphDrawable(uint8_t glyph, uint16_t depth);
+inline bool scaledGlyphDrawable(uint8_t glyph, uint16_t depth) {
+    return glyph < glyphCount && glyphInkRows == glyphCount * glyphHeight &&
+           depth >= SCALED_DEPTH_LOWEST && depth <= SCALED_DEPTH_HIGHEST;
+}
 
 // Glyph `glyph` with its top-left pixel at offset `dest` of virtualScreen:
 // every pixel p that is not 0 is written as p + offset (mod 256), in behind

@@ -11,7 +11,40 @@
 #pragma once
 
 #include "scroller/depth_tables.h"
+#include "shared/memory.h"
 #include "shared/types.h"
+
+// glyphStore holds, after the row of runs that font_rows.cpp makes as it
+// draws:
+// - the index: each stored glyph's offset in glyphStore (NOT_STORED: none)
+//   by its number in the store (a glyph with a colour offset) and its
+//   depth's entry of the depth cache;
+// - the numbers: that of glyph g with offset 0 at [g], with offset 128 at
+//   [256 + g] (NOT_NUMBERED: none);
+// - the stored glyphs, each the rows its depth keeps, with tint pixels in the
+//   rows that are even at the top the depth projects to.
+// (They are there rather than in static storage, which the DOS program keeps
+// within its first 64 KB.)
+constexpr uint8_t MOST_STORED_GLYPHS = 64;
+constexpr uint32_t NOT_STORED = 0xFFFFFFFF;
+constexpr uint8_t NOT_NUMBERED = 0xFF;
+constexpr uint32_t STORE_INDEX_AT = RUN_ROW_ROOM_BYTES;
+constexpr uint32_t STORE_NUMBERS_AT =
+    STORE_INDEX_AT + MOST_STORED_GLYPHS * DEPTH_CACHE_ENTRIES * sizeof(uint32_t);
+constexpr uint32_t STORE_GLYPHS_AT = STORE_NUMBERS_AT + 2 * 256;
+static_assert(HAS_BYTE_LANES || STORE_GLYPHS_AT < GLYPH_STORE_BYTES, "room for the glyphs");
+
+inline uint32_t* storeIndex() {
+    return reinterpret_cast<uint32_t*>(glyphStore + STORE_INDEX_AT);
+}
+
+// The depths kept, by their entry of the depth cache.
+struct StoreDepth {
+    uint16_t depth;      // 0: none
+    uint8_t rows;        // rows of each glyph stored at it
+    bool firstRowTinted; // its top row is even
+};
+extern StoreDepth storeDepths[DEPTH_CACHE_ENTRIES];
 
 void startGlyphStore();
 void keepStoreDepth(uint16_t depth, int16_t top);
@@ -27,8 +60,22 @@ struct StoredGlyph {
 // Glyph `glyph` with `offset` at `depth` when it is stored with at least
 // `rows` rows and, if `tinted`, with tint pixels from the first row if
 // `evenTop`, else from the second.
-StoredGlyph storedGlyph(uint8_t glyph, uint8_t offset, uint16_t depth, uint8_t rows, bool tinted,
-                        bool evenTop);
+// The look-up is inline: a frame makes one for each glyph.
+inline StoredGlyph storedGlyph(uint8_t glyph, uint8_t offset, uint16_t depth, uint8_t rows,
+                               bool tinted, bool evenTop) {
+    const uint8_t entry = depthCacheIndex(depth);
+    const StoreDepth& kept = storeDepths[entry];
+    if (kept.depth != depth || rows > kept.rows || (tinted && evenTop != kept.firstRowTinted) ||
+        (offset != 0 && offset != 128)) {
+        return {nullptr, false};
+    }
+    const uint8_t number = glyphStore[STORE_NUMBERS_AT + (offset >> 7) * 256 + glyph];
+    if (number == NOT_NUMBERED) {
+        return {nullptr, false};
+    }
+    const uint32_t at = storeIndex()[number * DEPTH_CACHE_ENTRIES + entry];
+    return {at == NOT_STORED ? nullptr : glyphStore + at, kept.firstRowTinted};
+}
 
 // For the glyph store's test: the bytes the stored glyphs take (0: none), and
 // whether a glyph with a colour offset is stored at a depth with every row its
