@@ -394,5 +394,9 @@
     $('preview-state').textContent = 'The maker could not start: ' + e.message;
   });
   window.makeNow = function () { clearTimeout(timer); return make(); };
-  window.makeBlock = function () { return made; };
+  // The bytes a download gives, base64 (for the tests, which compare them
+  // with intro-make's).
+  window.makeDownloadBytes = function (kind) {
+    return downloads[kind](made).then(function (r) { return makeBase64Url(r[0]); });
+  };
 })();

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "resources/intro_block.h"

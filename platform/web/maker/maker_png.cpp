@@ -110,18 +110,29 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, Image&
     }
     int channels = 0;
     switch (out.colourType) {
-    case 0: channels = 1; break;
-    case 2: channels = 3; break;
-    case 3: channels = 1; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: return fail("an unknown colour type");
+    case 0:
+        channels = 1;
+        break;
+    case 2:
+        channels = 3;
+        break;
+    case 3:
+        channels = 1;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    default:
+        return fail("an unknown colour type");
     }
     const size_t stride = size_t(out.width) * channels;
     const size_t want = (stride + 1) * out.height;
     int inflated = 0;
-    char* raw = stbi_zlib_decode_malloc_guesssize_headerflag(
-        idat.data(), int(idat.size()), int(want), &inflated, 1);
+    char* raw = stbi_zlib_decode_malloc_guesssize_headerflag(idat.data(), int(idat.size()),
+                                                             int(want), &inflated, 1);
     if (raw == nullptr || size_t(inflated) < want) {
         std::free(raw);
         return fail("the picture's data is damaged or ends early");
@@ -137,12 +148,23 @@ bool decodePng(const uint8_t* data, size_t size, const std::string& name, Image&
             const int c = up && x >= size_t(channels) ? up[x - channels] : 0;
             int v = line[1 + x];
             switch (line[0]) {
-            case 0: break;
-            case 1: v += a; break;
-            case 2: v += b; break;
-            case 3: v += (a + b) / 2; break;
-            case 4: v += paeth(a, b, c); break;
-            default: std::free(raw); return fail("an unknown row filter");
+            case 0:
+                break;
+            case 1:
+                v += a;
+                break;
+            case 2:
+                v += b;
+                break;
+            case 3:
+                v += (a + b) / 2;
+                break;
+            case 4:
+                v += paeth(a, b, c);
+                break;
+            default:
+                std::free(raw);
+                return fail("an unknown row filter");
             }
             row[x] = uint8_t(v);
         }

@@ -1,0 +1,194 @@
+// make.html in one browser engine, against intro-make and intro-capture of
+// the same definition:
+//   - a scroll text typed into the maker: the preview's frozen frame equals
+//     intro-capture --intro of that definition pixel for pixel;
+//   - a character without a glyph: the problem names its line and column;
+//   - the downloads (NAME.intro, INTRO.COM, intro.exe, intro.html) equal
+//     intro-make's byte for byte;
+//   - the copied link inflates to the same NAME.intro and, in a new tab,
+//     plays the same frame;
+//   - the kept link of format version 1 (link-v1.txt) plays its frame;
+//   - a link that inflates past a packed intro's size is refused in words.
+//
+//   node tests/maker/maker_test.mjs ENGINE PAGE_FOLDER INTRO_MAKE CAPTURE WORK
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import {fileURLToPath} from 'node:url';
+import {ENGINES, engineInstalled, openEngine} from '../web/engines.mjs';
+import {readPng, serve, writePng} from '../web/harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const [engineName, ...paths] = process.argv.slice(2);
+const [pageFolder, introMake, capture, work] = paths.map((p) => path.resolve(p));
+if (!ENGINES.includes(engineName) || !work) {
+  console.error('usage: maker_test.mjs ENGINE PAGE_FOLDER INTRO_MAKE CAPTURE WORK');
+  process.exit(2);
+}
+if (!engineInstalled(engineName)) {
+  console.log(`SKIP: ${engineName} is not installed`);
+  process.exit(77);
+}
+fs.rmSync(work, {recursive: true, force: true});
+fs.mkdirSync(work, {recursive: true});
+const FRAME = 350;
+const SCROLL = '                      HELLO FROM THE MAKER! this is my own scroll text, 1234. ';
+
+// The same definition as a folder: the project's own, the scroll text typed.
+const definition = path.join(work, 'mine');
+fs.mkdirSync(definition);
+for (const name of ['messages.txt', 'picture.png', 'palette.txt', 'font.txt']) {
+  fs.copyFileSync(path.join(root, 'src/resources/data', name), path.join(definition, name));
+}
+fs.writeFileSync(path.join(definition, 'scroll.txt'), SCROLL);
+const made = path.join(work, 'made');
+execFileSync(introMake, [definition, '--players', path.join(pageFolder, 'players'), '--out', made],
+  {stdio: 'ignore'});
+
+function frameOf(intro, name) {
+  const folder = path.join(work, `capture-${name}`);
+  execFileSync(capture, ['--intro', intro, '--frames', String(FRAME), '--out', folder], {stdio: 'ignore'});
+  return readPng(path.join(folder, `frame-${String(FRAME).padStart(6, '0')}.png`));
+}
+const expected = frameOf(path.join(made, 'mine.intro'), 'mine');
+
+// The player's canvas in `scope` (the page, or the maker's preview frame).
+async function screenPixels(tab, inFrame) {
+  const shot = await tab.evaluate((inFrame) => {
+    const doc = inFrame ? document.getElementById('preview').contentDocument : document;
+    const canvas = doc.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 32768) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+    }
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
+  }, inFrame);
+  return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
+}
+function same(name, actual, want) {
+  if (Buffer.compare(actual.rgba, want.rgba) !== 0 || actual.width !== want.width) {
+    writePng(path.join(work, `${name}-actual.png`), actual);
+    writePng(path.join(work, `${name}-expected.png`), want);
+    throw new Error(`frame ${FRAME} differs (pictures in ${work})`);
+  }
+}
+
+const server = await serve(pageFolder);
+const engine = await openEngine(engineName, work);
+let failed = 0;
+async function check(name, fn) {
+  try {
+    await fn();
+    console.log(`ok: ${name}`);
+  } catch (error) {
+    ++failed;
+    console.log(`FAIL: ${name}: ${error.message}`);
+  }
+}
+async function type(tab, id, text) {
+  await tab.evaluate(([id, text]) => {
+    const box = document.getElementById(id);
+    box.focus();
+    box.value = text;
+    box.dispatchEvent(new Event('input', {bubbles: true}));
+  }, [id, text]);
+}
+async function frozenPlayer(name, url, want) {
+  const tab = await engine.open(url);
+  try {
+    await tab.waitFor(() => document.body.dataset.frozen === '1' || document.body.dataset.refused === '1');
+    assert.equal(await tab.evaluate(() => document.getElementById('refused').hidden), true,
+      await tab.evaluate(() => document.getElementById('refused').innerText));
+    same(name, await screenPixels(tab, false), want);
+  } finally {
+    await tab.close();
+  }
+}
+
+try {
+  const tab = await engine.open(`${server.origin}/make.html`);
+  let link = '';
+  try {
+    await tab.waitFor(() => document.body.dataset.good === 'yes');
+    // The preview in the test mode: frozen inside the frame compared.
+    await tab.evaluate((frame) => {
+      document.getElementById('name').value = 'mine';
+      window.makePreviewQuery = `freeze=${frame}&pace=0`;
+    }, FRAME);
+    const before = await tab.evaluate(() => +document.getElementById('preview').dataset.restarts);
+
+    await check('a character without a glyph: its line and column', async () => {
+      await type(tab, 'scroll', '   AB{CD');
+      await tab.waitFor(() => document.body.dataset.good === 'no');
+      const where = await tab.evaluate(() => [...document.querySelectorAll('#problems li.error')]
+        .map((li) => `${li.dataset.file}:${li.dataset.line}:${li.dataset.column} ${li.textContent}`));
+      assert.ok(where.some((w) => w.startsWith('scroll.txt:1:6 ') && /has no glyph/.test(w)),
+        where.join('\n'));
+    });
+
+    await check('a typed scroll text: the preview\'s frozen frame is intro-capture\'s', async () => {
+      await type(tab, 'scroll', SCROLL);
+      await tab.waitFor((n) => document.body.dataset.good === 'yes' &&
+        +document.getElementById('preview').dataset.restarts > n, before);
+      await tab.waitFor(() => {
+        const doc = document.getElementById('preview').contentDocument;
+        return doc && doc.body && (doc.body.dataset.frozen === '1' || doc.body.dataset.refused === '1');
+      });
+      same('preview', await screenPixels(tab, true), expected);
+    });
+
+    for (const [kind, file] of [['intro', 'mine.intro'], ['com', 'INTRO.COM'], ['exe', 'intro.exe'],
+      ['html', 'intro.html']]) {
+      await check(`the downloaded ${file} is intro-make's byte for byte`, async () => {
+        const text = await tab.evaluate((kind) => window.makeDownloadBytes(kind), kind);
+        const got = Buffer.from(text, 'base64url');
+        const want = fs.readFileSync(path.join(made, file));
+        assert.equal(got.length, want.length, `${file}: ${got.length} bytes, intro-make's ${want.length}`);
+        assert.ok(Buffer.compare(got, want) === 0, `${file} differs from intro-make's`);
+      });
+    }
+
+    link = await tab.evaluate(() => document.getElementById('link').href);
+    await check('the link inflates to intro-make\'s NAME.intro', async () => {
+      const value = link.slice(link.indexOf('#intro=') + 7);
+      assert.equal(value.slice(0, 2), '1.');
+      const block = zlib.inflateRawSync(Buffer.from(value.slice(2), 'base64url'));
+      assert.ok(Buffer.compare(block, fs.readFileSync(path.join(made, 'mine.intro'))) === 0);
+    });
+  } finally {
+    await tab.close();
+  }
+
+  await check('the copied link in a new tab plays the same frame', () => frozenPlayer('link',
+    link.replace('intro.html#', `intro.html?freeze=${FRAME}&pace=0#`), expected));
+
+  await check('the kept link of format version 1 plays its frame', async () => {
+    const kept = fs.readFileSync(path.join(here, 'link-v1.txt'), 'utf8').trim();
+    const value = kept.slice(kept.indexOf('#intro=') + 7);
+    const intro = path.join(work, 'kept.intro');
+    fs.writeFileSync(intro, zlib.inflateRawSync(Buffer.from(value.slice(2), 'base64url')));
+    await frozenPlayer('kept', `${server.origin}/intro.html?freeze=${FRAME}&pace=0#intro=${value}`,
+      frameOf(intro, 'kept'));
+  });
+
+  await check('a link bomb is refused in words', async () => {
+    const bomb = zlib.deflateRawSync(Buffer.alloc(64 << 20), {level: 9}).toString('base64url');
+    const tab = await engine.open(`${server.origin}/intro.html?freeze=${FRAME}&pace=0#intro=1.${bomb}`);
+    try {
+      await tab.waitFor(() => document.body.dataset.refused === '1');
+      assert.match(await tab.evaluate(() => document.getElementById('refused').innerText),
+        /inflates to more than a packed intro can be/);
+    } finally {
+      await tab.close();
+    }
+  });
+} finally {
+  await engine.close();
+  server.close();
+}
+console.log(`${engineName}: ${failed} failed`);
+process.exit(failed ? 1 : 0);
