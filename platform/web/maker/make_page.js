@@ -172,6 +172,7 @@
     if (good) {
       made = maker.HEAPU8.slice(maker._maker_block(),
                                 maker._maker_block() + maker._maker_block_size());
+      pictureCost();
       restart();
     } else {
       $('preview-state').textContent = 'The preview shows the last good intro; mend the ' +
@@ -309,6 +310,42 @@
     },
   };
 
+  // The definition folder as a zip (stored, no compression, a fixed date):
+  // NAME/messages.txt, scroll.txt, picture.png, palette.txt, font.txt as the
+  // maker holds them, what intro-make reads.
+  function zip(folder) {
+    var local = [];
+    var central = [];
+    var at = 0;
+    function le(n, bytes) {
+      var out = [];
+      for (var i = 0; i < bytes; ++i) {
+        out.push(n >>> 8 * i & 255);
+      }
+      return out;
+    }
+    ['messages.txt', 'scroll.txt', 'picture.png', 'palette.txt', 'font.txt'].forEach(function (n) {
+      var body = fileOf(n) || new Uint8Array(0);
+      var name = encoder.encode(folder + '/' + n);
+      var crc = crc32(body);
+      var common = [].concat(le(20, 2), le(0, 2), le(0, 2), le(0, 2), le(33, 2), le(crc, 4),
+                             le(body.length, 4), le(body.length, 4), le(name.length, 2), le(0, 2));
+      var head = new Uint8Array([].concat(le(0x04034b50, 4), common));
+      local.push(head, name, body);
+      central.push(new Uint8Array([].concat(le(0x02014b50, 4), le(20, 2), common, le(0, 2),
+                                            le(0, 2), le(0, 2), le(0, 4), le(at, 4))), name);
+      at += head.length + name.length + body.length;
+    });
+    var dir = joined(central);
+    var end = new Uint8Array([].concat(le(0x06054b50, 4), le(0, 2), le(0, 2), le(5, 2), le(5, 2),
+                                       le(dir.length, 4), le(at, 4), le(0, 2)));
+    return joined(local.concat([dir, end]));
+  }
+  downloads.zip = function () {
+    var name = safeName(introName());
+    return Promise.resolve([zip(name), name + '.zip', 'application/zip']);
+  };
+
   function download(kind) {
     if (!made || !lastReport || !lastReport.good) {
       $('link-state').textContent = 'Mend the problems listed first: nothing is made from an ' +
@@ -322,7 +359,15 @@
 
   function own(name) {
     withName(name, function (n) { return maker._maker_own(n); });
+    if (name === 'picture.png') {
+      pictureSource = null;
+    } else if (name === 'palette.txt' && pictureSource) {
+      fit(pictureSource.bytes, pictureSource.isPng, pictureSource.file);
+      return;
+    }
     make();
+    showPicture();
+    pictureCost();
   }
 
   function loadFile(input, name) {
@@ -332,14 +377,146 @@
     }
     file.arrayBuffer().then(function (b) {
       put(name, new Uint8Array(b));
+      if (name === 'palette.txt' && pictureSource) {
+        fit(pictureSource.bytes, pictureSource.isPng, pictureSource.file);
+        return;
+      }
       make();
+      showPicture();
+      pictureCost();
     });
   }
 
-  function text(name) {
-    // The project's own file, read back from the maker's folder.
-    var bytes = window.MAKE_OWN_TEXTS && window.MAKE_OWN_TEXTS[name];
-    return bytes;
+  // A file of the definition as the maker holds it.
+  function fileOf(name) {
+    var at = withName(name, function (n) { return maker._maker_file(n); });
+    return at ? maker.HEAPU8.slice(at, at + maker._maker_file_size()) : null;
+  }
+
+  function showPicture() {
+    var png = fileOf('picture.png');
+    var img = $('fitted');
+    if (img.src) {
+      URL.revokeObjectURL(img.src);
+    }
+    img.src = png ? URL.createObjectURL(new Blob([png], {type: 'image/png'})) : '';
+  }
+
+  function pictureCost() {
+    if (!made || made.length < 40) {
+      return;
+    }
+    var v = new DataView(made.buffer, made.byteOffset, made.byteLength);
+    $('picture-state').textContent = 'The picture takes ' + thousands(v.getUint32(32, true)) +
+      ' bytes of the packed intro.';
+  }
+
+  // Big-endian 32 bits, a PNG chunk, and an RGB PNG of the browser's decoding.
+  function be32(n) { return [n >>> 24, n >> 16 & 255, n >> 8 & 255, n & 255]; }
+  var CRC = (function () {
+    var t = new Uint32Array(256);
+    for (var n = 0; n < 256; ++n) {
+      var c = n;
+      for (var k = 0; k < 8; ++k) {
+        c = c & 1 ? 0xEDB88320 ^ c >>> 1 : c >>> 1;
+      }
+      t[n] = c >>> 0;
+    }
+    return t;
+  })();
+  function crc32(bytes, crc) {
+    crc = ~(crc || 0) >>> 0;
+    for (var i = 0; i < bytes.length; ++i) {
+      crc = CRC[(crc ^ bytes[i]) & 255] ^ crc >>> 8;
+    }
+    return ~crc >>> 0;
+  }
+  function pngChunk(type, body) {
+    var typed = joined([encoder.encode(type), body]);
+    return joined([new Uint8Array(be32(body.length)), typed, new Uint8Array(be32(crc32(typed)))]);
+  }
+  function rgbPng(image) {
+    var w = image.width, h = image.height, rgba = image.data;
+    var raw = new Uint8Array((w * 3 + 1) * h);
+    for (var y = 0, o = 0; y < h; ++y) {
+      raw[o++] = 0;
+      for (var x = 0; x < w; ++x) {
+        var i = (y * w + x) * 4;
+        raw[o++] = rgba[i];
+        raw[o++] = rgba[i + 1];
+        raw[o++] = rgba[i + 2];
+      }
+    }
+    var stream = new Blob([raw]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Response(stream).arrayBuffer().then(function (z) {
+      var header = new Uint8Array(be32(w).concat(be32(h), [8, 2, 0, 0, 0]));
+      return joined([new Uint8Array([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+                     pngChunk('IHDR', header), pngChunk('IDAT', new Uint8Array(z)),
+                     pngChunk('IEND', new Uint8Array(0))]);
+    });
+  }
+  function browserPng(file) {
+    return createImageBitmap(file).then(function (bitmap) {
+      var most = 8192;
+      if (bitmap.width > most || bitmap.height > most) {
+        throw new Error('the picture is ' + bitmap.width + ' x ' + bitmap.height +
+                        ' pixels; at most 8192 a side');
+      }
+      var canvas = document.createElement('canvas');
+      canvas.width = bitmap.width;
+      canvas.height = bitmap.height;
+      var g = canvas.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      return rgbPng(g.getImageData(0, 0, canvas.width, canvas.height));
+    });
+  }
+
+  var pictureSource = null; // the last image given, fitted again when the dither or palette changes
+
+  // The image as the picture: a PNG as given (as intro-make --fit takes it),
+  // any other image (or a PNG the maker's reader does not take) as the
+  // browser decodes it.
+  function fit(bytes, isPng, file) {
+    var dither = $('dither').checked ? 1 : 0;
+    var tried = isPng ? Promise.resolve(bytes) : browserPng(file);
+    return tried.then(function (png) {
+      put('../source.png', png);
+      if (withName('../source.png', function (n) { return maker._maker_fit(n, dither); })) {
+        return true;
+      }
+      var why = JSON.parse(maker.UTF8ToString(maker._maker_report())).errors[0] || '';
+      if (isPng && file) {
+        isPng = false;
+        return browserPng(file).then(function (again) {
+          put('../source.png', again);
+          if (withName('../source.png', function (n) { return maker._maker_fit(n, dither); })) {
+            return true;
+          }
+          throw new Error(why);
+        });
+      }
+      throw new Error(why);
+    }).then(function () {
+      showPicture();
+      make();
+      pictureCost();
+    }).catch(function (e) {
+      $('picture-state').textContent = 'Not taken: ' + String(e.message || e)
+        .replace(/^\.\.\/source\.png: /, '') + '.';
+    });
+  }
+
+  function takePicture(file) {
+    if (!file) {
+      return;
+    }
+    file.arrayBuffer().then(function (b) {
+      var bytes = new Uint8Array(b);
+      var isPng = bytes.length > 8 && bytes[0] === 0x89 && bytes[1] === 0x50;
+      pictureSource = {bytes: bytes, isPng: isPng, file: file};
+      $('picture-state').textContent = 'Fitting ' + file.name + '…';
+      fit(bytes, isPng, file);
+    });
   }
 
   function start(instance) {
@@ -370,7 +547,24 @@
         });
         $('palette').addEventListener('change', function () { loadFile($('palette'), 'palette.txt'); });
         $('font').addEventListener('change', function () { loadFile($('font'), 'font.txt'); });
-        $('picture').addEventListener('change', function () { loadFile($('picture'), 'picture.png'); });
+        $('picture-png').addEventListener('change', function () {
+          loadFile($('picture-png'), 'picture.png');
+        });
+        $('picture').addEventListener('change', function () { takePicture($('picture').files[0]); });
+        $('dither').addEventListener('change', function () {
+          if (pictureSource) {
+            fit(pictureSource.bytes, pictureSource.isPng, pictureSource.file);
+          }
+        });
+        var drop = $('drop');
+        drop.addEventListener('dragover', function (e) { e.preventDefault(); drop.classList.add('over'); });
+        drop.addEventListener('dragleave', function () { drop.classList.remove('over'); });
+        drop.addEventListener('drop', function (e) {
+          e.preventDefault();
+          drop.classList.remove('over');
+          takePicture(e.dataTransfer.files[0]);
+        });
+        showPicture();
         $('copy-link').addEventListener('click', function () {
           var address = $('link').href;
           (navigator.clipboard ? navigator.clipboard.writeText(address) : Promise.reject())
@@ -386,7 +580,6 @@
         document.body.dataset.ready = 'yes';
         make();
         void hash;
-        void text;
       });
   }
 

@@ -13,6 +13,7 @@
 
 #include "resources/intro_block.h"
 #include "tools/make/definition.h"
+#include "tools/make/fit.h"
 
 namespace own_definition {
 struct EmbeddedFile {
@@ -131,6 +132,47 @@ EMSCRIPTEN_KEEPALIVE int maker_make(const char* name) {
     }
     report += "]}";
     return good ? 1 : 0;
+}
+
+// The picture made from the image file SOURCE (a PNG: the one given, or the
+// browser's decoding of any other image) by intro-make --fit's quantiser,
+// with ordered dithering when `dither`, written as the definition's
+// picture.png: 1 made, 0 refused (the reason in maker_report).
+EMSCRIPTEN_KEEPALIVE int maker_fit(const char* source, int dither) {
+    try {
+        const picture_tool::Palette palette =
+            picture_tool::readPaletteText(std::string(FOLDER) + "/palette.txt");
+        const picture_tool::IndexedImage picture = intro_make::fitPicture(
+            source, palette, dither ? intro_make::Dither::Ordered : intro_make::Dither::None);
+        picture_tool::writeIndexedPng(std::string(FOLDER) + "/picture.png", picture);
+    } catch (const picture_tool::Error& e) {
+        report = "{\"good\":false,";
+        list(report, "errors", {e.what()});
+        report += "}";
+        return 0;
+    }
+    return 1;
+}
+
+// A file of the definition, for the zip and the fitted picture's view:
+// maker_file_size() bytes at the address returned (null when missing).
+std::string fileBytes;
+EMSCRIPTEN_KEEPALIVE const uint8_t* maker_file(const char* name) {
+    fileBytes.clear();
+    std::FILE* file = std::fopen((std::string(FOLDER) + "/" + name).c_str(), "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        fileBytes.append(buffer, n);
+    }
+    std::fclose(file);
+    return reinterpret_cast<const uint8_t*>(fileBytes.data());
+}
+EMSCRIPTEN_KEEPALIVE size_t maker_file_size() {
+    return fileBytes.size();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* maker_report() {

@@ -2,11 +2,11 @@
 // same interface as platform/png/png_read.h (the tools' reader) for 8-bit,
 // non-interlaced files (indexed, grey, RGB, RGBA), inflated by stb_image's
 // public-domain zlib decoder. The header is checked against what the caller
-// expects before anything is inflated. Writing PNGs is the host's: the page
-// has no files to write.
+// expects before anything is inflated.
 #include "platform/png/png_read.h"
 #include "platform/png/png_write.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -198,11 +198,94 @@ bool readPng(const std::string& path, Image& image, std::string& error, const Ex
 } // namespace png_read
 
 namespace png_write {
+namespace {
 
-bool writePng(const std::string& path, uint32_t, uint32_t, const uint8_t*,
-              const std::array<uint8_t, 3>*, int, std::string& error, files::NotRegular) {
-    error = path + ": the page writes no PNG files";
-    return false;
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) {
+            crc = crc >> 1 ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+    }
+    return ~crc;
+}
+
+void put32(std::string& out, uint32_t v) {
+    out += char(v >> 24);
+    out += char(v >> 16);
+    out += char(v >> 8);
+    out += char(v);
+}
+
+void chunk(std::string& out, const char* type, const std::string& body) {
+    put32(out, uint32_t(body.size()));
+    const std::string typed = std::string(type, 4) + body;
+    out += typed;
+    put32(out, crc32(reinterpret_cast<const uint8_t*>(typed.data()), typed.size()));
+}
+
+} // namespace
+
+// An 8-bit PNG (indexed with `entries` palette colours, else RGB), its zlib
+// stream in stored blocks: the page has no deflater of its own, and the file
+// is small (the picture's 250 x 105).
+bool writePng(const std::string& path, uint32_t width, uint32_t height, const uint8_t* pixels,
+              const std::array<uint8_t, 3>* palette, int entries, std::string& error,
+              files::NotRegular) {
+    const int channels = palette != nullptr ? 1 : 3;
+    std::string raw;
+    for (uint32_t y = 0; y < height; ++y) {
+        raw += '\0';
+        raw.append(reinterpret_cast<const char*>(pixels) + size_t(y) * width * channels,
+                   size_t(width) * channels);
+    }
+    std::string z = "\x78\x01";
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
+        z += char(at + n >= raw.size() ? 1 : 0);
+        z += char(n & 255);
+        z += char(n >> 8);
+        z += char(~n & 255);
+        z += char((~n >> 8) & 255);
+        z.append(raw, at, n);
+        if (raw.empty()) {
+            break;
+        }
+    }
+    uint32_t a = 1, b = 0;
+    for (const unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32(z, b << 16 | a);
+
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    put32(header, width);
+    put32(header, height);
+    header += char(8);
+    header += char(palette != nullptr ? 3 : 2);
+    header += std::string(3, '\0');
+    chunk(out, "IHDR", header);
+    if (palette != nullptr) {
+        std::string colours;
+        for (int i = 0; i < entries; ++i) {
+            colours.append(reinterpret_cast<const char*>(palette[i].data()), 3);
+        }
+        chunk(out, "PLTE", colours);
+    }
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", "");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(out.data(), 1, out.size(), file) != out.size()) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        error = path + ": could not be written";
+        return false;
+    }
+    return std::fclose(file) == 0;
 }
 
 } // namespace png_write
