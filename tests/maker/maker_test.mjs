@@ -152,6 +152,33 @@ try {
       });
     }
 
+    for (const dither of [false, true]) {
+      const words = dither ? 'dithered' : 'plain';
+      await check(`a PNG chosen as the picture (${words}): NAME.intro is intro-make --fit's`, async () => {
+        const fitted = path.join(work, `fit-${words}`);
+        fs.cpSync(definition, fitted, {recursive: true});
+        const source = path.join(root, 'tests/make/second/landscape.png');
+        execFileSync(introMake, [fitted, '--fit', source, ...(dither ? ['--dither', 'ordered'] : [])],
+          {stdio: 'ignore'});
+        execFileSync(introMake, [fitted, '--name', 'mine', '--players', path.join(pageFolder, 'players'),
+          '--out', path.join(fitted, 'made')], {stdio: 'ignore'});
+        const n = await tab.evaluate(() => +document.getElementById('preview').dataset.restarts);
+        await tab.evaluate(([png, dither]) => {
+          const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+          window.makeTakePicture(new File([bytes], 'landscape.png', {type: 'image/png'}), dither);
+        }, [fs.readFileSync(source).toString('base64'), dither]);
+        await tab.waitFor((n) => document.body.dataset.good === 'yes' &&
+          +document.getElementById('preview').dataset.restarts > n, n);
+        const got = Buffer.from(await tab.evaluate(() => window.makeDownloadBytes('intro')), 'base64url');
+        const want = fs.readFileSync(path.join(fitted, 'made', 'mine.intro'));
+        assert.ok(Buffer.compare(got, want) === 0, `NAME.intro differs (${got.length} and ${want.length} bytes)`);
+        assert.match(await tab.evaluate(() => document.getElementById('picture-state').textContent),
+          /The picture takes [\d,]+ bytes/);
+      });
+    }
+    await tab.evaluate(() => document.querySelector('[data-own="picture.png"]').click());
+    await tab.waitFor(() => document.body.dataset.good === 'yes');
+
     link = await tab.evaluate(() => document.getElementById('link').href);
     await check('the link inflates to intro-make\'s NAME.intro', async () => {
       const value = link.slice(link.indexOf('#intro=') + 7);

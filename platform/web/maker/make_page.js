@@ -586,6 +586,10 @@
   createMaker().then(start).catch(function (e) {
     $('preview-state').textContent = 'The maker could not start: ' + e.message;
   });
+  window.makeTakePicture = function (file, dither) {
+    $('dither').checked = !!dither;
+    takePicture(file);
+  };
   window.makeNow = function () { clearTimeout(timer); return make(); };
   // The bytes a download gives, base64 (for the tests, which compare them
   // with intro-make's).
