@@ -214,6 +214,13 @@ function pageIntroSetUp() {
   var made;
   if (linked) {
     var value = linked.slice(6);
+    // Someone's own intro: the start card says so and offers it to the maker.
+    var own = document.getElementById('own-intro');
+    if (own) {
+      own.hidden = false;
+      var remix = document.getElementById('remix');
+      remix.href = remix.getAttribute('href') + '#intro=' + value;
+    }
     var dot = value.indexOf('.');
     if (value.slice(0, dot) !== '1') {
       made = Promise.reject(new Error('the intro of the link is of a format version this page ' +

@@ -202,6 +202,31 @@ try {
       frameOf(intro, 'kept'));
   });
 
+  await check('the kept link\'s Remix opens it in the maker, which makes the same NAME.intro', async () => {
+    const kept = fs.readFileSync(path.join(here, 'link-v1.txt'), 'utf8').trim();
+    const value = kept.slice(kept.indexOf('#intro=') + 7);
+    const player = await engine.open(`${server.origin}/intro.html#intro=${value}`);
+    let remix;
+    try {
+      await player.waitFor(() => !document.getElementById('own-intro').hidden);
+      remix = await player.evaluate(() => document.getElementById('remix').href);
+    } finally {
+      await player.close();
+    }
+    const tab = await engine.open(remix);
+    try {
+      await tab.waitFor(() => /^Opened/.test(document.getElementById('open-state').textContent) &&
+        document.body.dataset.good === 'yes');
+      const got = Buffer.from(await tab.evaluate(() => window.makeDownloadBytes('intro')), 'base64url');
+      const want = zlib.inflateRawSync(Buffer.from(value.slice(2), 'base64url'));
+      assert.ok(Buffer.compare(got, want) === 0, `NAME.intro differs (${got.length} and ${want.length} bytes)`);
+      await tab.evaluate(() => window.makeOpenLink('intro.html#intro=1.AAAA-damaged'));
+      await tab.waitFor(() => /^Not opened: /.test(document.getElementById('open-state').textContent));
+    } finally {
+      await tab.close();
+    }
+  });
+
   await check('a link bomb is refused in words', async () => {
     const bomb = zlib.deflateRawSync(Buffer.alloc(64 << 20), {level: 9}).toString('base64url');
     const tab = await engine.open(`${server.origin}/intro.html?freeze=${FRAME}&pace=0#intro=1.${bomb}`);

@@ -519,6 +519,128 @@
     });
   }
 
+  // Going on with an intro: its packed block back into the five files.
+  function openBlock(block, from) {
+    var room = maker._maker_room(block.length);
+    maker.HEAPU8.set(block, room);
+    var good = maker._maker_open(room, block.length);
+    maker._maker_free(room);
+    var report = JSON.parse(maker.UTF8ToString(maker._maker_report()));
+    if (!good) {
+      throw new Error(from + ' holds no intro this maker can open: ' + report.errors[0]);
+    }
+    var decoder = new TextDecoder();
+    $('messages').value = decoder.decode(fileOf('messages.txt'));
+    $('scroll').value = decoder.decode(fileOf('scroll.txt'));
+    if (report.name) {
+      $('name').value = report.name;
+    }
+    pictureSource = null;
+    make();
+    showPicture();
+    $('open-state').textContent = 'Opened ' + from + (report.name ? ' ("' + report.name + '")' : '') +
+      ': edit it as your own.';
+  }
+
+  var MAGIC = [0x89, 0x51, 0x45, 0x58, 0x0D, 0x0A, 0x1A, 0x0A];
+  // The packed intro inside a file: a NAME.intro is one, an INTRO.COM or
+  // intro.exe carries one after the program, an intro.html inlines it.
+  function blockIn(bytes) {
+    var text = new TextDecoder('latin1').decode(bytes.subarray(0, Math.min(bytes.length, 1 << 22)));
+    var mark = 'id="intro-block">';
+    var at = text.lastIndexOf(mark);
+    if (at >= 0 && /^\s*<|html/i.test(text.slice(0, 200))) {
+      var inline = text.slice(at + mark.length, text.indexOf('</script>', at)).replace(/\s+/g, '');
+      var binary = atob(inline);
+      return Uint8Array.from(binary, function (c) { return c.charCodeAt(0); });
+    }
+    for (var i = bytes.length - 64; i >= 0; --i) {
+      if (MAGIC.every(function (m, k) { return bytes[i + k] === m; })) {
+        var v = new DataView(bytes.buffer, bytes.byteOffset + i);
+        return bytes.subarray(i, Math.min(bytes.length, i + v.getUint32(12, true)));
+      }
+    }
+    return bytes;
+  }
+
+  // The files of a zip (stored or deflated), by their names without folders.
+  function unzip(bytes) {
+    var v = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var files = [];
+    for (var at = 0; at + 30 <= bytes.length && v.getUint32(at, true) === 0x04034b50;) {
+      var method = v.getUint16(at + 8, true);
+      var size = v.getUint32(at + 18, true);
+      var nameLength = v.getUint16(at + 26, true);
+      var extra = v.getUint16(at + 28, true);
+      if (v.getUint16(at + 6, true) & 8) {
+        throw new Error('a zip written as a stream (sizes after the data); zip the folder again');
+      }
+      var name = new TextDecoder().decode(bytes.subarray(at + 30, at + 30 + nameLength));
+      var body = bytes.subarray(at + 30 + nameLength + extra, at + 30 + nameLength + extra + size);
+      files.push({name: name.replace(/^.*\//, ''), method: method, body: body});
+      at += 30 + nameLength + extra + size;
+    }
+    return Promise.all(files.map(function (f) {
+      if (f.method === 0) {
+        return f;
+      }
+      if (f.method !== 8) {
+        throw new Error(f.name + ' is packed in a way this maker does not read (method ' + f.method + ')');
+      }
+      var stream = new Blob([f.body]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+      return makeStreamBytes(stream, 16 << 20).then(function (b) {
+        return {name: f.name, body: b};
+      });
+    }));
+  }
+
+  var DEFINITION = ['messages.txt', 'scroll.txt', 'picture.png', 'palette.txt', 'font.txt'];
+  function openFile(file) {
+    $('open-state').textContent = 'Opening ' + file.name + '…';
+    return file.arrayBuffer().then(function (b) {
+      var bytes = new Uint8Array(b);
+      if (bytes[0] === 0x50 && bytes[1] === 0x4B) {
+        return unzip(bytes).then(function (files) {
+          var found = files.filter(function (f) { return DEFINITION.indexOf(f.name) >= 0; });
+          if (found.length === 0) {
+            throw new Error(file.name + ' holds none of ' + DEFINITION.join(', '));
+          }
+          found.forEach(function (f) { put(f.name, f.body); });
+          var decoder = new TextDecoder();
+          found.forEach(function (f) {
+            if (f.name === 'messages.txt' || f.name === 'scroll.txt') {
+              $(f.name.replace('.txt', '')).value = decoder.decode(f.body);
+            }
+          });
+          $('name').value = file.name.replace(/\.zip$/i, '');
+          pictureSource = null;
+          make();
+          showPicture();
+          $('open-state').textContent = 'Opened ' + file.name + ' (' +
+            found.map(function (f) { return f.name; }).join(', ') + ').';
+        });
+      }
+      openBlock(blockIn(bytes), file.name);
+    }).catch(function (e) {
+      $('open-state').textContent = 'Not opened: ' + e.message + '.';
+    });
+  }
+
+  function openLink(address) {
+    var at = address.indexOf('intro=');
+    if (at < 0) {
+      $('open-state').textContent = 'Not opened: that is not a link to an intro (it has no ' +
+        '"#intro=" part).';
+      return Promise.resolve();
+    }
+    var value = address.slice(at + 6).split('&')[0];
+    return makeLinkBlock(value).then(function (block) {
+      openBlock(block, 'the link');
+    }).catch(function (e) {
+      $('open-state').textContent = 'Not opened: ' + e.message + '.';
+    });
+  }
+
   function start(instance) {
     maker = instance;
     window.makeMaker = instance;
@@ -577,9 +699,20 @@
             previewAsked = 0;
           }
         });
+        $('open').addEventListener('change', function () {
+          if ($('open').files[0]) {
+            openFile($('open').files[0]);
+          }
+        });
+        $('open-link-go').addEventListener('click', function () { openLink($('open-link').value); });
+        if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+          navigator.serviceWorker.register('service-worker.js').catch(function () {});
+        }
         document.body.dataset.ready = 'yes';
         make();
-        void hash;
+        if (/(^|&)intro=/.test(hash)) {
+          return openLink(hash);
+        }
       });
   }
 
@@ -590,6 +723,8 @@
     $('dither').checked = !!dither;
     takePicture(file);
   };
+  window.makeOpenFile = openFile;
+  window.makeOpenLink = openLink;
   window.makeNow = function () { clearTimeout(timer); return make(); };
   // The bytes a download gives, base64 (for the tests, which compare them
   // with intro-make's).

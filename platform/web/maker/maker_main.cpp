@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/web/maker/maker_open.h"
 #include "resources/intro_block.h"
 #include "tools/make/definition.h"
 #include "tools/make/fit.h"
@@ -173,6 +174,21 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* maker_file(const char* name) {
 }
 EMSCRIPTEN_KEEPALIVE size_t maker_file_size() {
     return fileBytes.size();
+}
+
+// A packed intro (NAME.intro, or a link's) as the definition to edit: 1
+// opened (the report gives its name), 0 refused (the reason in words).
+EMSCRIPTEN_KEEPALIVE int maker_open(const uint8_t* bytes, size_t size) {
+    std::string name;
+    std::string error;
+    const bool good = maker::openIntro(bytes, size, FOLDER, name, error);
+    report = "{\"good\":";
+    report += good ? "true," : "false,";
+    list(report, "errors", good ? std::vector<std::string>{} : std::vector<std::string>{error});
+    report += ",\"name\":";
+    quoted(report, name);
+    report += "}";
+    return good ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* maker_report() {
