@@ -188,7 +188,14 @@ std::string partialName(const std::string& path, int k, size_t longest) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string tail = (k == 0 ? "" : "." + std::to_string(k)) + ".partial";
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) on
+    // "." + std::to_string(k).
+    std::string tail;
+    if (k != 0) {
+        tail += '.';
+        tail += std::to_string(k);
+    }
+    tail += ".partial";
     if (1 + name.size() + tail.size() <= longest) {
         return folder + "." + name + tail;
     }

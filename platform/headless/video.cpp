@@ -13,8 +13,8 @@
 #include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "platform/vga/key_script.h"
+#include "platform/vga/picture_rect.h"
 #include "platform/vga/textscreen.h"
-#include "platform/windowed/layout.h"
 #include "shared/types.h"
 
 extern char** environ;
@@ -114,7 +114,7 @@ void scaleFrame(const uint8_t* indices, int sourceWidth, int sourceHeight, const
                 int width, int height, uint8_t* rgb) {
     std::memset(rgb, 0, size_t(width) * height * 3);
     // The 4:3 rectangle, as the desktop window shows it.
-    const windowed::Rect where = windowed::pictureRect(width, height, false);
+    const vga::Rect where = vga::pictureRect(width, height, false);
     const int x0 = where.x;
     const int y0 = where.y;
     const int w = where.w;

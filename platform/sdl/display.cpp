@@ -5,7 +5,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "platform/windowed/layout.h"
+#include "platform/files/program_name.h"
+#include "platform/vga/picture_rect.h"
+#include "platform/windowed/pause_mark.h"
 #include "shared/types.h"
 
 namespace sdl {
@@ -177,7 +179,7 @@ void Display::draw(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const windowed::Rect r = windowed::pictureRect(width, height, integerScaling);
+    const vga::Rect r = vga::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -188,7 +190,7 @@ void Display::draw(const vga::State& state) {
         const SDL_Rect box{mark.box.x, mark.box.y, mark.box.w, mark.box.h};
         SDL_RenderFillRect(renderer, &box);
         SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-        for (const windowed::Rect& b : mark.bars) {
+        for (const vga::Rect& b : mark.bars) {
             const SDL_Rect bar{b.x, b.y, b.w, b.h};
             SDL_RenderFillRect(renderer, &bar);
         }
@@ -249,7 +251,7 @@ bool Display::withinDisplay() {
 
 std::string openFailure(const char* argv0, const std::string& error, bool noDisplay) {
     const std::string self = argv0 != nullptr ? argv0 : "";
-    const std::string name = windowed::programName(argv0);
+    const std::string name = files::programName(argv0);
     std::string text = name + ": " + error + ".\n";
     if (!noDisplay) {
         return text;

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "platform/vga/dac.h"
+#include "platform/vga/picture_rect.h"
 #include "platform/win32/keys.h"
-#include "platform/windowed/layout.h"
+#include "platform/windowed/pause_mark.h"
 
 namespace win32 {
 
@@ -174,7 +175,7 @@ void Window::compose(const uint8_t* indices, int width, int height, const vga::S
         pixels.assign(static_cast<size_t>(pixelsWidth) * pixelsHeight, 0); // black bars
         columnSource.clear();
     }
-    const windowed::Rect r = windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
+    const vga::Rect r = vga::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
@@ -232,9 +233,9 @@ void Window::present(const vga::State& state) {
     // Fullscreen has no title to say that the show is paused.
     if (paused && fullscreen) {
         const windowed::PauseMark mark =
-            windowed::pauseMark(windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling));
+            windowed::pauseMark(vga::pictureRect(pixelsWidth, pixelsHeight, integerScaling));
         fill(mark.box, 0x000000);
-        for (const windowed::Rect& bar : mark.bars) {
+        for (const vga::Rect& bar : mark.bars) {
             fill(bar, 0xFFFFFF);
         }
     }
@@ -267,7 +268,7 @@ void Window::showPaused(bool isPaused) {
     SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
 }
 
-void Window::fill(const windowed::Rect& r, uint32_t colour) {
+void Window::fill(const vga::Rect& r, uint32_t colour) {
     for (int y = r.y < 0 ? 0 : r.y; y < r.y + r.h && y < pixelsHeight; ++y) {
         for (int x = r.x < 0 ? 0 : r.x; x < r.x + r.w && x < pixelsWidth; ++x) {
             pixels[static_cast<size_t>(y) * pixelsWidth + x] = colour;

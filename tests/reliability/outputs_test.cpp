@@ -201,16 +201,18 @@ const Row ROWS[] = {
     // Standard output that cannot be written.
     {"HintOnAFullDevice", true, "$CAPTURE --keys 0:27 >full", 1,
      "the hint: cannot write to standard output: No space left on device", "test -c full"},
+    // A pipe whose reader is gone before the program starts (a FIFO opened
+    // for reading and writing, then for writing alone, then the first closed),
+    // so the first write meets no reader however busy the machine is.
     {"HintIntoAClosedPipe", false,
-     "($CAPTURE --keys 0:27; echo $? >status) | true; "
-     "exit $(cat status)",
-     1, "standard output: Broken pipe", "true"},
+     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE --keys 0:27 >&4", 1,
+     "standard output: Broken pipe", "true"},
     // A capture with no end whose standard output fails stops at its first
     // failed write (the hint is written at once, not at the end).
     {"EndlessCaptureOnAFullDisk", false, "$CAPTURE >/dev/full", 1,
      "the hint: cannot write to standard output: No space left on device", "true"},
     {"EndlessCaptureIntoAClosedPipe", false,
-     "($CAPTURE; echo $? >status) | true; exit $(cat status)", 1,
+     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE >&4", 1,
      "the hint: cannot write to standard output: Broken pipe", "true"},
     // Standard descriptors closed: they are opened on /dev/null first, so
     // the trace never takes number 1 and the hint never lands in it.

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/vga/key_script.h"
+#include "platform/vga/picture_rect.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/screenshot.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
@@ -173,7 +175,7 @@ class WindowTest : public ::testing::Test {
         const Image loop = frameImage(runShowHeadless({}, 128 + 10, true, false).frames.back());
         std::string why;
         const auto inLoop = [&](const Image& shot) {
-            return compareRows(shot, windowed::pictureRect(shot.width, shot.height, false), loop,
+            return compareRows(shot, vga::pictureRect(shot.width, shot.height, false), loop,
                                steadyRows(), why) == 0;
         };
         const Image s =
@@ -252,7 +254,7 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     // Before the switch: the hint screen, as one of the text-fade frames.
     // Each screenshot is taken with intro stopped, so that it shows one
     // whole present; the pacing resynchronises afterwards.
-    const windowed::Rect full = windowed::pictureRect(960, 720, false);
+    const vga::Rect full = vga::pictureRect(960, 720, false);
     int matched = -1;
     Image first;
     for (int attempt = 0; attempt < 20 && matched < 0; ++attempt) {
@@ -293,7 +295,7 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     // Resized to 2:1: pillarboxed, the picture still exact (once drawn at
     // the new size).
     resize(1200, 600);
-    const windowed::Rect wide = windowed::pictureRect(1200, 600, false);
+    const vga::Rect wide = vga::pictureRect(1200, 600, false);
     EXPECT_EQ(wide.x, 200);
     EXPECT_EQ(wide.w, 800);
     s = shotUntil([&](const Image& shot) {
@@ -366,7 +368,7 @@ TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     startIntro({"--integer-scaling", "--scale", "2"});
     keys("2");
     resize(1000, 900);
-    const windowed::Rect where = windowed::pictureRect(1000, 900, true);
+    const vga::Rect where = vga::pictureRect(1000, 900, true);
     EXPECT_EQ(where.w, 960); // 3 x 320
     EXPECT_EQ(where.h, 720);
     const auto reference = runShowHeadless({{1, '2'}}, 128 + 10, true, false);
@@ -735,9 +737,9 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     const std::string shots = dir + "/shots";
     startIntro({"--fullscreen", "--record", record, "--shots", shots});
     waitForTheLoop();
-    const windowed::PauseMark mark = windowed::pauseMark(windowed::pictureRect(960, 720, false));
+    const windowed::PauseMark mark = windowed::pauseMark(vga::pictureRect(960, 720, false));
     // Whether each pixel of `r` in the shot is of colour `rgb`.
-    const auto all = [](const Image& s, const windowed::Rect& r, uint8_t rgb) {
+    const auto all = [](const Image& s, const vga::Rect& r, uint8_t rgb) {
         if (s.width != 960 || s.height != 720) {
             return false;
         }
@@ -752,8 +754,8 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
         return true;
     };
     const auto shown = [&](const Image& s) {
-        const windowed::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
-                                 mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
+        const vga::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
+                            mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
         return all(s, mark.bars[0], 255) && all(s, mark.bars[1], 255) && all(s, gap, 0) &&
                all(s, {mark.box.x, mark.box.y, mark.box.w, mark.bars[0].y - mark.box.y}, 0);
     };

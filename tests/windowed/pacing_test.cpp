@@ -9,14 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vga/picture_rect.h"
 #include "platform/windowed/interval_stats.h"
-#include "platform/windowed/layout.h"
 #include "platform/windowed/pacing.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/retrace_grid.h"
 #include "platform/windowed/stats.h"
 
-using windowed::pictureRect;
-using windowed::Rect;
+using vga::pictureRect;
+using vga::Rect;
 using windowed::RetraceGrid;
 
 namespace {

@@ -22,6 +22,7 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/recorder.h"
 #include "resources/font.h"
+#include "scroller/glyph_scaler.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
 #include "tools/start_tool.h"

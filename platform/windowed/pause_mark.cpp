@@ -1,24 +1,8 @@
-#include "platform/windowed/layout.h"
+#include "platform/windowed/pause_mark.h"
 
 namespace windowed {
 
-Rect pictureRect(int width, int height, bool integerScaling) {
-    if (integerScaling) {
-        const int n = width / 320 < height / 240 ? width / 320 : height / 240;
-        if (n >= 1) {
-            return {(width - 320 * n) / 2, (height - 240 * n) / 2, 320 * n, 240 * n};
-        }
-    }
-    int w = width;
-    int h = width * 3 / 4;
-    if (h > height) {
-        h = height;
-        w = height * 4 / 3;
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
-}
-
-PauseMark pauseMark(const Rect& picture) {
+PauseMark pauseMark(const vga::Rect& picture) {
     // Sized by the picture: a tenth of its height tall, at least 6 pixels,
     // inside the top rows the show leaves black (0-39 of 200).
     const int tall = picture.h / 10 > 6 ? picture.h / 10 : 6;
