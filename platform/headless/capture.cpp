@@ -172,9 +172,8 @@ bool exportResources(const std::string& folder, std::string& error) {
         return false;
     }
     return writeWholeFile(folder + "/font.bin", FontResource, FONT_RESOURCE_BYTES, error) &&
-           writeWholeFile(folder + "/picture.bin", PictureResource, PICTURE_RESOURCE_BYTES,
-                          error) &&
-           writeWholeFile(folder + "/scroll.txt", scrollText, SCROLL_TEXT_LENGTH + 1u, error);
+           writeWholeFile(folder + "/picture.bin", PictureResource, pictureResourceBytes, error) &&
+           writeWholeFile(folder + "/scroll.txt", scrollText, scrollTextLength + 1u, error);
 }
 
 int runCapture(const CaptureOptions& options) {

@@ -61,9 +61,10 @@ int main() {
     pageQuery(query.data(), static_cast<int>(query.size()));
     query.pop_back();
     web::PageOptions options;
-    std::string error;
-    if (!web::parseAddress(query, options, error)) {
-        pageRefuse(error.c_str());
+    web::AddressFault fault;
+    if (!web::parseAddress(query, options, fault)) {
+        pageRefuse(fault.message.c_str(), static_cast<double>(fault.start),
+                   static_cast<double>(fault.length));
         return 0;
     }
     static web::PageFrontEnd show(options);

@@ -11,6 +11,7 @@
 
 #include "platform/files/program_name.h"
 #include "platform/files/quote.h"
+#include "platform/vga/intro_file.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #include "platform/windowed/desktop_show.h"
@@ -126,6 +127,17 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
+    // A made intro.exe carries its intro appended to the program (intro-make);
+    // --intro names another.
+    if (options.intro.empty()) {
+        char self[MAX_PATH * 4];
+        const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+        bool found = false;
+        if (length > 0 && length < sizeof self && !vga::loadAppendedIntro(self, found, error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return 1;
+        }
+    }
     if (!windowed::recordWritable(name, options)) {
         return 1;
     }

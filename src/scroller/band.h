@@ -11,5 +11,12 @@ constexpr uint8_t REFLECTED_ROWS = 12;
 
 // tint, when given at the tinted level, holds the reflection already tinted:
 // virtualScreen row 46 + 2k, each byte b as (b == 0 ? 0 : b + 1), at byte
-// k x 320 + column.
-void presentBand(const uint8_t* tint = nullptr);
+// k x 320 + column. Where the machine has no byte lanes, the first call after
+// resetBand writes the band, the lines and (by the level) the reflection
+// whole, and later ones only what may have changed since: with `inked`, the
+// ink spans of the screen's record (screen_record.h) say where this frame's
+// virtualScreen rows 46-68 may hold other than 0; without it, anywhere.
+void presentBand(const uint8_t* tint = nullptr, bool inked = false);
+
+// The next presentBand writes whole (the screen holds what it may).
+void resetBand();
