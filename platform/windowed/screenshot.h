@@ -21,7 +21,7 @@ inline std::string screenshotName(uint64_t frame) {
 // Takes the screenshot of frame `frame`: the folder made ready on the first
 // one (prepare(folder, error), true once done), the file folder/intro-NNNNNN.png
 // written by write(path, error), and the outcome on standard error ("intro:
-// screenshot PATH", or "intro: screenshot not written: " and why). The show
+// screenshot 'PATH'", quoted, or "intro: screenshot not written: " and why). The show
 // goes on either way.
 template <typename Prepare, typename Write>
 void takeScreenshot(const std::string& folder, uint64_t frame, bool& folderReady, Prepare&& prepare,
