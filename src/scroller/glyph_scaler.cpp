@@ -4,6 +4,7 @@
 #include "scroller/run_rows.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
+#include "shared/state_blocks.h"
 
 namespace {
 constexpr uint16_t ROW_STRIDE = 320;
@@ -603,3 +604,9 @@ bool scaledGlyphStored(uint8_t glyph, uint8_t offset, uint16_t depth) {
 void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
     drawScaled(glyph, dest, depth, colourOffset, behindMode != 0);
 }
+
+constinit const StateBlock scalerState[] = {
+    STATE_BLOCK(cachedTables),  STATE_BLOCK(cachedWidth), STATE_BLOCK(cachedHeight),
+    STATE_BLOCK(cachedFilling), STATE_BLOCK(spareTables), STATE_BLOCK(laneMoves),
+    STATE_BLOCK(storeFilling),  STATE_BLOCK(storeUsed),   STATE_BLOCK(storePairs),
+    STATE_BLOCK(placedTables),  STATE_BLOCKS_END};
