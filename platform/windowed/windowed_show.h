@@ -94,6 +94,10 @@ class WindowedShow : public vga::Listener, private FrameHost {
     static constexpr int64_t SEEK_SHOWN_EVERY_NS = 50'000'000;
     virtual void seekShown(int percent) { (void)percent; }
 
+    // The checkpoints' spacing and count (checkpoints.h; tests choose small
+    // ones), before run().
+    void keepCheckpoints(uint64_t spacing, size_t most) { kept = Checkpoints(spacing, most); }
+
     // What one window event means: acted on, or, while a seek runs or a
     // step waits, kept to be acted on in turn.
     void route(const InputAction& action);
