@@ -15,10 +15,9 @@ void Checkpoints::offer(uint64_t frame, uint64_t extra) {
     const auto after =
         std::upper_bound(taken.begin(), taken.end(), frame,
                          [](uint64_t f, const Checkpoint& c) { return f < c.frame; });
+    // Every frame wants one at most `spacing` before it; thinning takes away
+    // what turns out too close.
     if (after != taken.begin() && frame - std::prev(after)->frame < spacing) {
-        return;
-    }
-    if (after != taken.end() && after->frame - frame < spacing) {
         return;
     }
     Checkpoint c{frame, extra, {}};
@@ -42,25 +41,30 @@ void Checkpoints::drop(size_t index) {
 }
 
 void Checkpoints::thin(uint64_t around) {
-    // A checkpoint goes where its neighbours stand close enough for their
-    // distance from `around`: the first and the last stay.
-    for (size_t i = 1; i + 1 < taken.size();) {
-        const uint64_t at = taken[i].frame;
+    // The gap the checkpoints around one may leave, for its distance from
+    // `around`: the first and the last stay.
+    const auto allowedAt = [this, around](uint64_t at) {
         const uint64_t distance = at > around ? at - around : around - at;
-        const uint64_t allowed = std::max(spacing, distance / DENSITY);
-        if (taken[i + 1].frame - taken[i - 1].frame <= allowed) {
+        return std::max(spacing, distance / DENSITY);
+    };
+    for (size_t i = 1; i + 1 < taken.size();) {
+        if (taken[i + 1].frame - taken[i - 1].frame <= allowedAt(taken[i].frame)) {
             drop(i);
         } else {
             ++i;
         }
     }
-    // Over the budget: the one whose neighbours stand closest goes.
+    // Over the budget: the one that leaves the smallest gap for what its
+    // distance allows goes (the far ones first).
     while (taken.size() > most) {
         size_t best = 1;
-        for (size_t i = 2; i + 1 < taken.size(); ++i) {
-            if (taken[i + 1].frame - taken[i - 1].frame <
-                taken[best + 1].frame - taken[best - 1].frame) {
+        double bestScore = 0;
+        for (size_t i = 1; i + 1 < taken.size(); ++i) {
+            const double score = static_cast<double>(taken[i + 1].frame - taken[i - 1].frame) /
+                                 static_cast<double>(allowedAt(taken[i].frame));
+            if (i == 1 || score < bestScore) {
                 best = i;
+                bestScore = score;
             }
         }
         drop(best);
