@@ -184,7 +184,7 @@ void Display::draw(const vga::State& state) {
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     // Fullscreen has no title to say that the show is paused.
     if (paused && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0) {
-        const windowed::PauseMark mark = windowed::pauseMark(r);
+        const windowed::PauseMark mark = windowed::pauseMark(r, width, height);
         const SDL_Rect box{mark.box.x, mark.box.y, mark.box.w, mark.box.h};
         SDL_RenderFillRect(renderer, &box);
         SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);

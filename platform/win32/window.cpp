@@ -232,7 +232,8 @@ void Window::present(const vga::State& state) {
     // Fullscreen has no title to say that the show is paused.
     if (paused && fullscreen) {
         const windowed::PauseMark mark =
-            windowed::pauseMark(windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling));
+            windowed::pauseMark(windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling),
+                                pixelsWidth, pixelsHeight);
         fill(mark.box, 0x000000);
         for (const windowed::Rect& bar : mark.bars) {
             fill(bar, 0xFFFFFF);

@@ -11,15 +11,18 @@ struct Rect {
 // integerScaling, the largest whole multiple of 320 x 240 that fits, if any.
 Rect pictureRect(int width, int height, bool integerScaling);
 
-// The pause mark, shown inside the picture while the show is paused where no
-// title says so (fullscreen): two white bars on a black box in the picture's
-// top-left corner, where the show draws nothing. Presentation only: drawn
+// The pause mark, shown while the show is paused where no title says so
+// (fullscreen): two white bars on a black box, sized by the picture. Beside
+// the picture, in the output's top-left corner, where the black bars around
+// it leave room; else in the picture's top-right corner, which every screen
+// of the show leaves black (the text screen's prompt and hint are on its
+// left, the picture's top rows are black across). Presentation only: drawn
 // over the window's picture, never into the machine's screen, a screenshot
-// or a frame.
+// or a frame. `width` x `height`: the output the picture is in.
 struct PauseMark {
     Rect box;
     Rect bars[2];
 };
-PauseMark pauseMark(const Rect& picture);
+PauseMark pauseMark(const Rect& picture, int width, int height);
 
 } // namespace windowed

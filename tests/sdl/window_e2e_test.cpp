@@ -735,7 +735,7 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     const std::string shots = dir + "/shots";
     startIntro({"--fullscreen", "--record", record, "--shots", shots});
     waitForTheLoop();
-    const windowed::PauseMark mark = windowed::pauseMark(windowed::pictureRect(960, 720, false));
+    const windowed::PauseMark mark = windowed::pauseMark(windowed::pictureRect(960, 720, false), 960, 720);
     // Whether each pixel of `r` in the shot is of colour `rgb`.
     const auto all = [](const Image& s, const windowed::Rect& r, uint8_t rgb) {
         if (s.width != 960 || s.height != 720) {
