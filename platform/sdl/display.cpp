@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include "platform/windowed/layout.h"
+#include "platform/windowed/pacing.h"
 #include "shared/types.h"
 
 namespace sdl {
 namespace {
 
-constexpr const char* TITLE = "QEX intro";
+constexpr const char* TITLE = windowed::WindowTitle::NAME;
 
 // SDL's stand-ins that show nothing: a person would see no window at all.
 bool invisibleDriver(const char* name) {
@@ -159,6 +160,7 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
 }
 
 void Display::present(const vga::State& state) {
+    retitle();
     if (withinDisplay()) {
         draw(state);
         SDL_RenderPresent(renderer);
@@ -202,7 +204,25 @@ void Display::toggleFullscreen() {
 
 void Display::showPaused(bool isPaused) {
     paused = isPaused;
-    SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
+    title.paused(isPaused);
+    retitle();
+}
+
+void Display::showSeek(int percent) {
+    title.seeking(percent);
+    retitle();
+}
+
+void Display::notice(const std::string& text) {
+    title.notice(text, windowed::now_ns());
+    retitle();
+}
+
+void Display::retitle() {
+    std::string text;
+    if (title.update(windowed::now_ns(), text)) {
+        SDL_SetWindowTitle(sdlWindow, text.c_str());
+    }
 }
 
 bool Display::withinDisplay() {

@@ -14,13 +14,13 @@ void FrontEnd::pollEvents() {
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
-                             [&state](const std::string& path, std::string& error) {
-                                 // Never waiting on a FIFO or a device:
-                                 // the window goes on at once.
-                                 return png_frame::writeFramePng(path, state, error,
-                                                                 files::NotRegular::Refused);
-                             });
+    screen.notice(windowed::takeScreenshot(
+        options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
+        [&state](const std::string& path, std::string& error) {
+            // Never waiting on a FIFO or a device:
+            // the window goes on at once.
+            return png_frame::writeFramePng(path, state, error, files::NotRegular::Refused);
+        }));
 }
 
 } // namespace sdl

@@ -25,6 +25,7 @@ class FrontEnd : public windowed::WindowedShow {
     void toggleFullscreen() override { screen.toggleFullscreen(); }
     void screenshot(const vga::State& state, uint64_t frameNumber) override;
     void showPaused(bool paused) override { screen.showPaused(paused); }
+    void seekShown(int percent) override { screen.showSeek(percent); }
 
     Display& screen;
     bool shotsFolderReady = false;

@@ -95,10 +95,11 @@ void FrontEnd::pollEvents() {
 }
 
 void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
-                             [&state](const std::string& path, std::string& error) {
-                                 return writeFramePng(path, state, error);
-                             });
+    screen.notice(windowed::takeScreenshot(options.shots, frameNumber, shotsFolderReady,
+                                           files::prepareFolder,
+                                           [&state](const std::string& path, std::string& error) {
+                                               return writeFramePng(path, state, error);
+                                           }));
 }
 
 } // namespace win32

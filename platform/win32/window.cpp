@@ -5,6 +5,7 @@
 #include "platform/vga/dac.h"
 #include "platform/win32/keys.h"
 #include "platform/windowed/layout.h"
+#include "platform/windowed/pacing.h"
 
 namespace win32 {
 
@@ -224,6 +225,7 @@ void Window::blit() {
 }
 
 void Window::present(const vga::State& state) {
+    retitle();
     if (clientWidth <= 0 || clientHeight <= 0) {
         return; // minimised
     }
@@ -265,7 +267,29 @@ void Window::toggleFullscreen() {
 
 void Window::showPaused(bool isPaused) {
     paused = isPaused;
-    SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
+    title.paused(isPaused);
+    retitle();
+}
+
+void Window::showSeek(int percent) {
+    title.seeking(percent);
+    retitle();
+}
+
+void Window::notice(const std::string& text) {
+    title.notice(text, windowed::now_ns());
+    retitle();
+}
+
+void Window::retitle() {
+    std::string text;
+    if (!title.update(windowed::now_ns(), text)) {
+        return;
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+    SetWindowTextW(hwnd, wide.c_str());
 }
 
 void Window::fill(const windowed::Rect& r, uint32_t colour) {

@@ -15,6 +15,7 @@
 #include "platform/windowed/input.h"
 #include "platform/windowed/layout.h"
 #include "platform/windowed/options.h"
+#include "platform/windowed/window_title.h"
 
 namespace win32 {
 
@@ -40,6 +41,10 @@ class Window {
     // The title says whether the show is paused; in fullscreen, the pause
     // mark inside the picture (windowed::pauseMark).
     void showPaused(bool isPaused);
+    // The title says how far a seek has gone (percent 0-100; -1: over).
+    void showSeek(int percent);
+    // The title says `text` for a few seconds (a screenshot's file name).
+    void notice(const std::string& text);
 
     HWND handle() const { return hwnd; }
     // The client area on the screen (where its top-left pixel is) and its size.
@@ -58,6 +63,8 @@ class Window {
     bool integerScaling = false;
     bool fullscreen = false;
     bool paused = false;
+    windowed::WindowTitle title;
+    void retitle();
     WINDOWPLACEMENT windowed{};
     int clientWidth = 0;
     int clientHeight = 0;

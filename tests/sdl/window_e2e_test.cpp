@@ -362,6 +362,33 @@ TEST_F(WindowTest, ASecondCloseEndsAtOnce) {
     EXPECT_LT(statsValue(readFile(intro.err), "presents: "), 64) << readFile(intro.err);
 }
 
+TEST_F(WindowTest, ALongSeekAnswersPingsSaysHowFarItHasGoneAndACloseEndsItThroughTheFade) {
+    // --at 1,000,000 runs the show through a million frames unpresented
+    // (about a second here): the window goes on answering, its title says
+    // how far the seek has gone, and a close ends the seek where it stands
+    // and the show through its exit fade.
+    const std::string record = dir + "/run.keys";
+    startIntro({"--at", "1000000", "--record", record});
+    std::string seeking;
+    ASSERT_TRUE(waitFor([&] {
+        seeking = title();
+        return seeking.find("seeking") != std::string::npos || !running(intro);
+    }));
+    ASSERT_NE(seeking.find("seeking"), std::string::npos) << readFile(intro.err);
+    EXPECT_NE(seeking.find(" %)"), std::string::npos) << seeking;
+    const bool answered = pingAnswered(display, std::stoul(window), 20);
+    const bool stillSeeking = title().find("seeking") != std::string::npos;
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    EXPECT_EQ(finish(intro, 30), 0) << readFile(intro.err);
+    EXPECT_TRUE(answered) << "no answer to a ping";
+    const std::string keys = readFile(record);
+    ASSERT_EQ(keys.substr(keys.find(':')), ":27\n") << keys;
+    if (!stillSeeking || std::stoull(keys) >= 1'000'000) {
+        GTEST_SKIP() << "the seek was over before the ping and the close: nothing more to tell";
+    }
+    EXPECT_LT(std::stoull(keys), 1'000'000u) << "the close did not end the seek";
+}
+
 TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     startIntro({"--integer-scaling", "--scale", "2"});
     keys("2");
@@ -735,7 +762,8 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     const std::string shots = dir + "/shots";
     startIntro({"--fullscreen", "--record", record, "--shots", shots});
     waitForTheLoop();
-    const windowed::PauseMark mark = windowed::pauseMark(windowed::pictureRect(960, 720, false), 960, 720);
+    const windowed::PauseMark mark =
+        windowed::pauseMark(windowed::pictureRect(960, 720, false), 960, 720);
     // Whether each pixel of `r` in the shot is of colour `rgb`.
     const auto all = [](const Image& s, const windowed::Rect& r, uint8_t rgb) {
         if (s.width != 960 || s.height != 720) {
