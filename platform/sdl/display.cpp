@@ -13,6 +13,8 @@ namespace sdl {
 namespace {
 
 constexpr const char* TITLE = windowed::WindowTitle::NAME;
+// Room for what a window manager adds around a window: a title bar, edges.
+constexpr windowed::Border FRAME_ALLOWANCE{4, 32, 4, 4};
 
 // SDL's stand-ins that show nothing: a person would see no window at all.
 bool invisibleDriver(const char* name) {
@@ -88,8 +90,16 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    sdlWindow = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 320 * options.scale, 240 * options.scale, flags);
+    // Whole on the display whatever the scale: the frame a window manager
+    // puts around it is not known before it is mapped, so room is left for
+    // a title bar and edges.
+    SDL_Rect usable{0, 0, 320 * options.scale, 240 * options.scale};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    const windowed::Rect place = windowed::openingWindow(
+        options.scale, {usable.x, usable.y, usable.w, usable.h}, FRAME_ALLOWANCE);
+    sdlWindow = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h, flags);
     if (sdlWindow == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;

@@ -55,14 +55,17 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
         error = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    const SIZE size = windowSizeFor(320 * options.scale, 240 * options.scale, WINDOWED_STYLE);
+    // Whole on the work area whatever the scale, with its frame.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + ((work.right - work.left) - size.cx) / 2;
-    const int y = work.top + ((work.bottom - work.top) - size.cy) / 2;
-    hwnd = CreateWindowExW(0, CLASS_NAME, TITLE, WINDOWED_STYLE, x > work.left ? x : work.left,
-                           y > work.top ? y : work.top, size.cx, size.cy, nullptr, nullptr,
-                           instance, this);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WINDOWED_STYLE, FALSE);
+    const windowed::Rect place = windowed::openingWindow(
+        options.scale, {work.left, work.top, work.right - work.left, work.bottom - work.top},
+        {-frame.left, -frame.top, frame.right, frame.bottom});
+    const SIZE size = windowSizeFor(place.w, place.h, WINDOWED_STYLE);
+    hwnd = CreateWindowExW(0, CLASS_NAME, TITLE, WINDOWED_STYLE, place.x + frame.left,
+                           place.y + frame.top, size.cx, size.cy, nullptr, nullptr, instance, this);
     if (hwnd == nullptr) {
         error = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
         return false;

@@ -25,4 +25,14 @@ struct PauseMark {
 };
 PauseMark pauseMark(const Rect& picture, int width, int height);
 
+// Where a window opens: a client area of 320s x 240s (s the scale asked
+// for) centred in the work area (the display less its panels), or, where its
+// frame (the client with `border` around it: the title bar, the edges) would
+// not fit, the largest 4:3 client whose frame does. Never off the work area
+// unless even 320 x 240 is too large for it.
+struct Border {
+    int left, top, right, bottom;
+};
+Rect openingWindow(int scale, const Rect& work, const Border& border);
+
 } // namespace windowed

@@ -660,6 +660,29 @@ TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
         << readFile(intro.err);
 }
 
+TEST_F(WindowTest, AnyScaleOpensTheWindowWholeOnTheScreen) {
+    // 1280 x 1024: --scale 5 would be 1600 x 1200, --scale 16 5120 x 3840.
+    for (const char* scale : {"5", "16"}) {
+        SCOPED_TRACE(std::string("--scale ") + scale);
+        startIntro({"--scale", scale});
+        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
+        int x = -1, y = -1, width = 0, height = 0;
+        const auto at = geometry.find("Position: ");
+        const auto size = geometry.find("Geometry: ");
+        ASSERT_TRUE(at != std::string::npos && size != std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at + 10, "%d,%d", &x, &y), 2) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + size + 10, "%dx%d", &width, &height), 2);
+        EXPECT_GE(x, 0) << geometry;
+        EXPECT_GE(y, 0) << geometry;
+        EXPECT_LE(x + width, 1280) << geometry;
+        EXPECT_LE(y + height, 1024) << geometry;
+        EXPECT_GE(height, 900) << "as large as fits: " << geometry;
+        keys("Escape");
+        EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+        window.clear();
+    }
+}
+
 TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
     // At 32767 x 32767 the drawing surface alone would be 4 GB, and the X
     // library aborted; now it costs what a fullscreen window does.

@@ -474,3 +474,38 @@ TEST(RunStats, TheUnpacedRateLeavesOutThePacedStretchBetween) {
     EXPECT_NEAR(static_cast<double>(stats.unpaced_ns) / 1e9, 4.0, 1e-6);
     EXPECT_NEAR(stats.unpacedRate(), 150.0, 1e-3);
 }
+
+// A window opens whole in the work area, its frame too, whatever the scale:
+// 320s x 240s where that fits, else the largest 4:3 client that does.
+TEST(OpeningWindow, WholeInTheWorkAreaWhateverTheScale) {
+    const windowed::Border frame{4, 32, 4, 4};
+    struct Case {
+        int scale;
+        Rect work;
+        Rect client;
+    };
+    const Case cases[] = {
+        {2, {0, 0, 1920, 1080}, {640, 314, 640, 480}},
+        {3, {0, 0, 1280, 1024}, {160, 166, 960, 720}},
+        {5, {0, 0, 1920, 1080}, {264, 32, 1392, 1044}},
+        {16, {0, 0, 1920, 1080}, {264, 32, 1392, 1044}},
+        {16, {0, 40, 1024, 728}, {51, 72, 922, 692}}, // a panel above
+        {1, {0, 0, 300, 200}, {4, 32, 320, 240}},     // too small for any
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " in " + std::to_string(c.work.w) + "x" +
+                     std::to_string(c.work.h));
+        const Rect r = windowed::openingWindow(c.scale, c.work, frame);
+        EXPECT_EQ(r.x, c.client.x);
+        EXPECT_EQ(r.y, c.client.y);
+        EXPECT_EQ(r.w, c.client.w);
+        EXPECT_EQ(r.h, c.client.h);
+        EXPECT_LE(std::abs(r.w * 3 - r.h * 4), 3) << "4:3";
+        if (c.work.w >= 328 && c.work.h >= 276) {
+            EXPECT_GE(r.x - frame.left, c.work.x);
+            EXPECT_GE(r.y - frame.top, c.work.y);
+            EXPECT_LE(r.x + r.w + frame.right, c.work.x + c.work.w);
+            EXPECT_LE(r.y + r.h + frame.bottom, c.work.y + c.work.h);
+        }
+    }
+}
