@@ -189,6 +189,15 @@ void Display::draw(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
+    // Without a window manager a fullscreen window keeps its size while SDL
+    // takes it for the display's: the picture goes where the window really
+    // is (its top-left part of the output), as the server has it.
+    if (serverWidth > 0 && serverWidth < width) {
+        width = serverWidth;
+    }
+    if (serverHeight > 0 && serverHeight < height) {
+        height = serverHeight;
+    }
     const windowed::Rect r = windowed::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -248,6 +257,8 @@ bool Display::withinDisplay() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
+    serverWidth = 0;
+    serverHeight = 0;
 #if INTRO_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -261,8 +272,10 @@ bool Display::withinDisplay() {
         unsigned int depth = 0;
         if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h,
                          &border, &depth) != 0) {
-            width = std::max(width, static_cast<int>(w));
-            height = std::max(height, static_cast<int>(h));
+            serverWidth = static_cast<int>(w);
+            serverHeight = static_cast<int>(h);
+            width = std::max(width, serverWidth);
+            height = std::max(height, serverHeight);
         }
     }
 #endif

@@ -63,6 +63,10 @@ class Display {
     bool integerScaling = false;
     bool videoStarted = false;
     bool paused = false;
+    // The window's size as the X server has it (0: not known), looked at in
+    // withinDisplay before each drawing.
+    int serverWidth = 0;
+    int serverHeight = 0;
     windowed::WindowTitle title;
     void retitle();
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};

@@ -777,6 +777,38 @@ TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
     }
 }
 
+TEST_F(WindowTest, FullscreenWithoutAWindowManagerLaysThePictureOutForTheWindowsRealSize) {
+    // No window manager: fullscreen leaves the 960 x 720 window as it is on
+    // the 1280 x 1024 screen, while SDL takes it for the screen's size. The
+    // picture (and the pause mark, which shows that fullscreen is in force)
+    // are laid out for the 960 x 720 the window really has, not cropped.
+    startIntro({"--scale", "3"});
+    waitForTheLoop();
+    keys("F11");
+    keys("Pause");
+    const windowed::Rect where = windowed::pictureRect(960, 720, false);
+    const windowed::PauseMark mark = windowed::pauseMark(where, 960, 720);
+    const Image loop = frameImage(runShowHeadless({}, 128 + 10, true, false).frames.back());
+    // The two separator lines, which stay through the loop (the cycle
+    // moves the logo's colours; the mark is in the black top).
+    const std::vector<int> rows = {186, 187};
+    const auto whole = [&](const Image& shot) {
+        std::string why;
+        if (shot.width != 960 || shot.height != 720 || compareRows(shot, where, loop, rows, why)) {
+            return false;
+        }
+        const windowed::Rect& bar = mark.bars[0];
+        const uint8_t* p =
+            &shot.rgb[(static_cast<size_t>(bar.y + bar.h / 2) * 960 + bar.x + bar.w / 2) * 3];
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    };
+    const Image s = shotUntil(whole);
+    EXPECT_TRUE(whole(s)) << "a picture laid out for another size: " << keep(s, "fullscreen");
+    keys("Escape");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
 TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFrame) {
     // Fullscreen has no title: while paused, the pause mark (two white bars
     // on a black box, in the top rows the show leaves black); not in a
