@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/windowed/layout.h"
 #include "platform/windowed/pacing.h"
+#include "platform/windowed/window_icon.h"
 #include "shared/types.h"
 
 namespace sdl {
@@ -104,6 +106,13 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    std::vector<uint8_t> icon = windowed::windowIcon();
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.data(), windowed::WINDOW_ICON_SIZE, windowed::WINDOW_ICON_SIZE, 32,
+            windowed::WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(sdlWindow, surface);
+        SDL_FreeSurface(surface);
+    }
     SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow), &bounds) == 0) {
@@ -169,8 +178,14 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
     SDL_UnlockTexture(texture);
 }
 
+void Display::mouseMoved() {
+    cursor.moved(windowed::now_ns());
+}
+
 void Display::present(const vga::State& state) {
     retitle();
+    cursor.update((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0, windowed::now_ns(),
+                  [](bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); });
     if (withinDisplay()) {
         draw(state);
         SDL_RenderPresent(renderer);

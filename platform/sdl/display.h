@@ -8,6 +8,7 @@
 
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/cursor.h"
 #include "platform/windowed/options.h"
 #include "platform/windowed/window_title.h"
 
@@ -45,6 +46,8 @@ class Display {
     void showSeek(int percent);
     // The title says `text` for a few seconds (a screenshot's file name).
     void notice(const std::string& text);
+    // The mouse moved over the window (the cursor shows again).
+    void mouseMoved();
 
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
@@ -69,6 +72,7 @@ class Display {
     int serverHeight = 0;
     windowed::WindowTitle title;
     void retitle();
+    windowed::CursorRule cursor;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 

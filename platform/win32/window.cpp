@@ -1,11 +1,13 @@
 #include "platform/win32/window.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/vga/dac.h"
 #include "platform/win32/keys.h"
 #include "platform/windowed/layout.h"
 #include "platform/windowed/pacing.h"
+#include "platform/windowed/window_icon.h"
 
 namespace win32 {
 
@@ -34,6 +36,35 @@ SIZE windowSizeFor(int clientWidth, int clientHeight, DWORD style) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+// The window's icon from the picture (windowed::windowIcon), as a 32-bit
+// icon with its alpha; nullptr if the system refuses it.
+HICON makeIcon() {
+    const int size = windowed::WINDOW_ICON_SIZE;
+    const std::vector<uint8_t> rgba = windowed::windowIcon(size);
+    std::vector<uint8_t> bgra(rgba.size());
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        bgra[i] = rgba[i + 2];
+        bgra[i + 1] = rgba[i + 1];
+        bgra[i + 2] = rgba[i];
+        bgra[i + 3] = rgba[i + 3];
+    }
+    HBITMAP colour = CreateBitmap(size, size, 1, 32, bgra.data());
+    std::vector<uint8_t> maskBits(static_cast<size_t>(size) * size / 8, 0);
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    HICON icon = colour != nullptr && mask != nullptr ? CreateIconIndirect(&info) : nullptr;
+    if (colour != nullptr) {
+        DeleteObject(colour);
+    }
+    if (mask != nullptr) {
+        DeleteObject(mask);
+    }
+    return icon;
+}
+
 } // namespace
 
 bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
@@ -48,7 +79,10 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    HICON icon = makeIcon();
+    windowClass.hIcon =
+        icon != nullptr ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hIconSm = windowClass.hIcon;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = CLASS_NAME;
     if (RegisterClassExW(&windowClass) == 0) {
@@ -71,6 +105,8 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
         return false;
     }
     dc = GetDC(hwnd);
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));
     ShowWindow(hwnd, SW_SHOW);
     if (options.fullscreen) {
         toggleFullscreen();
@@ -138,6 +174,18 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         info->ptMinTrackSize.y = least.cy;
         return 0;
     }
+    case WM_MOUSEMOVE:
+        cursor.moved(windowed::now_ns());
+        if (cursorHidden) {
+            cursor.update(fullscreen, windowed::now_ns(), [this](bool show) { showCursor(show); });
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (cursorHidden && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
     case WM_ERASEBKGND:
         return 1; // every pixel is drawn by blit
     case WM_PAINT: {
@@ -227,8 +275,14 @@ void Window::blit() {
                       DIB_RGB_COLORS);
 }
 
+void Window::showCursor(bool show) {
+    cursorHidden = !show;
+    SetCursor(show ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
+}
+
 void Window::present(const vga::State& state) {
     retitle();
+    cursor.update(fullscreen, windowed::now_ns(), [this](bool show) { showCursor(show); });
     if (clientWidth <= 0 || clientHeight <= 0) {
         return; // minimised
     }

@@ -12,6 +12,7 @@
 
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/cursor.h"
 #include "platform/windowed/input.h"
 #include "platform/windowed/layout.h"
 #include "platform/windowed/options.h"
@@ -65,6 +66,10 @@ class Window {
     bool paused = false;
     windowed::WindowTitle title;
     void retitle();
+    // The cursor over the client area (hidden in fullscreen while still).
+    windowed::CursorRule cursor;
+    bool cursorHidden = false;
+    void showCursor(bool show);
     WINDOWPLACEMENT windowed{};
     int clientWidth = 0;
     int clientHeight = 0;

@@ -10,12 +10,12 @@ void WindowTitle::notice(const std::string& text, int64_t now_ns) {
 std::string WindowTitle::text(int64_t now_ns) const {
     std::string title = NAME;
     if (seek >= 0) {
-        title += " (seeking\u2026 " + std::to_string(seek) + " %)";
+        title += " (seeking... " + std::to_string(seek) + " %)";
     } else if (held) {
         title += " (paused)";
     }
     if (!noticeText.empty() && now_ns < noticeEnd_ns) {
-        title += " \u2013 " + noticeText;
+        title += " - " + noticeText;
     }
     return title;
 }

@@ -17,6 +17,7 @@
 
 #include "platform/vga/key_script.h"
 #include "platform/windowed/screenshot.h"
+#include "platform/windowed/window_icon.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -387,6 +388,28 @@ TEST_F(WindowTest, ALongSeekAnswersPingsSaysHowFarItHasGoneAndACloseEndsItThroug
         GTEST_SKIP() << "the seek was over before the ping and the close: nothing more to tell";
     }
     EXPECT_LT(std::stoull(keys), 1'000'000u) << "the close did not end the seek";
+}
+
+TEST_F(WindowTest, TheWindowHasThePicturesIconAndItsTitleNamesAScreenshotForAMoment) {
+    const std::string shots = dir + "/shots";
+    startIntro({"--shots", shots});
+    // _NET_WM_ICON: width, height, then the pixels (ARGB), the picture's.
+    const std::string icon =
+        onDisplay("xprop -id " + window + " -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON");
+    EXPECT_NE(icon.find("= 64, 64, "), std::string::npos) << icon.substr(0, 200);
+    std::vector<uint8_t> rgba = windowed::windowIcon(64);
+    const uint8_t* p = &rgba[(32 * 64 + 32) * 4];
+    const std::string centre =
+        ", " + std::to_string(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]) + ",";
+    EXPECT_NE(icon.find(centre), std::string::npos) << "no pixel of the picture's icon";
+    keys("F12");
+    EXPECT_TRUE(waitFor([&] { return title().find(".png") != std::string::npos; }))
+        << title() << ": " << readFile(intro.err);
+    EXPECT_NE(title().find("intro-0"), std::string::npos) << title();
+    EXPECT_TRUE(waitFor([&] { return title() == "QEX intro\n"; }))
+        << "the name stayed: " << title();
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }
 
 TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
