@@ -20,7 +20,7 @@ void setUpScroller() {
     loadFontMetrics();
     fillWave();
     // Past the leading spaces, so that every slot holds a character.
-    scrollIndex = 40;
+    scrollState.scrollIndex = 40;
 }
 
 void BM_RenderScroller(benchmark::State& state) {

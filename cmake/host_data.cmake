@@ -8,7 +8,7 @@ if(INTRO_HOST_BUILD_DIR)
 else()
   set(intro_own_host_build ON)
   set(INTRO_HOST_BUILD_DIR ${PROJECT_BINARY_DIR}/host)
-  if(NOT EXISTS ${INTRO_HOST_BUILD_DIR}/intro-generated-data.txt)
+  if(NOT EXISTS ${INTRO_HOST_BUILD_DIR}/intro-generated-data.cmake)
     message(STATUS "Configuring the host build for the resource packers in ${INTRO_HOST_BUILD_DIR}")
     execute_process(
       COMMAND ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR} -B ${INTRO_HOST_BUILD_DIR}
@@ -20,9 +20,12 @@ else()
     endif()
   endif()
 endif()
-file(READ ${INTRO_HOST_BUILD_DIR}/intro-generated-data.txt host_data)
-string(STRIP "${host_data}" host_data)
-set_property(GLOBAL PROPERTY INTRO_GENERATED_DATA ${host_data})
+# It names the generated sources in the global properties that
+# intro_pack_resource sets (cmake/pack_resource.cmake).
+include(${INTRO_HOST_BUILD_DIR}/intro-generated-data.cmake)
+get_property(host_data GLOBAL PROPERTY INTRO_GENERATED_DATA)
+get_property(host_font GLOBAL PROPERTY INTRO_GENERATED_ROUTINE_FONT_RESOURCE)
+list(APPEND host_data ${host_font})
 if(intro_own_host_build)
   # Cheap when nothing changed; the host build knows what the data depends on.
   add_custom_target(intro_host_data

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files/partial_files.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 

@@ -7,7 +7,7 @@
 
 #include "resources/font.h"
 
-constexpr uint16_t FONT_HEADER_BYTES = 9;
+constexpr uint16_t FONT_HEADER_BYTES = GLYPHS_OFFSET; // the magic and the metrics
 constexpr uint16_t FONT_NIBBLES_BYTES =
     FONT_HEADER_BYTES + (FONT_RESOURCE_BYTES - FONT_HEADER_BYTES) / 2;
 static_assert((FONT_RESOURCE_BYTES - FONT_HEADER_BYTES) % 2 == 0, "the pixels pair up");

@@ -1,6 +1,7 @@
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 
-#include "platform/files/partial_files.h"
+#include "platform/files/partial_files_posix.h"
+#include "platform/files/pause_points.h"
 #include "platform/files/quote.h"
 
 #include <cerrno>
@@ -15,6 +16,9 @@
 #include <utility>
 
 namespace files {
+
+PauseHook pauseHook = nullptr;
+
 namespace {
 
 std::string folderOf(const std::string& path) {
@@ -170,12 +174,39 @@ namespace {
 
 constexpr int PARTIAL_NAMES = 16;
 
-// ".NAME.partial" (k = 0) or ".NAME.k.partial" beside NAME.
-std::string partialName(const std::string& path, int k) {
+// The longest file name the folder of `path` takes (255 on Linux's file
+// systems).
+size_t longestNameIn(const std::string& path) {
+    const long longest = ::pathconf(folderOf(path).c_str(), _PC_NAME_MAX);
+    return longest > 0 ? static_cast<size_t>(longest) : NAME_MAX;
+}
+
+// ".NAME.partial" (k = 0) or ".NAME.k.partial" beside NAME; for a NAME too
+// long to take 9 to 12 more bytes, ".HEAD~HASH[.k].partial", HEAD its start
+// and HASH eight hex digits of the whole name, as long as the folder allows.
+std::string partialName(const std::string& path, int k, size_t longest) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + (k == 0 ? "" : "." + std::to_string(k)) + ".partial";
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict, wrongly) on
+    // "." + std::to_string(k).
+    std::string tail;
+    if (k != 0) {
+        tail += '.';
+        tail += std::to_string(k);
+    }
+    tail += ".partial";
+    if (1 + name.size() + tail.size() <= longest) {
+        return folder + "." + name + tail;
+    }
+    uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : name) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "~%08x", hash);
+    const size_t room = longest > 1 + 9 + tail.size() ? longest - 1 - 9 - tail.size() : 0;
+    return folder + "." + name.substr(0, room) + hex + tail;
 }
 
 // Whether the open file `fd` is still the one named `path` (not removed or
@@ -187,19 +218,67 @@ bool stillNamed(int fd, const std::string& path) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// What holds a partial name this run could not take.
+enum class Taken { ByARun, ByAFolder, ByALink, ByAnotherFile };
+
+Taken takenBy(const std::string& path) {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0) {
+        if (S_ISDIR(named.st_mode)) {
+            return Taken::ByAFolder;
+        }
+        if (S_ISLNK(named.st_mode)) {
+            return Taken::ByALink;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return Taken::ByAnotherFile; // another user's, for one
+    }
+    struct stat st {};
+    const bool held = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? Taken::ByARun : Taken::ByAnotherFile;
+}
+
+// "16 other runs are writing it now", or what else holds the names.
+std::string namesTaken(const std::string& finalPath, size_t longest) {
+    int counts[4] = {};
+    for (int k = 0; k < PARTIAL_NAMES; ++k) {
+        ++counts[static_cast<int>(takenBy(partialName(finalPath, k, longest)))];
+    }
+    const int runs = counts[static_cast<int>(Taken::ByARun)];
+    if (runs == PARTIAL_NAMES) {
+        return std::to_string(PARTIAL_NAMES) + " other runs are writing it now";
+    }
+    std::string found;
+    const auto add = [&found](int n, const char* one, const char* many) {
+        if (n > 0) {
+            found += (found.empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
+        }
+    };
+    add(runs, "held by another run writing it now", "held by other runs writing it now");
+    add(counts[static_cast<int>(Taken::ByAFolder)], "folder", "folders");
+    add(counts[static_cast<int>(Taken::ByALink)], "symbolic link", "symbolic links");
+    add(counts[static_cast<int>(Taken::ByAnotherFile)],
+        "file this run may not remove (another user's, a hard link, ...)",
+        "files this run may not remove (another user's, hard links, ...)");
+    const std::string first = partialName(finalPath, 0, longest);
+    return "the " + std::to_string(PARTIAL_NAMES) + " names of its partial file (" +
+           inQuotes(first.substr(first.rfind('/') + 1)) + " ...) are taken: " + found;
+}
+
 } // namespace
 
 bool isPartialNameOf(const std::string& name, const std::string& output) {
-    constexpr std::string_view tail = ".partial";
-    if (name.size() < 1 + output.size() + tail.size() || name[0] != '.' ||
-        name.compare(1, output.size(), output) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0) {
-        return false;
+    const size_t longest = longestNameIn(output);
+    for (int k = 0; k < PARTIAL_NAMES; ++k) {
+        if (name == partialName(output, k, longest)) {
+            return true;
+        }
     }
-    const std::string middle =
-        name.substr(1 + output.size(), name.size() - 1 - output.size() - tail.size());
-    return middle.empty() || (middle.size() >= 2 && middle.size() <= 3 && middle[0] == '.' &&
-                              middle.find_first_not_of("0123456789", 1) == std::string::npos);
+    return false;
 }
 
 bool removeIfStale(const std::string& path) {
@@ -223,20 +302,45 @@ bool claimPartialFile(const std::string& finalPath, mode_t replacedMode, const s
                       PartialFile& partial, std::string& error) {
     partial = PartialFile{};
     const mode_t mode = replacedMode != 0 ? replacedMode : 0666;
+    const size_t longest = longestNameIn(finalPath);
     int k = 0;
     for (int attempt = 0; attempt < 4 * PARTIAL_NAMES && k < PARTIAL_NAMES; ++attempt) {
-        const std::string path = partialName(finalPath, k);
-        partial.slot = claimPartial(path);
-        if (partial.slot < 0) {
+        const std::string path = partialName(finalPath, k, longest);
+        if (path.size() >= PATH_MAX) {
             error = "cannot write " + inQuotes(given) + ": the name is too long";
             return false;
         }
-        const int fd =
-            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
-            const int cause = errno;
-            releasePartial(partial.slot);
-            partial.slot = -1;
+        pauseAt(PausePoint::BeforePartialOpen);
+        int cause = 0;
+        {
+            // The name goes into the signal registry only once this run
+            // holds the file, and no signal comes between: a name in the
+            // registry is always this run's own file.
+            const CoveredSignalsBlocked blocked;
+            const int fd =
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            cause = errno;
+            if (fd >= 0) {
+                // Locked at once; a run that removed the file as stale in
+                // between (it was not locked yet) leaves this one without a
+                // name: again.
+                if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
+                    ::close(fd);
+                    continue;
+                }
+                const int slot = claimPartial(path);
+                if (slot < 0) {
+                    ::unlink(path.c_str());
+                    ::close(fd);
+                    error = "cannot write " + inQuotes(given) + ": too many outputs at once";
+                    return false;
+                }
+                partial.path = path;
+                partial.fd = fd;
+                partial.slot = slot;
+            }
+        }
+        if (partial.fd < 0) {
             if (cause != EEXIST) {
                 error = "cannot write " + inQuotes(given) + ": " + std::strerror(cause);
                 return false;
@@ -248,34 +352,36 @@ bool claimPartialFile(const std::string& finalPath, mode_t replacedMode, const s
             }
             continue;
         }
-        // Locked at once; a run that removed the file as stale in between
-        // (it was not locked yet) leaves this one without a name: again.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
-            ::close(fd);
-            releasePartial(partial.slot);
-            partial.slot = -1;
-            continue;
-        }
         if (replacedMode != 0) {
-            ::fchmod(fd, replacedMode); // the umask does not narrow a replaced file
+            ::fchmod(partial.fd, replacedMode); // the umask does not narrow a replaced file
         }
-        partial.path = path;
-        partial.fd = fd;
         // The other names' stale files go too.
         for (int other = 0; other < PARTIAL_NAMES; ++other) {
             if (other != k) {
-                removeIfStale(partialName(finalPath, other));
+                removeIfStale(partialName(finalPath, other, longest));
             }
         }
         return true;
     }
-    error = "cannot write " + inQuotes(given) + ": " + std::to_string(PARTIAL_NAMES) +
-            " other runs are writing it now";
+    error = "cannot write " + inQuotes(given) + ": " + namesTaken(finalPath, longest);
     return false;
 }
 
-bool commitPartialFile(PartialFile& partial, const std::string& finalPath) {
+bool commitPartialFile(PartialFile& partial, const std::string& finalPath, std::string& error) {
+    pauseAt(PausePoint::BeforePartialCommit);
+    const CoveredSignalsBlocked blocked;
+    // Renamed only while the name is still this run's file: a file another
+    // process put under the name is never what lands on `finalPath`.
+    if (!stillNamed(partial.fd, partial.path)) {
+        error = "cannot write " + inQuotes(finalPath) + ": its partial file " +
+                inQuotes(partial.path) +
+                " was removed or replaced by another process while it was written; " +
+                inQuotes(finalPath) + " is left as it was";
+        return false;
+    }
     if (std::rename(partial.path.c_str(), finalPath.c_str()) != 0) {
+        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
+                std::strerror(errno);
         return false;
     }
     releasePartial(partial.slot);
@@ -285,7 +391,10 @@ bool commitPartialFile(PartialFile& partial, const std::string& finalPath) {
 }
 
 void dropPartialFile(PartialFile& partial) {
-    if (!partial.path.empty()) {
+    const CoveredSignalsBlocked blocked;
+    // Only this run's own file: a name another process has taken over is
+    // left to it.
+    if (!partial.path.empty() && partial.fd >= 0 && stillNamed(partial.fd, partial.path)) {
         ::unlink(partial.path.c_str());
     }
     releasePartial(partial.slot);
@@ -293,6 +402,23 @@ void dropPartialFile(PartialFile& partial) {
         ::close(partial.fd);
     }
     partial = PartialFile{};
+}
+
+int lockFolder(const std::string& folder, bool& busy, std::string& error) {
+    busy = false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the folder " + inQuotes(folder) + ": " + std::strerror(errno);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int cause = errno;
+        ::close(fd);
+        busy = cause == EWOULDBLOCK;
+        error = "cannot lock the folder " + inQuotes(folder) + ": " + std::strerror(cause);
+        return -1;
+    }
+    return fd;
 }
 
 bool checkWritable(const Target& target, const std::string& given, std::string& error) {
@@ -411,9 +537,7 @@ bool OutputFile::commit(std::string& error) {
         discard();
         return false;
     }
-    if (partial.fd >= 0 && !commitPartialFile(partial, finalPath)) {
-        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
-                std::strerror(errno);
+    if (partial.fd >= 0 && !commitPartialFile(partial, finalPath, error)) {
         discard();
         return false;
     }

@@ -1,6 +1,6 @@
 // The outputs of the windowed programs (the key record, the screenshots and
 // their folder), one role in two implementations chosen by the build:
-// outputs_posix.cpp for intro (on the output files of output_file.h) and
+// outputs_posix.cpp for intro (on the output files of output_file_posix.h) and
 // outputs_win32.cpp for intro.exe (Windows calls). Either way a file is
 // written complete or not at all, and a folder of the name is never
 // replaced. On a fault each returns false with a message naming the path.

@@ -7,8 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/files/output_file.h"
-#include "platform/files/partial_files.h"
+#include "platform/files/output_file_posix.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 
 namespace files {
@@ -51,13 +51,17 @@ bool prepareFolder(const std::string& path, std::string& error) {
     }
     // A file of a new name of its own (mkstemp: O_CREAT | O_EXCL), never one
     // already there: a link or a file of any name is left alone.
+    // Registered for the signal handler with no signal between the file's
+    // creation and its registration, nor between its removal and the end of
+    // the registration.
     std::string probe = path + "/.intro-probe-XXXXXX";
+    const CoveredSignalsBlocked blocked;
     const int fd = ::mkstemp(probe.data());
     if (fd < 0) {
         error = "cannot write in the folder " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
-    const int slot = claimPartial(probe); // a signal now removes it too
+    const int slot = claimPartial(probe);
     ::close(fd);
     ::unlink(probe.c_str());
     releasePartial(slot);

@@ -1,4 +1,4 @@
-#include "platform/files/partial_files.h"
+#include "platform/files/partial_files_posix.h"
 
 #include <cerrno>
 #include <climits>
@@ -98,13 +98,21 @@ void removePartialsOnSignal() {
     }
 }
 
-void blockCoveredSignals(bool block) {
+void blockCoveredSignals(bool block, sigset_t* before) {
     sigset_t set;
     sigemptyset(&set);
     for (const int s : COVERED) {
         sigaddset(&set, s);
     }
-    ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+    ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, before);
+}
+
+CoveredSignalsBlocked::CoveredSignalsBlocked() {
+    blockCoveredSignals(true, &before);
+}
+
+CoveredSignalsBlocked::~CoveredSignalsBlocked() {
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 } // namespace files

@@ -2,8 +2,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <unistd.h>
 
-#include "platform/files/partial_files.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/files.h"
@@ -72,9 +73,7 @@ void complain(const std::string& message) {
 }
 
 // Refuses two outputs that would write the same file, and a trace that
-// would land on a frame file of --out; and an --out folder that already
-// holds frames (a shorter run would leave an earlier run's frames beside its
-// own). False with a message.
+// would land on a frame file of --out. False with a message.
 bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
     struct Named {
         const char* option;
@@ -115,9 +114,40 @@ bool checkOutputsApart(const CaptureOptions& options, std::string& error) {
             return false;
         }
     }
-    const std::string stale = firstFrameFileIn(options.outDir);
+    return true;
+}
+
+// Holds --out for this run alone (a lock on the folder itself: nothing among
+// the frames) and refuses a folder that already holds frames (a shorter run
+// would leave an earlier run's frames beside its own). The lock is held while
+// `held` lives. False with a message and the exit code.
+struct HeldFolder {
+    int fd = -1;
+    HeldFolder() = default;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+bool holdFramesFolder(const std::string& folder, HeldFolder& held, std::string& error, int& code) {
+    bool busy = false;
+    held.fd = files::lockFolder(folder, busy, error);
+    if (held.fd < 0) {
+        code = busy ? CAPTURE_USAGE : CAPTURE_FILE_FAULT;
+        error = busy ? "--out " + files::inQuotes(folder) +
+                           " is being written by another run now: wait for it to end or name "
+                           "another folder"
+                     : "--out: " + error;
+        return false;
+    }
+    const std::string stale = firstFrameFileIn(folder);
     if (!stale.empty()) {
-        error = "--out " + files::inQuotes(options.outDir) + " already holds frames (" + stale +
+        code = CAPTURE_USAGE;
+        error = "--out " + files::inQuotes(folder) + " already holds frames (" + stale +
                 "): remove them or name another folder";
         return false;
     }
@@ -163,7 +193,13 @@ int runCapture(const CaptureOptions& options) {
         complain("--out: " + error);
         return CAPTURE_FILE_FAULT;
     }
+    HeldFolder heldOut;
     if (!options.outDir.empty()) {
+        int code = CAPTURE_OK;
+        if (!holdFramesFolder(options.outDir, heldOut, error, code)) {
+            complain(error);
+            return code;
+        }
         removeStaleFramePartials(options.outDir);
     }
     OutputFile traceFile;

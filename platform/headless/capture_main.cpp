@@ -2,16 +2,16 @@
 // deterministic, recording its frames (see capture.h and options.h).
 #include <cstdio>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
+#include "platform/files/program_name.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"
-#include "platform/windowed/options.h"
 
 int main(int argc, char** argv) {
     headless::CaptureOptions options;
     std::string error;
     // The name it was started under: qex-intro-capture once installed.
-    const std::string name = windowed::programName(argc > 0 ? argv[0] : nullptr, "intro-capture");
+    const std::string name = files::programName(argc > 0 ? argv[0] : nullptr, "intro-capture");
     if (!headless::parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "%s: %s (see %s --help)\n", name.c_str(), error.c_str(), name.c_str());
         return headless::CAPTURE_USAGE;

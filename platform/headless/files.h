@@ -1,13 +1,13 @@
 // Output files of intro-capture: the frames' folder and the checks made
 // before the show runs. Each file itself is written by files::OutputFile
-// (platform/files/output_file.h): complete or not at all, devices and pipes
+// (platform/files/output_file_posix.h): complete or not at all, devices and pipes
 // written through, partial files removed on a signal.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 
 namespace headless {
 

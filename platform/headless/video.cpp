@@ -9,12 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/files/output_file.h"
-#include "platform/files/partial_files.h"
+#include "platform/files/output_file_posix.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "platform/vga/key_script.h"
+#include "platform/vga/picture_rect.h"
 #include "platform/vga/textscreen.h"
-#include "platform/windowed/layout.h"
 #include "shared/types.h"
 
 extern char** environ;
@@ -114,7 +114,7 @@ void scaleFrame(const uint8_t* indices, int sourceWidth, int sourceHeight, const
                 int width, int height, uint8_t* rgb) {
     std::memset(rgb, 0, size_t(width) * height * 3);
     // The 4:3 rectangle, as the desktop window shows it.
-    const windowed::Rect where = windowed::pictureRect(width, height, false);
+    const vga::Rect where = vga::pictureRect(width, height, false);
     const int x0 = where.x;
     const int y0 = where.y;
     const int w = where.w;
@@ -293,9 +293,7 @@ bool VideoEncoder::finish(std::string& error) {
         abandon();
         return false;
     }
-    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath)) {
-        error = "cannot rename " + inQuotes(partial.path) + " to " + inQuotes(finalPath) + ": " +
-                std::strerror(errno);
+    if (partial.fd >= 0 && !files::commitPartialFile(partial, finalPath, error)) {
         abandon();
         return false;
     }

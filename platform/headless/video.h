@@ -3,7 +3,7 @@
 // our own) at the retrace rate, 70.086 frames per second. ffmpeg writes a
 // partial file beside the final one, which is renamed into place only when
 // the encode has succeeded: a failed or interrupted encode leaves nothing
-// under the given name (the rules of platform/files/output_file.h: a device
+// under the given name (the rules of platform/files/output_file_posix.h: a device
 // or pipe is written through, a link followed; on a signal ffmpeg is ended
 // and waited for before its partial file is removed).
 #pragma once
@@ -14,7 +14,7 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/vga/machine.h"
 
 namespace headless {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/vga/machine.h"
 
 namespace png_frame {

@@ -4,7 +4,7 @@
 #include <png.h>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/quote.h"
 #include "platform/png/png_fault.h"
 

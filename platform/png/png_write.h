@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 
 namespace png_write {
 

@@ -6,9 +6,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/windowed/layout.h"
-#include "platform/windowed/pacing.h"
+#include "platform/files/program_name.h"
+#include "platform/vga/picture_rect.h"
+#include "platform/windowed/clock.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/window_icon.h"
+#include "platform/windowed/window_place.h"
 #include "shared/types.h"
 
 namespace sdl {
@@ -99,7 +102,7 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         SDL_GetDisplayBounds(0, &usable);
     }
-    const windowed::Rect place = windowed::openingWindow(
+    const vga::Rect place = windowed::openingWindow(
         options.scale, {usable.x, usable.y, usable.w, usable.h}, FRAME_ALLOWANCE);
     sdlWindow = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h, flags);
     if (sdlWindow == nullptr) {
@@ -213,7 +216,7 @@ void Display::draw(const vga::State& state) {
     if (serverHeight > 0 && serverHeight < height) {
         height = serverHeight;
     }
-    const windowed::Rect r = windowed::pictureRect(width, height, integerScaling);
+    const vga::Rect r = vga::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -224,7 +227,7 @@ void Display::draw(const vga::State& state) {
         const SDL_Rect box{mark.box.x, mark.box.y, mark.box.w, mark.box.h};
         SDL_RenderFillRect(renderer, &box);
         SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-        for (const windowed::Rect& b : mark.bars) {
+        for (const vga::Rect& b : mark.bars) {
             const SDL_Rect bar{b.x, b.y, b.w, b.h};
             SDL_RenderFillRect(renderer, &bar);
         }
@@ -307,7 +310,7 @@ bool Display::withinDisplay() {
 
 std::string openFailure(const char* argv0, const std::string& error, bool noDisplay) {
     const std::string self = argv0 != nullptr ? argv0 : "";
-    const std::string name = windowed::programName(argv0);
+    const std::string name = files::programName(argv0);
     std::string text = name + ": " + error + ".\n";
     if (!noDisplay) {
         return text;

@@ -1,8 +1,6 @@
 #include "platform/sdl/front_end.h"
 
-#include "platform/files/outputs.h"
 #include "platform/png/png_frame.h"
-#include "platform/windowed/screenshot.h"
 
 namespace sdl {
 
@@ -16,14 +14,9 @@ void FrontEnd::pollEvents() {
     }
 }
 
-void FrontEnd::screenshot(const vga::State& state, uint64_t frameNumber) {
-    screen.notice(windowed::takeScreenshot(
-        options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
-        [&state](const std::string& path, std::string& error) {
-            // Never waiting on a FIFO or a device:
-            // the window goes on at once.
-            return png_frame::writeFramePng(path, state, error, files::NotRegular::Refused);
-        }));
+bool FrontEnd::writeShot(const std::string& path, const vga::State& state, std::string& error) {
+    // Never waiting on a FIFO or a device: the window goes on at once.
+    return png_frame::writeFramePng(path, state, error, files::NotRegular::Refused);
 }
 
 } // namespace sdl

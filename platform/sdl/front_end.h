@@ -4,31 +4,25 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/sdl/display.h"
 #include "platform/sdl/keys.h"
+#include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
-#include "platform/windowed/windowed_show.h"
 
 namespace sdl {
 
-class FrontEnd : public windowed::WindowedShow {
+class FrontEnd : public windowed::DesktopShow<Display> {
   public:
     // As the windowed front ends' command line says (speed, stats, shots,
     // a key script to play).
     FrontEnd(Display& display, const windowed::Options& commandLine)
-        : WindowedShow(commandLine), screen(display) {}
+        : DesktopShow(display, commandLine) {}
 
   private:
-    void draw(const vga::State& state) override { screen.present(state); }
     void pollEvents() override;
-    void toggleFullscreen() override { screen.toggleFullscreen(); }
-    void screenshot(const vga::State& state, uint64_t frameNumber) override;
-    void showPaused(bool paused) override { screen.showPaused(paused); }
-    void seekShown(int percent) override { screen.showSeek(percent); }
-
-    Display& screen;
-    bool shotsFolderReady = false;
+    bool writeShot(const std::string& path, const vga::State& state, std::string& error) override;
 };
 
 } // namespace sdl

@@ -5,28 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/files/outputs.h"
+#include "platform/files/program_name.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
+#include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
-
-namespace {
-
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     // Messages name the program as it was started (qex-intro when installed).
-    const std::string name = windowed::programName(argc > 0 ? argv[0] : nullptr);
+    const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     windowed::Options options;
     if (const int code = windowed::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
         return code;
@@ -38,8 +27,7 @@ int main(int argc, char** argv) {
     // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
     // SIGTERM into close requests: the show ends and the file is written.)
-    if (!options.record.empty() && !files::canWrite(options.record, error)) {
-        std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
+    if (!windowed::recordWritable(name, options)) {
         return 1;
     }
     if (SDL_Init(0) != 0) {
@@ -55,24 +43,7 @@ int main(int argc, char** argv) {
             code = noDisplay ? 3 : 1;
         } else {
             sdl::FrontEnd window(display, options);
-            const int64_t start = windowed::now_ns();
-            const double cpuStart = cpuSeconds();
-            code = window.run();
-            if (options.stats) {
-                windowed::printStats(window.stats(),
-                                     static_cast<double>(windowed::now_ns() - start) / 1e9,
-                                     cpuSeconds() - cpuStart);
-            }
-            if (!options.record.empty()) {
-                const std::string script = window.keyLog().script();
-                if (files::writeWholeFile(options.record, script, error)) {
-                    std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
-                                 window.keyLog().entries().size(), options.record.c_str());
-                } else {
-                    std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
-                    code = code == 0 ? 1 : code;
-                }
-            }
+            code = windowed::runRecorded(window, name, options);
         }
     }
     SDL_Quit();

@@ -1,4 +1,6 @@
-// The software VGA machine's work memory: static arrays of the process.
+// The software VGA machine's work memory: static arrays of the process, the
+// glyph store as large as the engine it is built for needs
+// (shared/memory.h).
 #include "shared/memory.h"
 
 #include "platform/vga/work_memory.h"

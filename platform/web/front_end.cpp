@@ -1,7 +1,5 @@
 #include "platform/web/front_end.h"
 
-#include <emscripten.h>
-
 #include "platform/vga/dac.h"
 #include "platform/web/page.h"
 #include "shared/types.h"
@@ -17,8 +15,7 @@ int64_t lastYield_ns = 0;
 
 void yieldToPage() {
     pageYield();
-    yieldedSincePresent = true;
-    lastYield_ns = windowed::now_ns();
+    web::browserHadItsTurn();
 }
 
 windowed::Options coreOptions(const web::PageOptions& page) {
@@ -36,26 +33,12 @@ windowed::Options coreOptions(const web::PageOptions& page) {
 
 } // namespace
 
-namespace windowed {
-
-// The windowed core's clock and sleep, as the page has them: the sleep gives
-// the browser its turn.
-int64_t now_ns() {
-    return static_cast<int64_t>(emscripten_get_now() * 1e6);
-}
-
-void sleepUntil_ns(int64_t deadline_ns) {
-    const int64_t left = deadline_ns - now_ns();
-    if (left > 0) {
-        emscripten_sleep(static_cast<unsigned>((left + 500'000) / 1'000'000));
-    }
-    yieldedSincePresent = true;
-    lastYield_ns = now_ns();
-}
-
-} // namespace windowed
-
 namespace web {
+
+void browserHadItsTurn() {
+    yieldedSincePresent = true;
+    lastYield_ns = windowed::now_ns();
+}
 
 PageFrontEnd::PageFrontEnd(const PageOptions& pageOptions)
     : WindowedShow(coreOptions(pageOptions)), freezeFrame(pageOptions.freezeFrame),

@@ -12,6 +12,10 @@
 
 namespace web {
 
+// The browser has just had its turn (the clock's sleep, clock_web.cpp, gives
+// it one): the next present need not give it another.
+void browserHadItsTurn();
+
 class PageFrontEnd : public windowed::WindowedShow {
   public:
     explicit PageFrontEnd(const PageOptions& pageOptions);

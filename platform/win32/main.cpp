@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/outputs.h"
+#include "platform/files/program_name.h"
 #include "platform/files/quote.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
+#include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
-#include "platform/windowed/pacing.h"
-#include "platform/windowed/stats.h"
 
 namespace {
 
@@ -54,18 +53,6 @@ BOOL WINAPI closeOnCtrlC(DWORD event) {
     return FALSE;
 }
 
-double cpuSeconds() {
-    FILETIME created;
-    FILETIME exited;
-    FILETIME kernel;
-    FILETIME user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto seconds = [](const FILETIME& t) {
-        return static_cast<double>(uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 #ifdef INTRO_WIN32_FREEZE
 // The test build's own option, taken out before the common ones are read:
 // --freeze R, the frame to stand still at.
@@ -92,7 +79,7 @@ bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) 
 int main(int argc, char** argv) {
     joinConsole();
     // Messages name the program as it was started (intro.exe: "intro").
-    const std::string name = windowed::programName(argc > 0 ? argv[0] : nullptr);
+    const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     // The show's text carries its own CR LF line ends, byte for byte as DOS
     // prints it.
     if (_fileno(stdout) >= 0) { // no descriptor when there is no output at all
@@ -114,8 +101,7 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
-    if (!options.record.empty() && !files::canWrite(options.record, error)) {
-        std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
+    if (!windowed::recordWritable(name, options)) {
         return 1;
     }
     win32::Window window;
@@ -126,22 +112,7 @@ int main(int argc, char** argv) {
     closingWindow = window.handle();
     SetConsoleCtrlHandler(closeOnCtrlC, TRUE);
     win32::FrontEnd show(window, options, freeze);
-    const int64_t start = windowed::now_ns();
-    const double cpuStart = cpuSeconds();
-    int code = show.run();
-    if (options.stats) {
-        windowed::printStats(show.stats(), static_cast<double>(windowed::now_ns() - start) / 1e9,
-                             cpuSeconds() - cpuStart);
-    }
-    if (!options.record.empty()) {
-        if (files::writeWholeFile(options.record, show.keyLog().script(), error)) {
-            std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
-                         show.keyLog().entries().size(), options.record.c_str());
-        } else {
-            std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
-            code = code == 0 ? 1 : code;
-        }
-    }
+    int code = windowed::runRecorded(show, name, options);
     // The hint went to standard output: a run whose hint was lost (a full
     // disk, a closed pipe) is not reported as a success.
     errno = 0;

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "platform/vga/dac.h"
+#include "platform/vga/picture_rect.h"
 #include "platform/win32/keys.h"
-#include "platform/windowed/layout.h"
-#include "platform/windowed/pacing.h"
+#include "platform/windowed/clock.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/window_icon.h"
+#include "platform/windowed/window_place.h"
 
 namespace win32 {
 
@@ -94,7 +96,7 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     RECT frame{0, 0, 0, 0};
     AdjustWindowRect(&frame, WINDOWED_STYLE, FALSE);
-    const windowed::Rect place = windowed::openingWindow(
+    const vga::Rect place = windowed::openingWindow(
         options.scale, {work.left, work.top, work.right - work.left, work.bottom - work.top},
         {-frame.left, -frame.top, frame.right, frame.bottom});
     const SIZE size = windowSizeFor(place.w, place.h, WINDOWED_STYLE);
@@ -226,7 +228,7 @@ void Window::compose(const uint8_t* indices, int width, int height, const vga::S
         pixels.assign(static_cast<size_t>(pixelsWidth) * pixelsHeight, 0); // black bars
         columnSource.clear();
     }
-    const windowed::Rect r = windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
+    const vga::Rect r = vga::pictureRect(pixelsWidth, pixelsHeight, integerScaling);
     if (r.w <= 0 || r.h <= 0) {
         return;
     }
@@ -290,11 +292,10 @@ void Window::present(const vga::State& state) {
     compose(picture.indices, picture.width, picture.height, state);
     // Fullscreen has no title to say that the show is paused.
     if (paused && fullscreen) {
-        const windowed::PauseMark mark =
-            windowed::pauseMark(windowed::pictureRect(pixelsWidth, pixelsHeight, integerScaling),
-                                pixelsWidth, pixelsHeight);
+        const windowed::PauseMark mark = windowed::pauseMark(
+            vga::pictureRect(pixelsWidth, pixelsHeight, integerScaling), pixelsWidth, pixelsHeight);
         fill(mark.box, 0x000000);
-        for (const windowed::Rect& bar : mark.bars) {
+        for (const vga::Rect& bar : mark.bars) {
             fill(bar, 0xFFFFFF);
         }
     }
@@ -349,7 +350,7 @@ void Window::retitle() {
     SetWindowTextW(hwnd, wide.c_str());
 }
 
-void Window::fill(const windowed::Rect& r, uint32_t colour) {
+void Window::fill(const vga::Rect& r, uint32_t colour) {
     for (int y = r.y < 0 ? 0 : r.y; y < r.y + r.h && y < pixelsHeight; ++y) {
         for (int x = r.x < 0 ? 0 : r.x; x < r.x + r.w && x < pixelsWidth; ++x) {
             pixels[static_cast<size_t>(y) * pixelsWidth + x] = colour;

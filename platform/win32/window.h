@@ -1,6 +1,6 @@
 // The window the show is seen in on Windows: the emulated screen through the
 // emulated DAC, scaled nearest-neighbour by our own code into a 4:3 picture
-// with black bars (platform/windowed/layout.h) and drawn 1:1 with GDI, so the
+// with black bars (platform/vga/picture_rect.h) and drawn 1:1 with GDI, so the
 // pixels are the same wherever GDI would stretch otherwise.
 #pragma once
 
@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "platform/vga/machine.h"
+#include "platform/vga/picture_rect.h"
 #include "platform/vga/textscreen.h"
 #include "platform/windowed/cursor.h"
 #include "platform/windowed/input.h"
-#include "platform/windowed/layout.h"
 #include "platform/windowed/options.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/window_title.h"
 
 namespace win32 {
@@ -56,7 +57,7 @@ class Window {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void compose(const uint8_t* indices, int width, int height, const vga::State& state);
     void blit();
-    void fill(const windowed::Rect& r, uint32_t colour); // into the picture, clipped
+    void fill(const vga::Rect& r, uint32_t colour); // into the picture, clipped
     void queue(const windowed::InputAction& action);
 
     HWND hwnd = nullptr;

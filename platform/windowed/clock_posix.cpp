@@ -1,11 +1,12 @@
-// The windowed core's clock and sleep on POSIX systems (the SDL window, the
-// tests and benchmarks that run the core in-process): CLOCK_MONOTONIC, slept
-// to an absolute deadline so that an interrupted or late-woken sleep does not
-// add up. intro.exe and the web page define their own.
+// The windowed core's clock on POSIX systems: CLOCK_MONOTONIC, slept to an
+// absolute deadline so that an interrupted or late-woken sleep does not add
+// up; the CPU time from getrusage.
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <ctime>
 
-#include "platform/windowed/pacing.h"
+#include "platform/windowed/clock.h"
 
 namespace windowed {
 
@@ -21,6 +22,13 @@ void sleepUntil_ns(int64_t deadline_ns) {
     t.tv_nsec = static_cast<long>(deadline_ns % 1'000'000'000);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace windowed

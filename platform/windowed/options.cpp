@@ -1,11 +1,11 @@
 #include "platform/windowed/options.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/program_name.h"
 #include "platform/files/quote.h"
 
 namespace windowed {
@@ -106,26 +106,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return true;
 }
 
-std::string programName(const char* argv0, const char* fallback) {
-    std::string name = argv0 != nullptr ? argv0 : "";
-    const size_t slash = name.find_last_of("/\\");
-    if (slash != std::string::npos) {
-        name.erase(0, slash + 1);
-    }
-    if (name.size() > 4) {
-        std::string ending = name.substr(name.size() - 4);
-        for (char& c : ending) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        if (ending == ".exe") {
-            name.resize(name.size() - 4);
-        }
-    }
-    return name.empty() ? fallback : name;
-}
-
 int readCommandLine(int argc, const char* const* argv, Options& options, const char* version) {
-    const std::string name = programName(argc > 0 ? argv[0] : nullptr);
+    const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "%s: %s\nUsage: %s %s (%s --help explains each)\n", name.c_str(),

@@ -76,11 +76,6 @@ struct Options {
 // False with a message in error for an unknown option or a bad value.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
-// The name the program was started under: argv[0]'s last part without
-// ".exe" ("qex-intro" installed, "intro" in the build; `fallback` when argv[0]
-// is empty); its usage, version and error lines say it.
-std::string programName(const char* argv0, const char* fallback = "intro");
-
 // The command line as a front end's main takes it: prints the help or the
 // version to standard output, or a bad option with the usage to standard
 // error. Returns the exit code to end with (0 after help or version, 2 after a

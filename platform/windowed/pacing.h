@@ -12,6 +12,7 @@
 
 #include "platform/vga/machine.h"
 #include "platform/windowed/cadence.h"
+#include "platform/windowed/clock.h"
 #include "platform/windowed/pause.h"
 #include "platform/windowed/retrace_grid.h"
 
@@ -47,13 +48,8 @@ struct LoopSpeed {
 // for both levels. False for anything else.
 bool parseSpeed(const std::string& text, LoopSpeed& speed);
 
-// The platform's monotonic clock in nanoseconds, and a sleep until an
-// absolute time on it: each front end defines them.
-int64_t now_ns();
-void sleepUntil_ns(int64_t deadline_ns);
-
-// What a front end does for the pacing: its clock, its sleep (those above,
-// or a simulated clock in a test), its present.
+// What a front end does for the pacing: its clock, its sleep (the
+// platform's, clock.h, or a simulated clock in a test), its present.
 class FrameHost {
   public:
     virtual int64_t now_ns() = 0;

@@ -1,11 +1,5 @@
 #include "resources/font.h"
 
-namespace {
-// Glyph 0 starts after the magic and the three metric bytes.
-constexpr uint16_t GLYPHS_OFFSET = 9;
-constexpr uint16_t ROW_STRIDE = 320;
-} // namespace
-
 // The start values, here and in resetFont: no metrics read yet (no ink rows
 // filled), colour offset 0.
 constexpr uint8_t METRIC_UNREAD = 0;
@@ -58,7 +52,7 @@ void loadFontMetrics() {
 }
 
 void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position) {
-    const uint8_t* pixel = FontResource + GLYPHS_OFFSET + index * glyphBytes;
+    const uint8_t* pixel = glyphPixels(index);
     const uint8_t width = glyphWidth;
     const uint8_t offset = colourOffset;
     uint16_t rowStart = position;
@@ -87,7 +81,7 @@ void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position) {
             }
         }
         pixel += width;
-        rowStart = static_cast<uint16_t>(rowStart + ROW_STRIDE);
+        rowStart = static_cast<uint16_t>(rowStart + SCREEN_WIDTH);
     }
 }
 

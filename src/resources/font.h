@@ -9,6 +9,8 @@
 
 constexpr uint16_t FONT_RESOURCE_BYTES = 17679;
 extern const uint8_t FontResource[FONT_RESOURCE_BYTES];
+// Glyph 0 starts after the magic and the three metric bytes.
+constexpr uint16_t GLYPHS_OFFSET = 9;
 
 // Glyph metrics, read once by loadFontMetrics.
 extern uint8_t glyphWidth;
@@ -29,13 +31,17 @@ constexpr uint8_t TEXT_COLOUR = 1;
 // glyph g's row r at glyphInk[g x glyphHeight + r]: the scaled drawing steps
 // over the blank spans with it. Filled by loadFontMetrics when the glyphs
 // are at most 16 columns wide (glyphInkRows counts the rows filled; 0: none).
-constexpr uint16_t GLYPH_INK_ROWS = (FONT_RESOURCE_BYTES - 9) / 15;
+constexpr uint16_t GLYPH_INK_ROWS = (FONT_RESOURCE_BYTES - GLYPHS_OFFSET) / 15;
 extern uint16_t glyphInk[GLYPH_INK_ROWS];
 extern uint16_t glyphInkRows;
 // Some glyph pixel is 128, which the highlight offset (128) turns into 0.
 extern bool glyphPixel128;
 
 void loadFontMetrics();
+// The pixels of glyph `glyph`, row by row.
+inline const uint8_t* glyphPixels(uint8_t glyph) {
+    return FontResource + GLYPHS_OFFSET + glyph * glyphBytes;
+}
 // Draws glyph `index` with its top-left pixel at byte `position` of the
 // 320-byte-wide buffer `dest`.
 void drawGlyph(uint8_t index, uint8_t* dest, uint16_t position);

@@ -1,11 +1,11 @@
 #include "scroller/band.h"
 
+#include "scroller/floor_and_mode.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
 #include "shared/services.h"
 
 namespace {
-constexpr uint16_t ROW_STRIDE = 320;
 constexpr uint16_t FIRST_COLUMN = 20;
 constexpr uint16_t SPAN = 280; // columns 20-299
 constexpr uint16_t BAND_SOURCE_ROW = 47;
@@ -17,12 +17,12 @@ constexpr uint8_t UPPER_LINE_COLOUR = 3;
 constexpr uint8_t LOWER_LINE_COLOUR = 5;
 // The reflection mirrors virtualScreen about the floor row, every second row
 // upward, so the glyphs show upside down at half their height.
-constexpr uint16_t REFLECTION_SOURCE_ROW = 68;
+constexpr uint16_t REFLECTION_SOURCE_ROW = FLOOR_ROW;
 constexpr uint16_t REFLECTION_SCREEN_ROW = 188;
 constexpr uint8_t REFLECTION_ROWS = REFLECTED_ROWS;
 
 constexpr uint16_t at(uint16_t row) {
-    return static_cast<uint16_t>(row * ROW_STRIDE + FIRST_COLUMN);
+    return static_cast<uint16_t>(row * SCREEN_WIDTH + FIRST_COLUMN);
 }
 
 // With byte lanes, a span moves 16 bytes at a time (in the tint, b + 1 +
@@ -68,7 +68,7 @@ void presentBand(const uint8_t* tint) {
             virtualScreen + at(static_cast<uint16_t>(REFLECTION_SOURCE_ROW - 2 * r));
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));
         if (DetailLevel == TINTED_LEVEL && tint != nullptr) {
-            copyBytes(dst, tint + (REFLECTION_ROWS - 1 - r) * ROW_STRIDE + FIRST_COLUMN, SPAN);
+            copyBytes(dst, tint + (REFLECTION_ROWS - 1 - r) * SCREEN_WIDTH + FIRST_COLUMN, SPAN);
         } else if (DetailLevel == TINTED_LEVEL) {
             // One shade darker on the glyph ramps; the ground stays 0.
             moveRow<true>(dst, src);

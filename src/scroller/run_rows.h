@@ -1,10 +1,12 @@
-// Rows of runs of ink, as the glyph scaler keeps its glyphs (glyph_scaler.cpp):
-// each row is the number of its runs, then for each run its first pixel k, its
-// length n and its n pixels, and, in a row that has them, the same n pixels
-// one shade on (the reflection's tint). The routine that copies them is the
-// one place where a frame's glyph pixels are written, so the DOS program has
-// its own, in 386 string instructions (platform/dos/run_rows.cpp); every
-// other machine takes the one in run_rows.cpp.
+// Rows of runs of ink, as the glyph store keeps its glyphs (glyph_store.h)
+// and font_rows.cpp makes them as it draws: each row is the number of its
+// runs, then for each run its first pixel k, its length n and its n pixels,
+// and, in a row that has them, the same n pixels one shade on (the
+// reflection's tint). The routine that copies them is the one place where a
+// frame's glyph pixels are written, so it is replaceable (RUN_ROWS in
+// src/CMakeLists.txt): the DOS program has its own, in 386 string
+// instructions (platform/dos/run_rows_386.cpp); every other machine takes
+// run_rows_portable.cpp.
 #pragma once
 
 #include "shared/types.h"

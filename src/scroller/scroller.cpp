@@ -2,12 +2,14 @@
 
 #include "resources/font.h"
 #include "scroller/band.h"
+#include "scroller/glyph_scaler.h"
+#include "scroller/painters_order.h"
 #include "scroller/wave.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
+#include "shared/state_blocks.h"
 
 namespace {
-constexpr uint16_t ROW_STRIDE = 320;
 // x = 0 and y = 0 project onto this column and row of virtualScreen.
 constexpr int16_t CENTRE_COLUMN = 160;
 constexpr int16_t CENTRE_ROW = 100;
@@ -20,8 +22,8 @@ constexpr uint16_t BEHIND_BOUND = 1792;
 constexpr uint8_t FOLD_FROM = 97;
 constexpr uint8_t FOLD_BY = 32;
 constexpr uint8_t HIGHLIGHT_OFFSET = 128;
-constexpr uint16_t CLEARED_FIRST = CLEAR_FIRST_ROW * ROW_STRIDE;
-constexpr uint16_t CLEARED_END = (CLEAR_FIRST_ROW + CLEAR_ROWS) * ROW_STRIDE;
+constexpr uint16_t CLEARED_FIRST = CLEAR_FIRST_ROW * SCREEN_WIDTH;
+constexpr uint16_t CLEARED_END = (CLEAR_FIRST_ROW + CLEAR_ROWS) * SCREEN_WIDTH;
 
 // The glyph of a code of the text and its colour offset: codes from FOLD_FROM
 // on as the code FOLD_BY below, in the highlight colours.
@@ -52,21 +54,31 @@ int16_t topRow(uint16_t z) {
                                 static_cast<int16_t>(half(glyphHeight, z)));
 }
 
-// The glyphs of a frame as placed, drawn once all are placed (without byte
-// lanes; with them each glyph is drawn at once and this goes unused), with
-// the reflection's tint rows in reflectionTint.
-[[maybe_unused]] constinit PlacedGlyph placed[SLOT_COUNT] = {};
-static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * ROW_STRIDE + 16, "the tint's rows");
+// The character at `cursor`, the text read as an endless loop: the
+// terminator is passed over to the first character. The cursor moves on.
+uint8_t fetchCharacter(uint16_t& cursor) {
+    uint8_t c = scrollText[cursor++];
+    if (c == 0) {
+        cursor = 0; // the terminator never takes a slot
+        c = scrollText[cursor++];
+    }
+    return c;
+}
+
+// The glyphs of a frame as placed, drawn once all are placed.
+constinit PlacedGlyph placed[SLOT_COUNT] = {};
+static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * SCREEN_WIDTH + 16, "the tint's rows");
 
 } // namespace
 
 constinit ScrollState scrollState = SCROLL_AT_START;
-constinit uint16_t& scrollIndex = scrollState.scrollIndex;
-constinit int16_t& scrollX = scrollState.scrollX;
-constinit uint8_t& scrollFrac = scrollState.scrollFrac;
-constinit uint8_t& scrollSpeed = scrollState.scrollSpeed;
 constexpr uint8_t BEHIND_MODE_AT_START = 0; // opaque
 constinit uint8_t behindMode = BEHIND_MODE_AT_START;
+
+uint16_t nextCharacter(uint16_t index) {
+    ++index;
+    return scrollText[index] == 0 ? 0 : index;
+}
 
 void resetScroller() {
     scrollState = SCROLL_AT_START;
@@ -74,12 +86,12 @@ void resetScroller() {
 }
 
 void renderScroller() {
-    fillBytes(virtualScreen + CLEARED_FIRST, 0, CLEAR_ROWS * ROW_STRIDE);
+    fillBytes(virtualScreen + CLEARED_FIRST, 0, CLEAR_ROWS * SCREEN_WIDTH);
 
     ScrollState& s = scrollState;
     uint8_t slotsLeft = SLOT_COUNT + 1;
     uint16_t textCursor = s.scrollIndex;
-    uint8_t waveCursor = waveHead;
+    uint8_t waveCursor = depthWave.waveHead;
     int16_t slotX = s.scrollX; // this frame is placed from the values before the move
 
     s.scrollX = static_cast<int16_t>(s.scrollX - s.scrollSpeed);
@@ -89,20 +101,12 @@ void renderScroller() {
         // glyphWidth units long.
         s.scrollFrac = 0;
         s.scrollX = SCROLL_RESET_X;
-        ++s.scrollIndex;
-        if (scrollText[s.scrollIndex] == 0) {
-            s.scrollIndex = 0;
-        }
+        s.scrollIndex = nextCharacter(s.scrollIndex);
     }
 
     uint8_t count = 0;
     for (;;) {
-        uint8_t c = scrollText[textCursor++];
-        if (c == 0) {
-            textCursor = 0; // the terminator never takes a slot
-            c = scrollText[textCursor++];
-        }
-        const Folded folded = fold(c);
+        const Folded folded = fold(fetchCharacter(textCursor));
         colourOffset = folded.offset;
         // The 25th character is fetched and folded but not placed.
         if (--slotsLeft == 0) {
@@ -119,21 +123,17 @@ void renderScroller() {
             continue; // left < 0 or left >= 310
         }
         const int16_t top = topRow(z);
-        const uint16_t dest = static_cast<uint16_t>(top * ROW_STRIDE + left);
-        const uint8_t g = folded.glyph;
-        // With byte lanes each glyph goes at once, in the painter's order,
-        // behind mode tested 16 pixels at a time, and the band tints its rows
-        // in lanes. Without them every glyph is drawn opaque in the order
-        // that gives the same bytes, with the tint of the reflection beside
-        // it, once all are placed.
-        if constexpr (HAS_BYTE_LANES) {
-            drawScaled(g, dest, z, colourOffset, behindMode != 0);
-        } else {
-            placed[count++] = {dest, z, g, colourOffset, behindMode != 0};
-        }
+        const uint16_t dest = static_cast<uint16_t>(top * SCREEN_WIDTH + left);
+        placed[count++] = {dest, z, folded.glyph, colourOffset, behindMode != 0};
     }
+    // With byte lanes the glyphs go in the painter's order, behind mode tested
+    // 16 pixels at a time, and the band tints its rows in lanes. Without them
+    // every glyph is drawn opaque in the order that gives the same bytes, with
+    // the tint of the reflection beside it.
     uint8_t* tint = nullptr;
-    if constexpr (!HAS_BYTE_LANES) {
+    if constexpr (HAS_BYTE_LANES) {
+        drawInPaintersOrder(placed, count);
+    } else {
         if (DetailLevel == TINTED_LEVEL) {
             tint = reflectionTint;
             fillBytes(tint, 0, REFLECTION_TINT_BYTES);
@@ -163,11 +163,9 @@ uint8_t colourAfterScroller() {
     uint16_t cursor = scrollState.scrollIndex;
     uint8_t c = 0;
     for (uint8_t n = 0; n <= SLOT_COUNT; ++n) {
-        c = scrollText[cursor++];
-        if (c == 0) {
-            cursor = 0;
-            c = scrollText[cursor++];
-        }
+        c = fetchCharacter(cursor);
     }
     return fold(c).offset;
 }
+
+constinit const StateBlock scrollerState[] = {STATE_BLOCK(placed), STATE_BLOCKS_END};

@@ -3,13 +3,12 @@
 // virtualScreen, step the wave, present the band.
 #pragma once
 
-#include "scroller/glyph_scaler.h"
+#include "scroller/floor_and_mode.h"
 #include "shared/types.h"
 
 constexpr uint8_t SLOT_COUNT = 24;
 constexpr int16_t SCROLL_RESET_X = -185;
 constexpr int16_t SCROLL_LINE_Y = -41;
-constexpr uint16_t FLOOR_ROW = 68;
 // The rows of virtualScreen a scroller frame clears: the glyphs' ink stays in
 // rows 49-68 at every place and depth the show reaches, and the band and its
 // reflection read rows 46-68. Every other byte is never inked and never read.
@@ -19,6 +18,8 @@ constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 // The scroll text: ASCII, ended by a 0 byte, read as an endless loop.
 extern const uint8_t scrollText[];
 extern const uint16_t SCROLL_TEXT_LENGTH; // characters, without the 0
+// The index of the character after `index`: 0 where the terminator follows.
+uint16_t nextCharacter(uint16_t index);
 
 // Where the text stands: scrollIndex is the character in the first slot, the
 // slots of the next frame are placed from scrollX (the first at scrollX +
@@ -35,15 +36,6 @@ struct ScrollState {
 // the text begins with spaces, so the shift never shows.
 constexpr ScrollState SCROLL_AT_START = {0, -145, 1, 4};
 extern ScrollState scrollState;
-// Its fields by their own names.
-extern uint16_t& scrollIndex;
-extern int16_t& scrollX;
-extern uint8_t& scrollFrac;
-extern uint8_t& scrollSpeed;
-
-// 1: behind mode (fill only pixels that are 0); 0: opaque mode. The last
-// slot of a frame leaves its mode here.
-extern uint8_t behindMode;
 
 void renderScroller();
 // The colourOffset renderScroller will leave, from the text as it stands: the

@@ -16,12 +16,6 @@ struct DepthWave {
 constexpr DepthWave WAVE_AT_START = {0, 282, 282, 9, 1};
 extern uint16_t depthRing[256];
 extern DepthWave depthWave;
-// Its fields by their own names.
-extern uint8_t& waveHead;
-extern uint16_t& springPos;
-extern uint16_t& springCentre;
-extern int16_t& springVel;
-extern uint16_t& springAcc;
 
 void springStep();
 void fillWave();

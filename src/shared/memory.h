@@ -8,10 +8,10 @@
 
 #include "shared/types.h"
 
-constexpr uint16_t VIRTUAL_SCREEN_BYTES = 320 * 200;
-constexpr uint16_t SAVED_BACKGROUND_BYTES = 320 * 19; // rows in use of 60 reserved
-constexpr uint16_t PAGE_BUFFER_BYTES = 320 * 20;      // rows in use of 60 reserved
-constexpr uint16_t WINDOW_STRIP_BYTES = 320 * 19;
+constexpr uint16_t VIRTUAL_SCREEN_BYTES = SCREEN_BYTES;
+constexpr uint16_t SAVED_BACKGROUND_BYTES = SCREEN_WIDTH * 19; // rows in use of 60 reserved
+constexpr uint16_t PAGE_BUFFER_BYTES = SCREEN_WIDTH * 20;      // rows in use of 60 reserved
+constexpr uint16_t WINDOW_STRIP_BYTES = SCREEN_WIDTH * 19;
 
 // Off-screen frame of the scroller; a scroller frame clears the rows it inks
 // and reads (46-68).
@@ -33,14 +33,17 @@ extern uint8_t* windowStrip;
 constexpr uint16_t PAGE_MASKS_BYTES = 2 * PAGE_BUFFER_BYTES;
 extern uint8_t* pageMasks;
 
-// Where the machine has no byte lanes: the glyphs of the scroll text at the
-// depths of the wave as runs of ink, made once before the show
-// (scroller/glyph_scaler.cpp).
 // Where the machine has no byte lanes: the reflection at the tinted level,
 // drawn with the glyphs (the even rows 46-68 one shade on), 12 rows of 320 and
 // room for a row that runs on past column 319 (scroller/scroller.cpp).
-constexpr uint16_t REFLECTION_TINT_BYTES = 12 * 320 + 16;
+constexpr uint16_t REFLECTION_TINT_BYTES = 12 * SCREEN_WIDTH + 16;
 extern uint8_t* reflectionTint;
 
-constexpr uint32_t GLYPH_STORE_BYTES = 180224; // the show's glyphs take 167,821
+// The scaled glyphs' memory: first a row of runs of ink, made as a glyph is
+// drawn from the font (scroller/font_rows.cpp), on every machine; then, where
+// the machine has no byte lanes, the glyphs of the scroll text at the depths
+// of the wave as runs of ink, made once before the show
+// (scroller/glyph_store.cpp; the show's glyphs take 167,821 bytes).
+constexpr uint16_t RUN_ROW_ROOM_BYTES = 767;
+constexpr uint32_t GLYPH_STORE_BYTES = HAS_BYTE_LANES ? RUN_ROW_ROOM_BYTES : 180224;
 extern uint8_t* glyphStore;

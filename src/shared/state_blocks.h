@@ -26,10 +26,13 @@ struct StateBlock {
 
 // The tables of the parts whose state is their own (shell/state.cpp lists
 // the rest, which their headers name).
-extern const StateBlock showPlace[];   // shell/show.cpp
-extern const StateBlock scalerState[]; // scroller/glyph_scaler.cpp
-extern const StateBlock pagesState[];  // window/pages.cpp
-extern const StateBlock windowState[]; // window/transitions.cpp
+extern const StateBlock showPlace[];          // shell/show.cpp
+extern const StateBlock depthTablesState[];   // scroller/depth_tables.cpp
+extern const StateBlock laneGlyphsState[];    // scroller/lane_glyphs.cpp
+extern const StateBlock paintersOrderState[]; // scroller/painters_order.cpp
+extern const StateBlock scrollerState[];      // scroller/scroller.cpp
+extern const StateBlock pagesState[];         // window/pages.cpp
+extern const StateBlock windowState[];        // window/transitions.cpp
 
 // The tables of every part, ended by a null pointer.
 extern const StateBlock* const allShowState[];

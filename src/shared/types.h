@@ -31,11 +31,14 @@ constexpr bool BRANCH_PER_PIXEL = false;
 // every x86-64, NEON): the lane-wise paths of the band and the window work on
 // these; elsewhere (the 386, WebAssembly) they take a machine word at a time.
 // (-DINTRO_NO_BYTE_LANES gives a host build the 386's paths, for their tests.)
+// INTRO_BYTE_LANES says the same to the preprocessor, for the files built
+// only on one kind of machine.
 #if (defined(__SSE2__) || defined(__ARM_NEON)) && !defined(INTRO_NO_BYTE_LANES)
-constexpr bool HAS_BYTE_LANES = true;
+#define INTRO_BYTE_LANES 1
 #else
-constexpr bool HAS_BYTE_LANES = false;
+#define INTRO_BYTE_LANES 0
 #endif
+constexpr bool HAS_BYTE_LANES = INTRO_BYTE_LANES;
 using ByteLanes = uint8_t __attribute__((vector_size(16)));
 
 // Lane-wise loads and stores at any alignment.

@@ -41,19 +41,16 @@ constexpr uint16_t CYCLED_BYTES = 80 * 3;
 
 bool applyKey(uint8_t ascii) {
     if (ascii == KEY_SPACE) {
-        ++scrollIndex;
-        if (scrollText[scrollIndex] == 0) {
-            scrollIndex = 0;
-        }
+        scrollState.scrollIndex = nextCharacter(scrollState.scrollIndex);
     } else if (ascii == KEY_ENTER) {
         windowIdle = ENTER_IDLE_FRAMES;
     } else if (ascii == KEY_PLUS) {
-        if (static_cast<uint8_t>(scrollSpeed + 1) != glyphWidth) {
-            ++scrollSpeed;
+        if (static_cast<uint8_t>(scrollState.scrollSpeed + 1) != glyphWidth) {
+            ++scrollState.scrollSpeed;
         }
     } else if (ascii == KEY_MINUS) {
-        if (scrollSpeed != 0) {
-            --scrollSpeed;
+        if (scrollState.scrollSpeed != 0) {
+            --scrollState.scrollSpeed;
         }
     } else if (ascii >= KEY_LEVEL_0 && ascii <= KEY_LEVEL_3) {
         DetailLevel = static_cast<uint8_t>(ascii - KEY_LEVEL_0);

@@ -20,5 +20,6 @@ constinit const StateBlock namedState[] = {STATE_BLOCK(targetPalette),  STATE_BL
                                            STATE_BLOCK(depthWave),      STATE_BLOCKS_END};
 } // namespace
 
-constinit const StateBlock* const allShowState[] = {showPlace,  namedState,  scalerState,
-                                                    pagesState, windowState, nullptr};
+constinit const StateBlock* const allShowState[] = {
+    showPlace,     namedState, depthTablesState, laneGlyphsState, paintersOrderState,
+    scrollerState, pagesState, windowState,      nullptr};

@@ -27,9 +27,6 @@ uint16_t preparedPosition = 0;
 bool preparedColourSet = false;
 uint8_t preparedColour = 0;
 
-constexpr uint16_t PAGE_WIDTH = 320;
-constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / PAGE_WIDTH;
-
 // The masks of the two page buffers, pageMasks' first half for the buffer
 // pageBuffer was at the reset and its second half for the other, with the
 // rows made for the bytes the page holds now (bit r: page row r).
@@ -38,10 +35,6 @@ struct PageMask {
     uint32_t made;
 };
 constinit PageMask pageMask[2] = {};
-// Mask rows preparePage makes a call once the next page is drawn: both masks
-// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
-// of the transition that need them).
-constexpr uint8_t MASK_ROWS_AHEAD = 2;
 
 // The slot of `page`'s mask; a page met for the first time takes a slot that
 // holds neither page buffer's mask.
@@ -64,9 +57,9 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
     using Word = uintptr_t;
     constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F;
     constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;
-    const uint16_t at = static_cast<uint16_t>(row * PAGE_WIDTH);
+    const uint16_t at = static_cast<uint16_t>(row * SCREEN_WIDTH);
     uint8_t* const mask = pageMasks + slot * PAGE_BUFFER_BYTES + at;
-    for (uint16_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
+    for (uint16_t c = 0; c < SCREEN_WIDTH; c += sizeof(Word)) {
         Word bytes;
         __builtin_memcpy(&bytes, page + at + c, sizeof bytes);
         const Word blank = ~(((bytes & LOW_SEVEN) + LOW_SEVEN) | bytes) & HIGH_BIT;
@@ -77,9 +70,16 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
     return mask;
 }
 
+#if !INTRO_BYTE_LANES
+constexpr uint8_t PAGE_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
+// Mask rows preparePage makes a call once the next page is drawn: both masks
+// are made within 20 frames of a rest of 128 (or after an Enter, in the frames
+// of the transition that need them).
+constexpr uint8_t MASK_ROWS_AHEAD = 2;
+
 // Up to MASK_ROWS_AHEAD rows not yet made: pageBuffer's, then those of
 // pageBufferNext once its page is drawn whole.
-[[maybe_unused]] void makeMasksAhead(bool nextDrawn) {
+void makeMasksAhead(bool nextDrawn) {
     uint8_t rows = MASK_ROWS_AHEAD;
     const uint8_t* const pages[2] = {pageBuffer, pageBufferNext};
     for (uint8_t n = 0; n < (nextDrawn ? 2 : 1); ++n) {
@@ -95,6 +95,7 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
         }
     }
 }
+#endif
 
 void startPrepared() {
     const uint8_t* page = MessageTable[messageIndex];
@@ -130,7 +131,7 @@ void pageWritten(const uint8_t* page) {
 const uint8_t* pageMaskRow(uint8_t row) {
     const uint8_t slot = maskSlot(pageBuffer);
     if ((pageMask[slot].made >> row & 1) != 0) {
-        return pageMasks + slot * PAGE_BUFFER_BYTES + row * PAGE_WIDTH;
+        return pageMasks + slot * PAGE_BUFFER_BYTES + row * SCREEN_WIDTH;
     }
     return makeMaskRow(pageBuffer, slot, row);
 }
@@ -179,9 +180,9 @@ void preparePage() {
         ++preparedText;
     }
     colourOffset = colourInForce;
-    if constexpr (!HAS_BYTE_LANES) {
-        makeMasksAhead(*preparedText == TEXT_END);
-    }
+#if !INTRO_BYTE_LANES
+    makeMasksAhead(*preparedText == TEXT_END);
+#endif
 }
 
 void showPreparedPage() {

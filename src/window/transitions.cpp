@@ -8,18 +8,17 @@
 namespace {
 constexpr uint16_t WINDOW_IDLE_FRAMES_AT_START = 10;
 constexpr uint16_t TRANSITION_AT_START = 1;
-constexpr uint16_t PAGE_WIDTH = 320;
 
 // Without byte lanes a page row goes over the ground a machine word at a time
 // (80 words of 4 on a 386), with the mask pages.cpp made for it: the ground's
 // bytes where the page's are 0, the page's elsewhere.
 using Word = uintptr_t;
-static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
+static_assert(SCREEN_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
-[[maybe_unused]] void overlayRow(uint8_t* to, const uint8_t* ground, const uint8_t* page,
-                                 const uint8_t* keep) {
+#if !INTRO_BYTE_LANES
+void overlayRow(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep) {
 #pragma GCC unroll 4
-    for (uint16_t c = 0; c < PAGE_WIDTH; c += sizeof(Word)) {
+    for (uint16_t c = 0; c < SCREEN_WIDTH; c += sizeof(Word)) {
         Word g, p, k;
         __builtin_memcpy(&g, ground + c, sizeof g);
         __builtin_memcpy(&p, page + c, sizeof p);
@@ -28,6 +27,7 @@ static_assert(PAGE_WIDTH % sizeof(Word) == 0, "a row is whole words");
         __builtin_memcpy(to + c, &v, sizeof v);
     }
 }
+#endif
 // What screen rows 64-82 hold where the machine has no byte lanes: the page
 // row of each window row (0: the ground alone; NOT_COMPOSED: none known) and
 // the page they were taken from.
@@ -79,30 +79,29 @@ void windowFrame() {
 }
 
 void composeWindow(const uint8_t* map) {
-    if constexpr (HAS_BYTE_LANES) {
-        // Row by row: a page row is laid over the ground as it goes into the
-        // strip, so the strip is written once.
-        for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
-            uint8_t* const to = windowStrip + i * PAGE_WIDTH;
-            const uint8_t* const ground = savedBackground + i * PAGE_WIDTH;
-            const uint8_t v = map[i];
-            static_assert(PAGE_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
-            if (v == 0) {
-                for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
-                    storeLanes(to + c, loadLanes(ground + c));
-                }
-                continue;
+#if INTRO_BYTE_LANES
+    // Row by row: a page row is laid over the ground as it goes into the
+    // strip, so the strip is written once.
+    for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
+        uint8_t* const to = windowStrip + i * SCREEN_WIDTH;
+        const uint8_t* const ground = savedBackground + i * SCREEN_WIDTH;
+        const uint8_t v = map[i];
+        static_assert(SCREEN_WIDTH % sizeof(ByteLanes) == 0, "a row is whole lanes");
+        if (v == 0) {
+            for (size_t c = 0; c < SCREEN_WIDTH; c += sizeof(ByteLanes)) {
+                storeLanes(to + c, loadLanes(ground + c));
             }
-            const uint8_t* const from = pageBuffer + v * PAGE_WIDTH;
-            for (size_t c = 0; c < PAGE_WIDTH; c += sizeof(ByteLanes)) {
-                const ByteLanes page = loadLanes(from + c);
-                const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
-                storeLanes(to + c, (loadLanes(ground + c) & keep) | page);
-            }
+            continue;
         }
-        copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
-        return;
+        const uint8_t* const from = pageBuffer + v * SCREEN_WIDTH;
+        for (size_t c = 0; c < SCREEN_WIDTH; c += sizeof(ByteLanes)) {
+            const ByteLanes page = loadLanes(from + c);
+            const ByteLanes keep = reinterpret_cast<ByteLanes>(page == 0);
+            storeLanes(to + c, (loadLanes(ground + c) & keep) | page);
+        }
     }
+    copyBytes(videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH, windowStrip, WINDOW_BYTES);
+#else
     // Row by row, only the rows whose page row differs from what the screen
     // holds (the same page row of the same page shows the same bytes): a
     // frame of a transition changes 7 of the 19 on average. Each row goes
@@ -115,15 +114,16 @@ void composeWindow(const uint8_t* map) {
             continue;
         }
         stripRows[i] = v;
-        const uint16_t at = static_cast<uint16_t>(i * PAGE_WIDTH);
+        const uint16_t at = static_cast<uint16_t>(i * SCREEN_WIDTH);
         if (v == 0) {
-            copyBytes(screen + at, savedBackground + at, PAGE_WIDTH);
+            copyBytes(screen + at, savedBackground + at, SCREEN_WIDTH);
         } else {
-            overlayRow(screen + at, savedBackground + at, pageBuffer + v * PAGE_WIDTH,
+            overlayRow(screen + at, savedBackground + at, pageBuffer + v * SCREEN_WIDTH,
                        pageMaskRow(v));
         }
     }
     stripPage = pageBuffer;
+#endif
 }
 
 constinit const StateBlock windowState[] = {STATE_BLOCK(windowStep), STATE_BLOCK(windowIdle),

@@ -11,7 +11,7 @@
 constexpr uint8_t WINDOW_ROWS = 19;
 using RowMap = uint8_t[WINDOW_ROWS];
 constexpr uint16_t WINDOW_SCREEN_ROW = 64;
-constexpr uint16_t WINDOW_BYTES = 320 * WINDOW_ROWS;
+constexpr uint16_t WINDOW_BYTES = SCREEN_WIDTH * WINDOW_ROWS;
 constexpr uint8_t TRANSITION_COUNT = 8;
 constexpr uint16_t WINDOW_REST_FRAMES = 128;
 

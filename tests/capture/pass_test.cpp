@@ -49,11 +49,11 @@ class PassWatcher : public vga::Recorder {
             recordAtKey = transitionIndex;
             messageAtKey = messageIndex;
         }
-        if (firstWrapFrame == 0 && number > 1 && scrollIndex == 0 && lastIndex != 0) {
+        if (firstWrapFrame == 0 && number > 1 && scrollState.scrollIndex == 0 && lastIndex != 0) {
             firstWrapFrame = number;
             indexBeforeWrap = lastIndex;
         }
-        lastIndex = scrollIndex;
+        lastIndex = scrollState.scrollIndex;
         stepBefore = windowStep;
     }
 };

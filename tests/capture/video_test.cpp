@@ -48,7 +48,7 @@ Image decodedFrame(const std::string& file, int index) {
 // Mean difference per component between the video's picture and the
 // source pixels under its pixels' centres, over the pixels that should be lit.
 double meanDifference(const Image& video, const Image& source) {
-    const windowed::Rect where = windowed::pictureRect(video.width, video.height, false);
+    const vga::Rect where = vga::pictureRect(video.width, video.height, false);
     double sum = 0;
     int lit = 0;
     for (int y = 0; y < where.h; ++y) {

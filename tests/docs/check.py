@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The docs check: every command and name in README.md and docs/*.md as it
+"""The docs check: every command and name in README.md, HACKING.md and docs/*.md as it
 stands in the tree and the build.
 
   check.py SOURCE_DIR BUILD_DIR [--no-reverse]
@@ -41,7 +41,9 @@ def fault(doc, line, text):
     faults.append(f"{os.path.relpath(doc, source)}:{line}: {text}")
 
 
-docs = [os.path.join(source, "README.md")] + sorted(glob.glob(os.path.join(source, "docs", "*.md")))
+docs = ([os.path.join(source, name) for name in ("README.md", "HACKING.md")
+         if os.path.exists(os.path.join(source, name))]
+        + sorted(glob.glob(os.path.join(source, "docs", "*.md"))))
 
 # The build's programs: name -> path (executables of the ci build).
 programs = {}
@@ -342,6 +344,73 @@ for doc in docs:
                 fault(doc, first, f"{command} takes too long for CI and its section does not say so: "
                       "add a line saying it is \"not run in CI\" (how long it takes)")
 
+# Sizes the docs state for built files: after a file's name in code, up to
+# the next code span or the end of the sentence, a figure in bytes (exact)
+# or KB/KiB (1,024 bytes, to the figure's precision) is the size of that file
+# in this build, unless the words before it say it is another figure (an
+# earlier one, a limit, a compressed size: was, then, before, limit, under,
+# must, at most, of its, gzip, from).
+built_files = {
+    "INTRO.COM": os.path.join(build, "platform", "dos", "INTRO.COM"),
+    "intro.exe": os.path.join(build, "windows", "platform", "win32", "intro.exe"),
+}
+size_figure = re.compile(r"(?<![\d.,])(\d{1,3}(?:,\d{3})+|\d+(?:\.\d+)?)[ -]?(bytes|KB|KiB)\b")
+not_this_size = re.compile(r"\b(was|were|then|before|limit|under|must|at most|of its|gzip\w*|from)\b")
+checked_sizes = 0
+for doc in docs:
+    with open(doc, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    fenced = False
+    paragraph = []
+    paragraphs = []
+    for number, text in enumerate(lines, 1):
+        if text.lstrip().startswith("```"):
+            fenced = not fenced
+            continue
+        if fenced or not text.strip() or text.lstrip().startswith("|"):
+            if paragraph:
+                paragraphs.append(paragraph)
+            paragraph = []
+            continue
+        paragraph.append((number, text))
+    if paragraph:
+        paragraphs.append(paragraph)
+    for paragraph in paragraphs:
+        joined = " ".join(t for _, t in paragraph)
+        starts = [0]
+        for _, t in paragraph:
+            starts.append(starts[-1] + len(t) + 1)
+        spans = list(re.finditer(r"`([^`]+)`", joined))
+        for i, m in enumerate(spans):
+            name = m.group(1)
+            if name not in built_files:
+                continue
+            end = spans[i + 1].start() if i + 1 < len(spans) else len(joined)
+            tail = joined[m.end():end]
+            stop = re.search(r"[.;!?](\s|$)", tail)
+            if stop:
+                tail = tail[:stop.start()]
+            figure = size_figure.search(tail)
+            if not figure or not_this_size.search(tail[:figure.start()]):
+                continue
+            line = paragraph[0][0] + sum(1 for s in starts[1:] if s <= m.start())
+            path = built_files[name]
+            if not os.path.exists(path):
+                continue  # not built here (no MinGW-w64, no clang): not checked
+            checked_sizes += 1
+            actual = os.path.getsize(path)
+            value, unit = figure.group(1).replace(",", ""), figure.group(2)
+            if unit == "bytes":
+                right = int(float(value)) == actual
+                truth = f"{actual:,} bytes"
+            else:
+                decimals = len(value.split(".")[1]) if "." in value else 0
+                right = abs(actual / 1024 - float(value)) <= 0.5 * 10 ** -decimals + 1e-9
+                truth = f"{actual / 1024:.{decimals}f} {unit} ({actual:,} bytes)"
+            if not right:
+                fault(doc, line, f"`{name}` is {truth} in this build, not {figure.group(0)}; "
+                      "write its size as built (or say which figure it is: before, a limit)")
+
 # The reverse: every option of the user's programs is in the docs.
 all_docs = "\n".join(open(d, encoding="utf-8").read() for d in docs)
 for program in ("intro", "intro-capture") if reverse else ():
@@ -357,5 +426,5 @@ for program in ("intro", "intro-capture") if reverse else ():
 for line in faults:
     print(line)
 print(f"{len(docs)} docs: {checked_paths} paths, {checked_commands} commands, "
-      f"{len(labels)} test labels checked; {len(faults)} faults")
+      f"{len(labels)} test labels, {checked_sizes} sizes of built files checked; {len(faults)} faults")
 sys.exit(1 if faults else 0)

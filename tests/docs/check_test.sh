@@ -32,6 +32,8 @@ Broken: [a link](docs/none.md), `scripts/none.sh`, `ctest -L capture`, `ctest --
 ```sh
 intro-bench --benchmark_filter=x
 ```
+
+`INTRO.COM` is 12 bytes, `intro.exe` one 2 KB file; `INTRO.COM` was 9 bytes before.
 MD
 status=0
 out=$(run) || status=$?
@@ -46,4 +48,14 @@ for expected in \
     "README.md:14: \`intro-bench\` is on no PATH: give its path, build/ci/bench/intro-bench"; do
   grep -qF -- "$expected" <<<"$out" || { echo "$out"; echo "FAIL: no fault '$expected'"; exit 1; }
 done
+# A wrong size of a built file (when the build has it), and not an earlier one.
+if [[ -e "$build/platform/dos/INTRO.COM" ]]; then
+  grep -qE -- '^README.md:17: `INTRO.COM` is [0-9,]+ bytes in this build, not 12 bytes' <<<"$out" ||
+    { echo "$out"; echo "FAIL: no fault for INTRO.COM's wrong size"; exit 1; }
+  if grep -q 'not 9 bytes' <<<"$out"; then echo "$out"; echo "FAIL: an earlier size taken for the size"; exit 1; fi
+fi
+if [[ -e "$build/windows/platform/win32/intro.exe" ]]; then
+  grep -qE -- '^README.md:17: `intro.exe` is [0-9]+ KB \([0-9,]+ bytes\) in this build, not 2 KB' <<<"$out" ||
+    { echo "$out"; echo "FAIL: no fault for intro.exe's wrong size"; exit 1; }
+fi
 echo "ok: the docs check passes a right tree and names each fault of a wrong one"

@@ -2,7 +2,7 @@
 // memmove in flat real mode on the work memory, which crosses the 64 KB line
 // (a copy through 16-bit addressing would wrap there), at every small length
 // and alignment, overlapping both ways, and its drawRunRows (386 string
-// instructions, platform/dos/run_rows.cpp) against the portable routine on
+// instructions, platform/dos/run_rows_386.cpp) against the portable routine on
 // random rows of runs. Prints "bytes: ok" and exits 0, or names the first
 // fault and exits 1.
 #include <cstddef>
@@ -14,7 +14,7 @@
 
 // The portable routine under a name of its own, beside the DOS one.
 #define drawRunRows drawRunRowsPortable
-#include "src/scroller/run_rows.cpp"
+#include "src/scroller/run_rows_portable.cpp"
 #undef drawRunRows
 const uint8_t* drawRunRows(const uint8_t* runs, uint8_t rows, bool withTint, uint8_t* to,
                            uint8_t* tint);

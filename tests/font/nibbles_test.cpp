@@ -43,9 +43,9 @@ TEST(FontNibbles, UnpackedInPlaceOrApartTheyAreFontResource) {
     const testing_support::TempFolder folder{"intro-nibbles"};
     const std::string dir = folder.path().string();
     const testing_support::Ran ran =
-        testing_support::run({std::string(INTRO_BINARY_DIR) + "/tools/font/font-pack",
+        testing_support::run({std::string(INTRO_BINARY_DIR) + "/tools/font/font-pack", "--nibbles",
                               std::string(INTRO_SOURCE_DIR) + "/src/resources/data/font.txt",
-                              dir + "/font_data.cpp", dir + "/font_nibbles.cpp"});
+                              dir + "/font_nibbles.cpp"});
     ASSERT_EQ(ran.code, 0) << ran.err;
     std::ifstream in(dir + "/font_nibbles.cpp");
     std::stringstream text;

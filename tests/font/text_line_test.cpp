@@ -9,7 +9,7 @@ namespace {
 
 constexpr int ROW = 320;
 const uint8_t* glyph(char code) {
-    return FontResource + 9 + (code - 32) * 285;
+    return glyphPixels(static_cast<uint8_t>(code - 32));
 }
 
 class TextLine : public ::testing::Test {

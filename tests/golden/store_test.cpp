@@ -8,19 +8,19 @@
 
 #include <cstdio>
 
+#include "platform/vga/machine.h"
 #include "resources/font.h"
-#include "scroller/glyph_scaler.h"
+#include "scroller/glyph_store.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
 #include "shared/memory.h"
-#include "shell/show.h"
 
 static_assert(!HAS_BYTE_LANES, "built with INTRO_NO_BYTE_LANES, as the engine it tests");
 
 namespace {
 
 TEST(GlyphStore, HoldsEveryGlyphOfTheTextAtEveryDepthOfTheWave) {
-    resetShow();
+    vga::reset(); // the machine at power-on, with the show's state at its start values
     loadFontMetrics();
     fillWave();
     prepareScroller();
@@ -33,7 +33,7 @@ TEST(GlyphStore, HoldsEveryGlyphOfTheTextAtEveryDepthOfTheWave) {
         const uint8_t glyph = static_cast<uint8_t>(c >= 'a' ? c - 64 : c - 32);
         const uint8_t offset = c >= 'a' ? 128 : 0;
         for (const uint16_t depth : depthRing) {
-            ASSERT_TRUE(scaledGlyphStored(glyph, offset, depth))
+            ASSERT_TRUE(glyphStoredWhole(glyph, offset, depth))
                 << "'" << c << "' at depth " << depth;
         }
     }

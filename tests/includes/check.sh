@@ -12,7 +12,8 @@ root=$1
 cd "$root"
 
 # The engine, bottom up: a module may include its own files and those of
-# the modules it names.
+# the modules it names. A rule that names a file (a path with an ending)
+# allows that one file of its folder and no other.
 declare -A may=(
   [src/shared]=""
   [src/palette]="src/shared"
@@ -27,14 +28,14 @@ declare -A may=(
   [platform/vga]="src platform/files"
   [platform/png]="platform/vga platform/files"
   [platform/windowed]="src platform/vga platform/files"
-  [platform/headless]="src platform/vga platform/png platform/windowed platform/files"
+  [platform/headless]="src platform/vga platform/png platform/files"
   [platform/sdl]="src platform/vga platform/png platform/windowed platform/files"
   [platform/web]="src platform/vga platform/windowed platform/files"
   [platform/win32]="src platform/vga platform/windowed platform/files"
-  [platform/dos]="src platform/vga"
+  [platform/dos]="src platform/vga/frame_rule.h"
   [tools]="platform/files"
   [tools/*]="tools src platform/vga platform/png platform/files"
-  [tools/icon]="tools tools/picture src platform/vga platform/png platform/files"
+  [tools/icon]="tools tools/picture/codec.h src platform/vga platform/png platform/files"
 )
 
 # The folder a file belongs to for these rules.
@@ -50,13 +51,13 @@ folderOf() {
   esac
 }
 
-allowed() { # from to
+allowed() { # from to-folder to-file
   local rules=${may[$1]-} pattern
   if [[ -z ${may[$1]+set} ]]; then
     case $1 in tools/*) rules=${may[tools/*]} ;; *) return 1 ;; esac
   fi
   for pattern in $rules; do
-    [[ $2 == "$pattern" || ($pattern == src && $2 == src/*) ]] && return 0
+    [[ $2 == "$pattern" || $3 == "$pattern" || ($pattern == src && $2 == src/*) ]] && return 0
   done
   return 1
 }
@@ -88,7 +89,7 @@ while IFS= read -r file; do
     to=$(folderOf "$target")
     [[ $to == "$from" ]] && continue
     edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
-    if ! allowed "$from" "$to"; then
+    if ! allowed "$from" "$to" "$target"; then
       echo "FAIL: $file includes \"$name\": $from may not include $to"
       status=1
     fi

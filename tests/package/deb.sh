@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The Debian package: made by CPack from the build, accepted by lintian with
-# no tag at all (-I --pedantic: hardened, stripped, a machine-readable
-# copyright); named and described as installed; then installed with dpkg -i
-# into a root of its own (never the machine's dpkg database), its menu
-# entry's command started under Xvfb and ended as a desktop ends it (SIGTERM:
-# the show fades out, exit code 0), the man pages and qex-intro-capture
-# checked, and the package removed again; the root always goes at the end.
-# Usage: deb.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) without dpkg-deb or
-# lintian.
+# The Debian package: built by dpkg-buildpackage (debian/) from a copy of the
+# source tree as a distribution builds it, with a -dbgsym package; accepted
+# by lintian with no tag at all (-I --pedantic); its metainfo and menu entry
+# valid (appstreamcli, desktop-file-validate); its copyright carrying every
+# notice intro.exe's link map calls for; named and described as installed;
+# then installed with dpkg -i into a root of its own (never the machine's
+# dpkg database), its menu entry's command started under Xvfb and ended as a
+# desktop ends it (SIGTERM: the show fades out, exit code 0), the man pages
+# and qex-intro-capture checked, and the package removed again; the root
+# always goes at the end.
+# Usage: deb.sh BUILD_DIR SOURCE_DIR. Exit 77 (skipped) without
+# dpkg-buildpackage, debhelper or lintian.
 set -euo pipefail
 build=$1
 source_dir=$2
-for tool in dpkg-deb lintian; do
+for tool in dpkg-buildpackage dh dpkg-deb lintian appstreamcli desktop-file-validate; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
@@ -28,26 +31,54 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
-deb=$(ls "$work"/qex-intro_*_*.deb)
+# The source as the tarball has it: the files git knows (with their changes
+# not yet committed), or without git the tree less its build outputs.
 version=$("$build/platform/headless/intro-capture" --version | cut -d' ' -f2)
-[[ "$(basename "$deb")" == qex-intro_"$version"_*.deb ]] ||
-  { echo "FAIL: $deb is not named after version $version"; exit 1; }
+src="$work/qex-intro-$version"
+mkdir -p "$src"
+if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+     xargs -0 sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+     tar --null -cf - -T -) | tar -xf - -C "$src"
+else
+  tar -C "$source_dir" --exclude=./build --exclude=./out --exclude=./node_modules -cf - . | tar -xf - -C "$src"
+fi
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=4" dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
+  { tail -n 40 "$work/build.log"; echo "FAIL: dpkg-buildpackage -us -uc -b"; exit 1; }
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+deb="$work/qex-intro_${version}-1_$arch.deb"
+[[ -s "$deb" ]] || { ls "$work"; echo "FAIL: no package qex-intro_${version}-1_$arch.deb"; exit 1; }
+[[ -s "$work/qex-intro-dbgsym_${version}-1_$arch.deb" ]] || { ls "$work"; echo "FAIL: no -dbgsym package"; exit 1; }
 # Every tag, down to the pedantic and informational ones, is a fault here.
-lintian -I --pedantic "$deb" >"$work/lintian.txt" 2>&1 || true
-tags=$(grep -E '^[EWIPX]: ' "$work/lintian.txt" || true)
+lintian -I --pedantic "$work"/qex-intro_*.changes >"$work/lintian.txt" 2>&1 || true
+tags=$(grep -E '^[EWIPXO]: ' "$work/lintian.txt" || true)
 [[ -z "$tags" ]] || { echo "$tags"; echo "FAIL: lintian -I --pedantic reports the tags above"; exit 1; }
 [[ "$(dpkg-deb -f "$deb" Depends)" == *libsdl2* ]] || { echo "FAIL: no SDL2 in Depends"; exit 1; }
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *ffmpeg* ]] || { echo "FAIL: no ffmpeg in Recommends"; exit 1; }
+mkdir "$work/files"
+dpkg-deb -x "$deb" "$work/files"
+app=io.github.qex_intro.qex_intro
+appstreamcli validate --no-net "$work/files/usr/share/metainfo/$app.metainfo.xml" ||
+  { echo "FAIL: appstreamcli validate --no-net"; exit 1; }
+desktop-file-validate "$work/files/usr/share/applications/$app.desktop" ||
+  { echo "FAIL: desktop-file-validate"; exit 1; }
+grep -q "<release version=\"$version\"" "$work/files/usr/share/metainfo/$app.metainfo.xml" ||
+  { echo "FAIL: the metainfo has no release $version"; exit 1; }
+# The notices intro.exe owes, from its link map in the package's build.
+map="$src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/windows/platform/win32/intro.map"
+if [[ -e "$src/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/windows" ]]; then
+  python3 "$source_dir/packaging/windows/notices.py" "$map" --check "$work/files/usr/share/doc/qex-intro/copyright" ||
+    { echo "FAIL: the package's copyright lacks notices intro.exe owes"; exit 1; }
+fi
 dpkg-deb -c "$deb" > "$work/contents.txt"
 icons=()
 for size in 16 22 24 32 48 64 128 256 512; do
   icons+=("./usr/share/icons/hicolor/${size}x${size}/apps/qex-intro.png")
 done
 for f in ./usr/games/qex-intro ./usr/games/qex-intro-capture ./usr/share/man/man6/qex-intro.6.gz \
-         ./usr/share/man/man6/qex-intro-capture.6.gz ./usr/share/applications/qex-intro.desktop \
-         "${icons[@]}" ./usr/share/doc/qex-intro/copyright; do
+         ./usr/share/man/man6/qex-intro-capture.6.gz ./usr/share/applications/$app.desktop \
+         ./usr/share/metainfo/$app.metainfo.xml ./usr/share/qex-intro/INTRO.COM \
+         "${icons[@]}" ./usr/share/doc/qex-intro/copyright ./usr/share/doc/qex-intro/changelog.gz; do
   grep -q " $f$" "$work/contents.txt" || { echo "FAIL: $f is not in the package"; exit 1; }
 done
 if grep -E ' \./usr/games/' "$work/contents.txt" | grep -Ev ' \./usr/games/(qex-intro|qex-intro-capture)?$'; then
@@ -115,7 +146,7 @@ nodisplay=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work" "$games
 # The menu entry's command, as a desktop starts it (its /usr/games is the
 # root's), until the window is up (the hint is printed once it is: waited
 # for, at most 60 s), then ended as a desktop ends it.
-command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/qex-intro.desktop")
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$app.desktop")
 [[ "$command" == /usr/games/qex-intro ]] || { echo "FAIL: the menu entry runs '$command'"; exit 1; }
 source "$source_dir/scripts/lib/xvfb.sh"
 cd "$work"

@@ -36,6 +36,17 @@ lines=$(wc -l < FILE_ID.DIZ)
 longest=$(tr -d '\r' < FILE_ID.DIZ | awk '{ if (length > n) n = length } END { print n }')
 ((lines <= 10 && longest <= 45)) ||
   { echo "FAIL: FILE_ID.DIZ has $lines lines, the longest $longest characters"; exit 1; }
+# The title, the group, the credits the show names and the release date, in
+# both texts (the date is this version's in NEWS.md).
+date=$(sed -n "s/^## $(tr -d '\r' < FILE_ID.DIZ | sed -n '1s/^QEX intro \([0-9.]*\):.*/\1/p') (\(.*\))$/\1/p" \
+       "$source_dir/NEWS.md")
+[[ -n "$date" ]] || { head -1 FILE_ID.DIZ; echo "FAIL: FILE_ID.DIZ's first line names no version of NEWS.md"; exit 1; }
+for f in FILE_ID.DIZ README.TXT; do
+  flat=$(tr -d '\r' < "$f" | tr '\n' ' ' | tr -s ' ')
+  for word in DRIFTON QEX Kestrin "The Fenro" Osmiral Morvane "$date"; do
+    [[ "$flat" == *"$word"* ]] || { echo "FAIL: $f does not name '$word'"; exit 1; }
+  done
+done
 for key in '+ / -' 'space' 'Enter' '1 - 4' 'other key'; do
   grep -qF "$key" README.TXT || { echo "FAIL: README.TXT does not name the key '$key'"; exit 1; }
 done

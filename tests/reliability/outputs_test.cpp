@@ -12,6 +12,7 @@
 // ".tmp" file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,31 @@ const Row ROWS[] = {
      "$CAPTURE --keys 3000:27 --trace t.txt --out oB >/dev/null; second=$?; "
      "wait $first; test $? = 0 && test $second = 0",
      0, "", "cmp -s t.txt a.txt || cmp -s t.txt b.txt"},
+    // Every partial name taken: the message says by what, and "other runs
+    // are writing it now" only for those that are.
+    {"EveryPartialNameTakenByFolders", false,
+     "mkdir .t.partial && for k in $(seq 15); do mkdir .t.$k.partial; done && "
+     "$CAPTURE --trace t --frames 2 >hint",
+     1,
+     "cannot write 't': the 16 names of its partial file ('.t.partial' ...) are taken: 16 "
+     "folders",
+     "test -d .t.15.partial && test ! -e t && rmdir .t.partial .t.*.partial"},
+    {"EveryPartialNameTakenByARunAndOthers", false,
+     "echo held >.t.partial && ln -s nowhere .t.1.partial && "
+     "for k in $(seq 2 15); do mkdir .t.$k.partial; done && "
+     "{ (flock 9 && exec sleep 60) 9<.t.partial & } && holder=$! && "
+     "for i in $(seq 6000); do flock -n .t.partial true || break; sleep 0.01; done; "
+     "$CAPTURE --trace t --frames 2 >hint; status=$?; kill $holder; wait; exit $status",
+     1, "are taken: 1 held by another run writing it now, 14 folders, 1 symbolic link",
+     "test ! -e t && rm .t.partial .t.1.partial && rmdir .t.*.partial"},
+    // An output's name as long as a file's name may be (255 bytes): its
+    // partial file takes a shorter name of its own.
+    {"TraceNamesOf247To255Bytes", false,
+     "for n in 247 250 255; do name=$(printf \"%0${n}d\" 0); "
+     "$CAPTURE --trace $name --frames 2 >hint || exit 1; done",
+     0, "2 frames recorded",
+     "for n in 247 250 255; do grep -q '^1 retrace begun' $(printf \"%0${n}d\" 0) || exit 1; "
+     "done"},
     {"StalePartialFramesAreRemoved", false,
      "mkdir fr && echo stale >fr/.frame-000007.png.partial && $CAPTURE --out fr --frames 2", 0,
      "2 frames recorded", "test ! -e fr/.frame-000007.png.partial && test -s fr/frame-000002.png"},
@@ -174,10 +200,12 @@ const Row ROWS[] = {
     // Standard output that cannot be written.
     {"HintOnAFullDevice", true, "$CAPTURE --keys 0:27 >full", 1,
      "the hint: cannot write to standard output: No space left on device", "test -c full"},
+    // A pipe whose reader is gone before the program starts (a FIFO opened
+    // for reading and writing, then for writing alone, then the first closed),
+    // so the first write meets no reader however busy the machine is.
     {"HintIntoAClosedPipe", false,
-     "($CAPTURE --keys 0:27; echo $? >status) | true; "
-     "exit $(cat status)",
-     1, "standard output: Broken pipe", "true"},
+     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE --keys 0:27 >&4", 1,
+     "standard output: Broken pipe", "true"},
     // Options that mean nothing together.
     {"ExportWithFrames", false, "$CAPTURE --export-resources r --out fr", 2,
      "cannot be combined with --out", "test ! -e r && test ! -e fr"},
@@ -344,5 +372,161 @@ INSTANTIATE_TEST_SUITE_P(Caught, Signals, ::testing::Values(SIGINT, SIGTERM, SIG
                                  return std::string("SIGPIPE");
                              }
                          });
+
+// Runs side by side, held still at the moment a race needs by
+// intro-capture-paused (paused_capture.cpp): the race is then certain, not
+// one start in many thousands.
+namespace side_by_side {
+
+// Waits (polling, at most 60 s) until `path` exists.
+bool waitForFile(const fs::path& path) {
+    for (int i = 0; i < 60000; ++i) {
+        if (fs::exists(path)) {
+            return true;
+        }
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// A run of intro-capture-paused in `cwd` that stops at `point` ("open" or
+// "commit", "" for none), signalling through the folder `pauses`.
+testing_support::Child startPaused(const fs::path& cwd, const fs::path& pauses,
+                                   const std::string& point,
+                                   const std::vector<std::string>& arguments,
+                                   const std::string& name) {
+    fs::create_directories(pauses);
+    std::vector<std::string> argv = {PAUSED_CAPTURE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing_support::start(
+        argv, {"INTRO_PAUSE_AT=" + point, "INTRO_PAUSE_FOLDER=" + pauses.string()}, cwd.string(),
+        name, cwd.string());
+}
+
+void resume(const fs::path& pauses) {
+    std::ofstream(pauses / "resume").put('\n');
+}
+
+std::vector<std::string> partialsIn(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".partial") != std::string::npos) {
+            found.push_back(entry.path().string());
+        }
+    }
+    return found;
+}
+
+// A run stopped while it starts, beside a run writing the same trace: the
+// stopped run's handler removes only files it created. The long run is held
+// with its trace written and not yet renamed; the short one is held with its
+// partial name chosen (the long run's ".t.txt.partial") and not yet created,
+// and stopped there. One stopped run for each signal.
+class StoppedBesideAWriter : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedBesideAWriter, LeavesTheOtherRunsTraceWhole) {
+    const int signal = GetParam();
+    const testing_support::TempFolder folder("intro-beside");
+    const fs::path root = folder.path();
+    const std::vector<std::string> show = {"--keys", "300:27", "--trace", "t.txt"};
+    ASSERT_EQ(testing_support::run({INTRO_CAPTURE, "--keys", "300:27", "--trace", "ref.txt"}, 120,
+                                   {}, root.string())
+                  .code,
+              0);
+
+    testing_support::Child writer = startPaused(root, root / "long", "commit", show, "long");
+    ASSERT_TRUE(waitForFile(root / "long" / "paused"));
+    ASSERT_TRUE(fs::exists(root / ".t.txt.partial"));
+
+    testing_support::Child stopped = startPaused(root, root / "short", "open", show, "short");
+    ASSERT_TRUE(waitForFile(root / "short" / "paused"));
+    testing_support::sendSignal(stopped, signal);
+    EXPECT_EQ(testing_support::finish(stopped, 120), 128 + signal);
+
+    resume(root / "long");
+    EXPECT_EQ(testing_support::finish(writer, 120), 0) << testing_support::readFile(writer.err);
+    const std::string trace = testing_support::readFile((root / "t.txt").string());
+    EXPECT_TRUE(trace == testing_support::readFile((root / "ref.txt").string()))
+        << "the trace holds " << trace.size() << " bytes, not the whole run's";
+    EXPECT_EQ(partialsIn(root), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stopped, StoppedBesideAWriter, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT    ? "SIGINT"
+                                                : info.param == SIGTERM ? "SIGTERM"
+                                                                        : "SIGHUP");
+                         });
+
+// A partial file replaced under its name while the run wrote it (by a fault
+// of another program): the run renames only the file it holds, so the
+// stranger's file never lands on the trace, and it is left where it is.
+TEST(SideBySide, ARunRenamesOnlyItsOwnPartialFile) {
+    const testing_support::TempFolder folder("intro-beside");
+    const fs::path root = folder.path();
+    std::ofstream(root / "t.txt") << "before\n";
+    testing_support::Child writer = startPaused(root, root / "long", "commit",
+                                                {"--keys", "100:27", "--trace", "t.txt"}, "long");
+    ASSERT_TRUE(waitForFile(root / "long" / "paused"));
+    fs::rename(root / ".t.txt.partial", root / "moved");
+    std::ofstream(root / ".t.txt.partial") << "stranger\n";
+    resume(root / "long");
+    EXPECT_EQ(testing_support::finish(writer, 120), 1);
+    EXPECT_NE(
+        testing_support::readFile(writer.err).find("was removed or replaced by another process"),
+        std::string::npos)
+        << testing_support::readFile(writer.err);
+    EXPECT_EQ(testing_support::readFile((root / "t.txt").string()), "before\n");
+    EXPECT_EQ(testing_support::readFile((root / ".t.txt.partial").string()), "stranger\n");
+}
+
+// Twelve runs with different keys on one --out: the first holds the folder
+// for its whole run (held still before its first frame is renamed); each
+// other is refused at once, and the folder holds the first run's frames
+// only, byte for byte.
+TEST(SideBySide, OneRunHoldsAFramesFolder) {
+    const testing_support::TempFolder folder("intro-beside");
+    const fs::path root = folder.path();
+    ASSERT_EQ(testing_support::run({INTRO_CAPTURE, "--keys", "40:27", "--out", "ref"}, 120, {},
+                                   root.string())
+                  .code,
+              0);
+    testing_support::Child holder =
+        startPaused(root, root / "first", "commit", {"--keys", "40:27", "--out", "fr"}, "first");
+    ASSERT_TRUE(waitForFile(root / "first" / "paused"));
+    std::vector<testing_support::Child> others;
+    for (int i = 1; i < 12; ++i) {
+        others.push_back(testing_support::start(
+            {INTRO_CAPTURE, "--keys", std::to_string(10 + 7 * i) + ":27", "--out", "fr"}, {},
+            root.string(), "other" + std::to_string(i), root.string()));
+    }
+    for (testing_support::Child& other : others) {
+        EXPECT_EQ(testing_support::finish(other, 120), 2);
+        EXPECT_NE(testing_support::readFile(other.err).find(
+                      "--out 'fr' is being written by another run now"),
+                  std::string::npos)
+            << testing_support::readFile(other.err);
+    }
+    resume(root / "first");
+    EXPECT_EQ(testing_support::finish(holder, 120), 0) << testing_support::readFile(holder.err);
+    std::vector<std::string> frames;
+    for (const auto& entry : fs::directory_iterator(root / "fr")) {
+        frames.push_back(entry.path().filename().string());
+    }
+    std::vector<std::string> expected;
+    for (const auto& entry : fs::directory_iterator(root / "ref")) {
+        expected.push_back(entry.path().filename().string());
+    }
+    std::sort(frames.begin(), frames.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(frames, expected);
+    for (const std::string& name : frames) {
+        EXPECT_TRUE(testing_support::readFile((root / "fr" / name).string()) ==
+                    testing_support::readFile((root / "ref" / name).string()))
+            << name << " is not the first run's";
+    }
+}
+
+} // namespace side_by_side
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/vga/machine.h"
 #include "resources/font.h"
+#include "scroller/glyph_scaler.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
 

@@ -9,6 +9,7 @@
 
 #include "resources/font.h"
 #include "scroller/glyph_scaler.h"
+#include "scroller/painters_order.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
 #include "shell/show.h"

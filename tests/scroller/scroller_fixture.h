@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/font.h"
+#include "scroller/glyph_scaler.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
 #include "shared/memory.h"
@@ -18,10 +19,6 @@
 namespace scroller_test {
 
 constexpr int ROW = 320;
-
-inline const uint8_t* glyphPixels(uint8_t g) {
-    return FontResource + 9 + g * 285;
-}
 
 class ScrollerFixture : public ::testing::Test {
   protected:
@@ -62,19 +59,19 @@ class ScrollerFixture : public ::testing::Test {
     // `slot` is at position x and shows text character `textPos`. Every ring
     // entry gets `otherDepth`.
     static void placeSlot(int slot, int16_t x, uint16_t textPos, uint16_t otherDepth = 300) {
-        scrollSpeed = 0;
-        scrollFrac = 0;
-        scrollX = static_cast<int16_t>(x - 15 * (slot + 1));
-        ASSERT_GE(scrollX, -199) << "slot " << slot << " cannot be at " << x;
-        ASSERT_LE(scrollX, -145) << "slot " << slot << " cannot be at " << x;
+        scrollState.scrollSpeed = 0;
+        scrollState.scrollFrac = 0;
+        scrollState.scrollX = static_cast<int16_t>(x - 15 * (slot + 1));
+        ASSERT_GE(scrollState.scrollX, -199) << "slot " << slot << " cannot be at " << x;
+        ASSERT_LE(scrollState.scrollX, -145) << "slot " << slot << " cannot be at " << x;
         ASSERT_GE(textPos, slot);
-        scrollIndex = static_cast<uint16_t>(textPos - slot);
+        scrollState.scrollIndex = static_cast<uint16_t>(textPos - slot);
         for (auto& d : depthRing) {
             d = otherDepth;
         }
     }
     static void setSlotDepth(int slot, uint16_t z) {
-        depthRing[static_cast<uint8_t>(waveHead + 1 + slot)] = z;
+        depthRing[static_cast<uint8_t>(depthWave.waveHead + 1 + slot)] = z;
     }
     // A depth for the other slots that keeps the glyphs two slots away from
     // a slot at x clear of it: far ones move toward the middle, near ones

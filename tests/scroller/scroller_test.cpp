@@ -6,7 +6,6 @@
 
 namespace {
 
-using scroller_test::glyphPixels;
 using scroller_test::ROW;
 
 class Scroller : public scroller_test::ScrollerFixture {};
@@ -89,7 +88,7 @@ TEST_F(Scroller, WorkedExamplesSkipTheSlotsOutsideColumns0To309) {
     // x = 215: slot 23 shows the first non-space (left 376), slot 22 is at
     // left 361.
     placeSlot(23, 215, 23, 246);
-    ASSERT_EQ(scrollIndex, 0);
+    ASSERT_EQ(scrollState.scrollIndex, 0);
     renderScroller();
     EXPECT_EQ(screenNow(), std::vector<uint8_t>(64000, 0)) << "x 215, z 246";
 }
@@ -343,12 +342,12 @@ TEST_F(Scroller, TheTerminatorNeverTakesASlot) {
 
 TEST_F(Scroller, AnAdvanceOntoTheTerminatorRestartsTheText) {
     placeSlot(0, -170, SCROLL_TEXT_LENGTH - 1);
-    scrollSpeed = 1;
-    scrollFrac = 14;
+    scrollState.scrollSpeed = 1;
+    scrollState.scrollFrac = 14;
     renderScroller();
-    EXPECT_EQ(scrollIndex, 0);
-    EXPECT_EQ(scrollX, SCROLL_RESET_X);
-    EXPECT_EQ(scrollFrac, 0);
+    EXPECT_EQ(scrollState.scrollIndex, 0);
+    EXPECT_EQ(scrollState.scrollX, SCROLL_RESET_X);
+    EXPECT_EQ(scrollState.scrollFrac, 0);
 }
 
 TEST_F(Scroller, TheMoveShowsFromTheNextFrame) {
@@ -356,10 +355,10 @@ TEST_F(Scroller, TheMoveShowsFromTheNextFrame) {
     const uint8_t g = static_cast<uint8_t>(scrollText[p] - 32);
     placeSlot(0, -170, p);
     setSlotDepth(0, 282);
-    scrollSpeed = 14;
-    scrollFrac = 1; // this frame makes a whole-glyph advance
+    scrollState.scrollSpeed = 14;
+    scrollState.scrollFrac = 1; // this frame makes a whole-glyph advance
     renderScroller();
-    EXPECT_EQ(scrollIndex, p + 1);
+    EXPECT_EQ(scrollState.scrollIndex, p + 1);
     const auto expected = alone(g, 17600, 282); // still placed at x -170
     for (int i = 0; i < 64000; ++i) {
         if (expected[i] != 0) {
@@ -404,7 +403,7 @@ TEST_F(Scroller, TheUnplacedTwentyFifthCharacterSetsTheColourOffsetLeftBehind) {
 // across the end of the text too, whatever was in force before.
 TEST_F(Scroller, TheColourLeftBehindIsKnownBeforeTheFrame) {
     for (uint16_t start = 0; start < SCROLL_TEXT_LENGTH; ++start) {
-        scrollIndex = start;
+        scrollState.scrollIndex = start;
         const uint8_t expected = colourAfterScroller();
         colourOffset = static_cast<uint8_t>(start * 37);
         renderScroller();
@@ -413,27 +412,27 @@ TEST_F(Scroller, TheColourLeftBehindIsKnownBeforeTheFrame) {
 }
 
 TEST_F(Scroller, AtSpeedZeroTheTextStandsWhileTheDepthsTravel) {
-    scrollSpeed = 0;
+    scrollState.scrollSpeed = 0;
     for (int frame = 0; frame < 40; ++frame) {
-        const uint8_t head = waveHead;
+        const uint8_t head = depthWave.waveHead;
         renderScroller();
-        ASSERT_EQ(scrollIndex, 0);
-        ASSERT_EQ(scrollX, -145);
-        ASSERT_EQ(scrollFrac, 1);
-        ASSERT_EQ(waveHead, static_cast<uint8_t>(head + 1));
+        ASSERT_EQ(scrollState.scrollIndex, 0);
+        ASSERT_EQ(scrollState.scrollX, -145);
+        ASSERT_EQ(scrollState.scrollFrac, 1);
+        ASSERT_EQ(depthWave.waveHead, static_cast<uint8_t>(head + 1));
     }
 }
 
 TEST_F(Scroller, TheFirstAdvanceComesInTheFourthFrameFromTheStartValues) {
-    EXPECT_EQ(scrollIndex, 0);
-    EXPECT_EQ(scrollX, -145);
-    EXPECT_EQ(scrollFrac, 1);
-    EXPECT_EQ(scrollSpeed, 4);
+    EXPECT_EQ(scrollState.scrollIndex, 0);
+    EXPECT_EQ(scrollState.scrollX, -145);
+    EXPECT_EQ(scrollState.scrollFrac, 1);
+    EXPECT_EQ(scrollState.scrollSpeed, 4);
     const int16_t xs[] = {-149, -153, -157, SCROLL_RESET_X};
     for (int frame = 0; frame < 4; ++frame) {
         renderScroller();
-        EXPECT_EQ(scrollX, xs[frame]);
-        EXPECT_EQ(scrollIndex, frame == 3 ? 1 : 0);
+        EXPECT_EQ(scrollState.scrollX, xs[frame]);
+        EXPECT_EQ(scrollState.scrollIndex, frame == 3 ? 1 : 0);
         // The first characters after the leading spaces stand beyond column 309.
         EXPECT_EQ(screenNow(), std::vector<uint8_t>(64000, 0)) << "frame " << frame + 1;
     }
@@ -444,26 +443,27 @@ TEST_F(Scroller, TheFirstAdvanceComesInTheFourthFrameFromTheStartValues) {
 TEST_F(Scroller, WholeGlyphAdvanceRhythmForEverySpeed) {
     for (uint8_t speed = 0; speed <= 14; ++speed) {
         SCOPED_TRACE("speed " + std::to_string(speed));
-        scrollIndex = 0;
-        scrollX = SCROLL_RESET_X;
-        scrollFrac = 0;
-        scrollSpeed = speed;
+        scrollState.scrollIndex = 0;
+        scrollState.scrollX = SCROLL_RESET_X;
+        scrollState.scrollFrac = 0;
+        scrollState.scrollSpeed = speed;
         const int period = speed == 0 ? 0 : (15 + speed - 1) / speed;
         int lastAdvance = 0, advances = 0;
         for (int frame = 1; frame <= 90; ++frame) {
-            const uint16_t index = scrollIndex;
-            const uint8_t frac = scrollFrac;
+            const uint16_t index = scrollState.scrollIndex;
+            const uint8_t frac = scrollState.scrollFrac;
             renderScroller();
-            ASSERT_EQ(scrollX + scrollFrac, SCROLL_RESET_X) << "frame " << frame;
-            if (scrollIndex != index) {
-                ASSERT_EQ(scrollIndex, index + 1);
+            ASSERT_EQ(scrollState.scrollX + scrollState.scrollFrac, SCROLL_RESET_X)
+                << "frame " << frame;
+            if (scrollState.scrollIndex != index) {
+                ASSERT_EQ(scrollState.scrollIndex, index + 1);
                 ASSERT_EQ(frame - lastAdvance, period) << "frame " << frame;
                 // The frame of the advance moves only what is left of the glyph.
                 ASSERT_EQ(15 - frac, speed == 0 ? 0 : 15 - speed * (period - 1));
                 lastAdvance = frame;
                 ++advances;
             } else {
-                ASSERT_EQ(scrollFrac, frac + speed);
+                ASSERT_EQ(scrollState.scrollFrac, frac + speed);
             }
         }
         EXPECT_EQ(advances, speed == 0 ? 0 : 90 / period);
@@ -479,12 +479,12 @@ TEST_F(Scroller, OverWholePassesOfTheTextAllInkStaysInBytes15680To21775) {
     // the wave running, every depth; two passes at speed 14 wrap the text.
     int wraps = 0, frames = 0;
     for (uint8_t speed : {14, 1}) {
-        scrollSpeed = speed;
+        scrollState.scrollSpeed = speed;
         const int count = speed == 14 ? 2 * 2 * 676 + 10 : 15 * 40;
         for (int f = 0; f < count; ++f, ++frames) {
-            const uint16_t before = scrollIndex;
+            const uint16_t before = scrollState.scrollIndex;
             renderScroller();
-            wraps += scrollIndex < before;
+            wraps += scrollState.scrollIndex < before;
             int first = -1, last = -1;
             for (int i = 0; i < 64000; ++i) {
                 if (virtualScreen[i] != 0) {

@@ -27,27 +27,27 @@ TEST_F(Wave, SpringRunsThroughA36StepCycleAndComesBackToItsStartState) {
     for (unsigned cycle = 0; cycle < 3; ++cycle) {
         for (unsigned k = 1; k <= 36; ++k) {
             springStep();
-            ASSERT_EQ(springPos, S(k)) << "cycle " << cycle << ", step " << k;
-            lowestVel = std::min(lowestVel, springVel);
-            highestVel = std::max(highestVel, springVel);
+            ASSERT_EQ(depthWave.springPos, S(k)) << "cycle " << cycle << ", step " << k;
+            lowestVel = std::min(lowestVel, depthWave.springVel);
+            highestVel = std::max(highestVel, depthWave.springVel);
         }
-        ASSERT_EQ(springPos, 282);
-        ASSERT_EQ(springVel, 9);
+        ASSERT_EQ(depthWave.springPos, 282);
+        ASSERT_EQ(depthWave.springVel, 9);
     }
     EXPECT_EQ(lowestVel, -9);
     EXPECT_EQ(highestVel, 9);
-    EXPECT_EQ(springCentre, 282);
-    EXPECT_EQ(springAcc, 1);
+    EXPECT_EQ(depthWave.springCentre, 282);
+    EXPECT_EQ(depthWave.springAcc, 1);
 }
 
 TEST_F(Wave, LandingOnTheCentreRaisesTheVelocity) {
-    springPos = 291;
-    springVel = -9;
+    depthWave.springPos = 291;
+    depthWave.springVel = -9;
     springStep();
-    EXPECT_EQ(springPos, 282);
-    EXPECT_EQ(springVel, -8);
+    EXPECT_EQ(depthWave.springPos, 282);
+    EXPECT_EQ(depthWave.springVel, -8);
     springStep();
-    EXPECT_EQ(springPos, 274);
+    EXPECT_EQ(depthWave.springPos, 274);
 }
 
 TEST_F(Wave, FillWaveLeavesS2ToS257InTheRing) {
@@ -57,9 +57,9 @@ TEST_F(Wave, FillWaveLeavesS2ToS257InTheRing) {
     }
     EXPECT_EQ(depthRing[0], 299);
     EXPECT_EQ(depthRing[255], 317); // the first step's 291 is overwritten
-    EXPECT_EQ(springPos, 317);
-    EXPECT_EQ(springVel, 4);
-    EXPECT_EQ(waveHead, 255);
+    EXPECT_EQ(depthWave.springPos, 317);
+    EXPECT_EQ(depthWave.springVel, 4);
+    EXPECT_EQ(depthWave.waveHead, 255);
 }
 
 TEST_F(Wave, FirstFrameTakesThe24DepthsAfterTheHead) {
@@ -68,7 +68,7 @@ TEST_F(Wave, FirstFrameTakesThe24DepthsAfterTheHead) {
                                                      327, 326, 324, 321, 317, 312, 306, 299,
                                                      291, 282, 274, 267, 261, 256, 252, 249};
     for (uint8_t i = 0; i < 24; ++i) {
-        EXPECT_EQ(depthRing[static_cast<uint8_t>(waveHead + 1 + i)], firstFrame[i])
+        EXPECT_EQ(depthRing[static_cast<uint8_t>(depthWave.waveHead + 1 + i)], firstFrame[i])
             << "slot " << +i;
     }
 }
@@ -76,17 +76,18 @@ TEST_F(Wave, FirstFrameTakesThe24DepthsAfterTheHead) {
 TEST_F(Wave, AdvanceWaveAppendsTheNextPositionAsNewestEntry) {
     fillWave();
     advanceWave();
-    EXPECT_EQ(waveHead, 0);
+    EXPECT_EQ(depthWave.waveHead, 0);
     EXPECT_EQ(depthRing[0], 321); // S(258) = S(6)
     // The second frame's slots take S(3) to S(26).
     for (uint8_t i = 0; i < 24; ++i) {
-        EXPECT_EQ(depthRing[static_cast<uint8_t>(waveHead + 1 + i)], S(i + 3)) << "slot " << +i;
+        EXPECT_EQ(depthRing[static_cast<uint8_t>(depthWave.waveHead + 1 + i)], S(i + 3))
+            << "slot " << +i;
     }
     // Frame t writes S(t + 257) at index (t - 1) mod 256.
     for (unsigned t = 2; t <= 600; ++t) {
         advanceWave();
-        ASSERT_EQ(waveHead, (t - 1) % 256);
-        ASSERT_EQ(depthRing[waveHead], S(t + 257)) << "frame " << t;
+        ASSERT_EQ(depthWave.waveHead, (t - 1) % 256);
+        ASSERT_EQ(depthRing[depthWave.waveHead], S(t + 257)) << "frame " << t;
     }
 }
 

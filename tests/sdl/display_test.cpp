@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/sdl/display.h"
+#include "platform/vga/picture_rect.h"
 #include "platform/vga/textscreen.h"
-#include "platform/windowed/layout.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(DisplayTest, Mode13hThroughTheDacNearestNeighbour) {
     const auto pixels = readBack(w, h);
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 480);
-    const windowed::Rect r = windowed::pictureRect(w, h, false);
+    const vga::Rect r = vga::pictureRect(w, h, false);
     int wrong = 0;
     // Each source pixel at its centre (rows 2.4 output rows tall, columns 2).
     for (int row = 0; row < 200; ++row) {

@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include "platform/vga/key_script.h"
+#include "platform/vga/picture_rect.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/screenshot.h"
 #include "platform/windowed/window_icon.h"
 #include "sdl/x_client.h"
@@ -174,7 +176,7 @@ class WindowTest : public ::testing::Test {
         const Image loop = frameImage(runShowHeadless({}, 128 + 10, true, false).frames.back());
         std::string why;
         const auto inLoop = [&](const Image& shot) {
-            return compareRows(shot, windowed::pictureRect(shot.width, shot.height, false), loop,
+            return compareRows(shot, vga::pictureRect(shot.width, shot.height, false), loop,
                                steadyRows(), why) == 0;
         };
         const Image s =
@@ -211,13 +213,13 @@ class WindowTest : public ::testing::Test {
     Child xvfb, intro;
 };
 
-// A screen of the window's own size (960 x 720, --scale 3): with no window
-// manager, a fullscreen window keeps its size, and SDL draws for the
-// screen's; on this screen both are the same.
+// A screen just larger than a --scale 3 window with the room left for a
+// frame (960 x 720 and 4 + 4, 32 + 4): with no window manager, a fullscreen
+// window keeps its size, 960 x 720, and shows the picture laid out for it.
 class FullscreenWindowTest : public WindowTest {
   protected:
     void SetUp() override {
-        screen = "960x720x24";
+        screen = "968x756x24";
         WindowTest::SetUp();
     }
 };
@@ -253,7 +255,7 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     // Before the switch: the hint screen, as one of the text-fade frames.
     // Each screenshot is taken with intro stopped, so that it shows one
     // whole present; the pacing resynchronises afterwards.
-    const windowed::Rect full = windowed::pictureRect(960, 720, false);
+    const vga::Rect full = vga::pictureRect(960, 720, false);
     int matched = -1;
     Image first;
     for (int attempt = 0; attempt < 20 && matched < 0; ++attempt) {
@@ -294,7 +296,7 @@ TEST_F(WindowTest, ShowsWhatTheHeadlessCaptureShowsAndEndsOnEscape) {
     // Resized to 2:1: pillarboxed, the picture still exact (once drawn at
     // the new size).
     resize(1200, 600);
-    const windowed::Rect wide = windowed::pictureRect(1200, 600, false);
+    const vga::Rect wide = vga::pictureRect(1200, 600, false);
     EXPECT_EQ(wide.x, 200);
     EXPECT_EQ(wide.w, 800);
     s = shotUntil([&](const Image& shot) {
@@ -416,7 +418,7 @@ TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
     startIntro({"--integer-scaling", "--scale", "2"});
     keys("2");
     resize(1000, 900);
-    const windowed::Rect where = windowed::pictureRect(1000, 900, true);
+    const vga::Rect where = vga::pictureRect(1000, 900, true);
     EXPECT_EQ(where.w, 960); // 3 x 320
     EXPECT_EQ(where.h, 720);
     const auto reference = runShowHeadless({{1, '2'}}, 128 + 10, true, false);
@@ -809,7 +811,7 @@ TEST_F(WindowTest, FullscreenWithoutAWindowManagerLaysThePictureOutForTheWindows
     waitForTheLoop();
     keys("F11");
     keys("Pause");
-    const windowed::Rect where = windowed::pictureRect(960, 720, false);
+    const vga::Rect where = vga::pictureRect(960, 720, false);
     const windowed::PauseMark mark = windowed::pauseMark(where, 960, 720);
     const Image loop = frameImage(runShowHeadless({}, 128 + 10, true, false).frames.back());
     // The two separator lines, which stay through the loop (the cycle
@@ -820,7 +822,7 @@ TEST_F(WindowTest, FullscreenWithoutAWindowManagerLaysThePictureOutForTheWindows
         if (shot.width != 960 || shot.height != 720 || compareRows(shot, where, loop, rows, why)) {
             return false;
         }
-        const windowed::Rect& bar = mark.bars[0];
+        const vga::Rect& bar = mark.bars[0];
         const uint8_t* p =
             &shot.rgb[(static_cast<size_t>(bar.y + bar.h / 2) * 960 + bar.x + bar.w / 2) * 3];
         return p[0] == 255 && p[1] == 255 && p[2] == 255;
@@ -841,9 +843,9 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     startIntro({"--fullscreen", "--record", record, "--shots", shots});
     waitForTheLoop();
     const windowed::PauseMark mark =
-        windowed::pauseMark(windowed::pictureRect(960, 720, false), 960, 720);
+        windowed::pauseMark(vga::pictureRect(960, 720, false), 960, 720);
     // Whether each pixel of `r` in the shot is of colour `rgb`.
-    const auto all = [](const Image& s, const windowed::Rect& r, uint8_t rgb) {
+    const auto all = [](const Image& s, const vga::Rect& r, uint8_t rgb) {
         if (s.width != 960 || s.height != 720) {
             return false;
         }
@@ -858,8 +860,8 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
         return true;
     };
     const auto shown = [&](const Image& s) {
-        const windowed::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
-                                 mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
+        const vga::Rect gap{mark.bars[0].x + mark.bars[0].w, mark.bars[0].y,
+                            mark.bars[1].x - mark.bars[0].x - mark.bars[0].w, mark.bars[0].h};
         return all(s, mark.bars[0], 255) && all(s, mark.bars[1], 255) && all(s, gap, 0) &&
                all(s, {mark.box.x, mark.box.y, mark.box.w, mark.bars[0].y - mark.box.y}, 0);
     };

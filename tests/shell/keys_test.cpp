@@ -54,17 +54,17 @@ TEST_F(ApplyKey, SpeedStaysWithinZeroAndGlyphWidthLessOne) {
         {top, '+', top}, {top, '-', static_cast<uint8_t>(top - 1)},
     };
     for (const Case& c : cases) {
-        scrollSpeed = c.from;
+        scrollState.scrollSpeed = c.from;
         EXPECT_TRUE(applyKey(c.key));
-        EXPECT_EQ(scrollSpeed, c.to) << "speed " << int(c.from) << " key " << c.key;
+        EXPECT_EQ(scrollState.scrollSpeed, c.to) << "speed " << int(c.from) << " key " << c.key;
     }
 }
 
 TEST_F(ApplyKey, SpaceSkipsOneCharacterAndWrapsPastTheEndToTheStart) {
     ASSERT_GT(SCROLL_TEXT_LENGTH, 1);
     ASSERT_EQ(scrollText[SCROLL_TEXT_LENGTH], 0);
-    const int16_t x = scrollX;
-    const uint8_t frac = scrollFrac;
+    const int16_t x = scrollState.scrollX;
+    const uint8_t frac = scrollState.scrollFrac;
     struct Case {
         uint16_t from, to;
     };
@@ -73,13 +73,13 @@ TEST_F(ApplyKey, SpaceSkipsOneCharacterAndWrapsPastTheEndToTheStart) {
                            static_cast<uint16_t>(SCROLL_TEXT_LENGTH - 1)},
                           {static_cast<uint16_t>(SCROLL_TEXT_LENGTH - 1), 0}};
     for (const Case& c : cases) {
-        scrollIndex = c.from;
+        scrollState.scrollIndex = c.from;
         EXPECT_TRUE(applyKey(' '));
-        EXPECT_EQ(scrollIndex, c.to) << "from " << c.from;
-        EXPECT_NE(scrollText[scrollIndex], 0) << "never the terminating 0";
+        EXPECT_EQ(scrollState.scrollIndex, c.to) << "from " << c.from;
+        EXPECT_NE(scrollText[scrollState.scrollIndex], 0) << "never the terminating 0";
     }
-    EXPECT_EQ(scrollX, x) << "position within the character untouched";
-    EXPECT_EQ(scrollFrac, frac);
+    EXPECT_EQ(scrollState.scrollX, x) << "position within the character untouched";
+    EXPECT_EQ(scrollState.scrollFrac, frac);
 }
 
 TEST_F(ApplyKey, EnterSetsTheIdleCountToFiveWhateverItHeld) {
@@ -101,14 +101,14 @@ TEST_F(ApplyKey, DigitsOneToFourChooseTheFourLevels) {
 }
 
 TEST_F(ApplyKey, OtherKeysChangeNothing) {
-    const uint16_t index = scrollIndex;
-    const uint8_t speed = scrollSpeed;
+    const uint16_t index = scrollState.scrollIndex;
+    const uint8_t speed = scrollState.scrollSpeed;
     const uint16_t idle = windowIdle;
     for (const int key : {int('='), 27, 0, int('a'), int('Z')}) {
         EXPECT_FALSE(applyKey(static_cast<uint8_t>(key)));
     }
-    EXPECT_EQ(scrollIndex, index);
-    EXPECT_EQ(scrollSpeed, speed);
+    EXPECT_EQ(scrollState.scrollIndex, index);
+    EXPECT_EQ(scrollState.scrollSpeed, speed);
     EXPECT_EQ(windowIdle, idle);
     EXPECT_EQ(DetailLevel, 3);
 }
@@ -159,7 +159,7 @@ TEST(ShowKeys, KeysTypedBeforeTheLoopAreHandledOnePerFrameInOrder) {
     EXPECT_EQ(codes, std::string("+-++\x1b"));
     EXPECT_EQ(at, (std::vector<uint32_t>{129, 130, 131, 132, 133}));
     EXPECT_EQ(phaseFrames(run.trace).loop, 5u);
-    EXPECT_EQ(scrollSpeed, 6);
+    EXPECT_EQ(scrollState.scrollSpeed, 6);
 }
 
 TEST(ShowKeys, ScrollSpeedBoundsThroughTheShow) {
@@ -175,7 +175,7 @@ TEST(ShowKeys, ScrollSpeedBoundsThroughTheShow) {
         // Stop in the frame after the last key was handled.
         const auto run = runShowHeadless(script, BEFORE_LOOP + handled + 1, false);
         EXPECT_EQ(keyReadFrames(run, nullptr).size(), handled);
-        EXPECT_EQ(scrollSpeed, c.speed) << c.keys;
+        EXPECT_EQ(scrollState.scrollSpeed, c.speed) << c.keys;
     }
 }
 
@@ -185,7 +185,7 @@ TEST(ShowKeys, SpaceHurriesTheTextAndWrapsAtItsEnd) {
     const uint32_t length = SCROLL_TEXT_LENGTH;
     const uint32_t stopAt = BEFORE_LOOP + length + 2;
     runShowHeadless({}, stopAt, false, false);
-    const uint32_t without = scrollIndex;
+    const uint32_t without = scrollState.scrollIndex;
     for (const uint32_t spaces : {1u, length - 1, length}) {
         std::vector<vga::KeyPress> script;
         for (uint32_t i = 0; i < spaces; ++i) {
@@ -193,8 +193,8 @@ TEST(ShowKeys, SpaceHurriesTheTextAndWrapsAtItsEnd) {
         }
         const auto run = runShowHeadless(script, stopAt, false, false);
         EXPECT_EQ(run.droppedKeys, 0u);
-        EXPECT_EQ(scrollIndex, (without + spaces) % length) << spaces << " spaces";
-        EXPECT_NE(scrollText[scrollIndex], 0);
+        EXPECT_EQ(scrollState.scrollIndex, (without + spaces) % length) << spaces << " spaces";
+        EXPECT_NE(scrollText[scrollState.scrollIndex], 0);
     }
 }
 

@@ -232,8 +232,8 @@ void Soak::typeKeys() {
         if (DetailLevel != expectedLevel) {
             fail("DetailLevel %u, the keys say %u", DetailLevel, expectedLevel);
         }
-        if (scrollSpeed != expectedSpeed) {
-            fail("scrollSpeed %u, the keys say %u", scrollSpeed, expectedSpeed);
+        if (scrollState.scrollSpeed != expectedSpeed) {
+            fail("scrollSpeed %u, the keys say %u", scrollState.scrollSpeed, expectedSpeed);
         }
         if (config.kind == RunConfig::Kind::LevelOne) {
             checkPrediction("in the last loop frame", config.loopFrames);
@@ -371,48 +371,53 @@ void Soak::checkWave() {
     // The spring's state follows from the number of steps alone: 257 in
     // fillWave, one per scroller frame; no key acts on it.
     const uint64_t steps = springStepsAfter(scrollerFrames);
-    if (springPos != springPositionAfter(steps) || springVel != springVelocityAfter(steps)) {
-        fail("spring (%u, %d) after %llu steps, expected (%u, %d)", springPos, springVel,
-             static_cast<unsigned long long>(steps), springPositionAfter(steps),
-             springVelocityAfter(steps));
+    if (depthWave.springPos != springPositionAfter(steps) ||
+        depthWave.springVel != springVelocityAfter(steps)) {
+        fail("spring (%u, %d) after %llu steps, expected (%u, %d)", depthWave.springPos,
+             depthWave.springVel, static_cast<unsigned long long>(steps),
+             springPositionAfter(steps), springVelocityAfter(steps));
     }
-    if (springCentre != 282 || springAcc != 1) {
-        fail("spring constants changed: centre %u, acc %u", springCentre, springAcc);
+    if (depthWave.springCentre != 282 || depthWave.springAcc != 1) {
+        fail("spring constants changed: centre %u, acc %u", depthWave.springCentre,
+             depthWave.springAcc);
     }
     const auto head = static_cast<uint8_t>(255 + scrollerFrames);
-    if (waveHead != head) {
-        fail("waveHead %u, expected %u", waveHead, head);
+    if (depthWave.waveHead != head) {
+        fail("waveHead %u, expected %u", depthWave.waveHead, head);
     }
     // The entry j places behind the head was written by step (steps - j).
     for (uint16_t j = 0; j < 256; ++j) {
-        const uint16_t depth = depthRing[static_cast<uint8_t>(waveHead - j)];
+        const uint16_t depth = depthRing[static_cast<uint8_t>(depthWave.waveHead - j)];
         if (depth < DEPTH_MIN || depth > DEPTH_MAX) {
-            fail("depthRing[%u] = %u, outside 246-327", static_cast<uint8_t>(waveHead - j), depth);
+            fail("depthRing[%u] = %u, outside 246-327",
+                 static_cast<uint8_t>(depthWave.waveHead - j), depth);
             break;
         }
         if (depth != springPositionAfter(steps - j)) {
-            fail("depthRing[%u] = %u, expected S(%llu) = %u", static_cast<uint8_t>(waveHead - j),
-                 depth, static_cast<unsigned long long>(steps - j), springPositionAfter(steps - j));
+            fail("depthRing[%u] = %u, expected S(%llu) = %u",
+                 static_cast<uint8_t>(depthWave.waveHead - j), depth,
+                 static_cast<unsigned long long>(steps - j), springPositionAfter(steps - j));
             break;
         }
     }
 }
 
 void Soak::checkScroll() {
-    if (scrollIndex >= SCROLL_TEXT_LENGTH || scrollText[scrollIndex] == 0) {
-        fail("scrollIndex %u outside the text of %u characters", scrollIndex, SCROLL_TEXT_LENGTH);
+    if (scrollState.scrollIndex >= SCROLL_TEXT_LENGTH || scrollText[scrollState.scrollIndex] == 0) {
+        fail("scrollIndex %u outside the text of %u characters", scrollState.scrollIndex,
+             SCROLL_TEXT_LENGTH);
     }
-    if (scrollSpeed > SPEED_MAX || scrollSpeed + 1 > glyphWidth) {
-        fail("scrollSpeed %u", scrollSpeed);
+    if (scrollState.scrollSpeed > SPEED_MAX || scrollState.scrollSpeed + 1 > glyphWidth) {
+        fail("scrollSpeed %u", scrollState.scrollSpeed);
     }
-    if (scrollFrac >= glyphWidth) {
-        fail("scrollFrac %u", scrollFrac);
+    if (scrollState.scrollFrac >= glyphWidth) {
+        fail("scrollFrac %u", scrollState.scrollFrac);
     }
     // scrollX and scrollFrac move together: their sum is -144 until the first
     // whole-glyph advance and -185 from then on.
-    const int sum = scrollX + scrollFrac;
+    const int sum = scrollState.scrollX + scrollState.scrollFrac;
     if (sum != -185 && sum != -144) {
-        fail("scrollX %d + scrollFrac %u = %d", scrollX, scrollFrac, sum);
+        fail("scrollX %d + scrollFrac %u = %d", scrollState.scrollX, scrollState.scrollFrac, sum);
     }
 }
 
@@ -619,12 +624,13 @@ void Soak::checkPrediction(const char* when, uint64_t windowFrames) {
              static_cast<unsigned long long>(w.transitionsStarted));
     }
     const ScrollPrediction p = scrollAtStartSpeed(scrollerFrames, SCROLL_TEXT_LENGTH);
-    if (scrollIndex != p.scrollIndex || scrollX != p.scrollX || scrollFrac != p.scrollFrac ||
-        scrollSpeed != 4) {
+    if (scrollState.scrollIndex != p.scrollIndex || scrollState.scrollX != p.scrollX ||
+        scrollState.scrollFrac != p.scrollFrac || scrollState.scrollSpeed != 4) {
         fail("%s: scroll (index %u, x %d, frac %u, speed %u), expected (%u, %d, %u, 4) after %llu "
              "scroller frames",
-             when, scrollIndex, scrollX, scrollFrac, scrollSpeed, p.scrollIndex, p.scrollX,
-             p.scrollFrac, static_cast<unsigned long long>(scrollerFrames));
+             when, scrollState.scrollIndex, scrollState.scrollX, scrollState.scrollFrac,
+             scrollState.scrollSpeed, p.scrollIndex, p.scrollX, p.scrollFrac,
+             static_cast<unsigned long long>(scrollerFrames));
     }
     if (DetailLevel != 1) {
         fail("%s: DetailLevel %u, expected 1", when, DetailLevel);

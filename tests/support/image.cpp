@@ -80,7 +80,7 @@ Image frameImage(const testing_support::Frame& frame) {
     return image;
 }
 
-int compareRows(const Image& shot, const windowed::Rect& where, const Image& source,
+int compareRows(const Image& shot, const vga::Rect& where, const Image& source,
                 const std::vector<int>& rows, std::string& firstMismatch) {
     int differing = 0;
     for (int row : rows) {
@@ -108,7 +108,7 @@ int compareRows(const Image& shot, const windowed::Rect& where, const Image& sou
     return differing;
 }
 
-int litOutside(const Image& shot, const windowed::Rect& where) {
+int litOutside(const Image& shot, const vga::Rect& where) {
     int lit = 0;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {

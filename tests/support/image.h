@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/windowed/layout.h"
+#include "platform/vga/picture_rect.h"
 #include "support/capture.h"
 
 namespace testing_support {
@@ -29,10 +29,10 @@ Image frameImage(const testing_support::Frame& frame);
 // Compares the source pixels of the given rows with the picture shown in
 // the rectangle of shot, sampling each source pixel at its centre. Returns
 // the number of differing pixels; the first difference in firstMismatch.
-int compareRows(const Image& shot, const windowed::Rect& where, const Image& source,
+int compareRows(const Image& shot, const vga::Rect& where, const Image& source,
                 const std::vector<int>& rows, std::string& firstMismatch);
 
 // Pixels outside the rectangle that are not black.
-int litOutside(const Image& shot, const windowed::Rect& where);
+int litOutside(const Image& shot, const vga::Rect& where);
 
 } // namespace testing_support

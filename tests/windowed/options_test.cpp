@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/program_name.h"
 #include "platform/windowed/options.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST(Options, TheProgramIsNamedAsItWasStarted) {
         {nullptr, "intro"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(windowed::programName(c.argv0), c.name) << (c.argv0 ? c.argv0 : "(null)");
+        EXPECT_EQ(files::programName(c.argv0), c.name) << (c.argv0 ? c.argv0 : "(null)");
     }
-    EXPECT_EQ(windowed::programName("", "intro-capture"), "intro-capture");
+    EXPECT_EQ(files::programName("", "intro-capture"), "intro-capture");
 }

@@ -9,16 +9,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/vga/picture_rect.h"
 #include "platform/vga/recorder.h"
 #include "platform/vga/textscreen.h"
 #include "platform/windowed/interval_stats.h"
-#include "platform/windowed/layout.h"
 #include "platform/windowed/pacing.h"
+#include "platform/windowed/pause_mark.h"
 #include "platform/windowed/retrace_grid.h"
 #include "platform/windowed/stats.h"
+#include "platform/windowed/window_place.h"
 
-using windowed::pictureRect;
-using windowed::Rect;
+using vga::pictureRect;
+using vga::Rect;
 using windowed::RetraceGrid;
 
 namespace {

@@ -13,6 +13,7 @@
 #include "palette/fader.h"
 #include "resources/font.h"
 #include "scroller/band.h"
+#include "scroller/glyph_scaler.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
 #include "shared/services.h"
@@ -149,7 +150,7 @@ TEST(Wordwise, CycleTickStepsEveryComponentWhoseAccumulatorCarries) {
 // destination row, one test per pixel.
 void referenceGlyph(uint8_t* buffer, uint8_t glyph, uint16_t dest, uint16_t depth, uint8_t mode,
                     uint8_t offset) {
-    const uint8_t* sourceRow = FontResource + 9 + glyph * glyphBytes;
+    const uint8_t* sourceRow = glyphPixels(glyph);
     uint8_t r = 0;
     uint8_t fv = static_cast<uint8_t>(2 * depth);
     uint16_t s = dest;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/quote.h"
 #include "platform/vga/key_script.h"
 #include "platform/vga/script_player.h"

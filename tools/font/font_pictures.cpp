@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/quote.h"
 #include "platform/png/png_frame.h"
 #include "platform/vga/machine.h"
 #include "platform/vga/recorder.h"
 #include "resources/font.h"
+#include "scroller/glyph_scaler.h"
 #include "scroller/scroller.h"
 #include "shared/memory.h"
 #include "tools/start_tool.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/output_file.h"
-#include "platform/files/partial_files.h"
+#include "platform/files/output_file_posix.h"
+#include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "tools/font/font_grid.h"
 #include "tools/start_tool.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/quote.h"
 #include "tools/picture/codec.h"
 #include "tools/start_tool.h"

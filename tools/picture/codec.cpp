@@ -1,6 +1,6 @@
 #include "tools/picture/codec.h"
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/read_file.h"
 #include "platform/png/png_read.h"
 #include "platform/png/png_write.h"

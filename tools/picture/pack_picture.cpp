@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "tools/picture/codec.h"
 #include "tools/start_tool.h"
 

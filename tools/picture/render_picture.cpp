@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "tools/picture/codec.h"
 #include "tools/start_tool.h"
 

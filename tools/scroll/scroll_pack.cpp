@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/files/read_file.h"
 #include "tools/start_tool.h"
 

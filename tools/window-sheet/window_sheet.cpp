@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/output_file.h"
+#include "platform/files/output_file_posix.h"
 #include "platform/png/png_frame.h"
 #include "platform/vga/recorder.h"
 #include "resources/font.h"

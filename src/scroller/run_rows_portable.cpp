@@ -1,8 +1,6 @@
 #include "scroller/run_rows.h"
 
 namespace {
-constexpr uint16_t ROW_STRIDE = 320;
-
 // The n bytes of a run, four at a time and then the rest: a run is a few
 // bytes, where a call of the C library's memcpy costs more than the copy.
 inline void copyRun(uint8_t* to, const uint8_t* from, uint8_t n) {
@@ -40,10 +38,10 @@ const uint8_t* drawRunRows(const uint8_t* p, uint8_t rows, bool withTint, uint8_
             }
         }
         if (withTint && tint != nullptr) {
-            tint += ROW_STRIDE;
+            tint += SCREEN_WIDTH;
         }
         withTint = !withTint;
-        to += ROW_STRIDE;
+        to += SCREEN_WIDTH;
     } while (--rows != 0);
     return p;
 }

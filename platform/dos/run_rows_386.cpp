@@ -2,7 +2,7 @@
 // pixels, and one of its tint pixels, with 32-bit addressing (flat real mode).
 // About 7 instructions a run and one a pixel, where the compiler's loop over
 // memcpy calls takes about 35 a run. tests/dos/bytes_check.cpp holds it to the
-// portable routine (src/scroller/run_rows.cpp) on every kind of row.
+// portable routine (src/scroller/run_rows_portable.cpp) on every kind of row.
 #include "scroller/run_rows.h"
 
 const uint8_t* drawRunRows(const uint8_t* runs, uint8_t rows, bool withTint, uint8_t* to,

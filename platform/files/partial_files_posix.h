@@ -6,6 +6,7 @@
 // write, which then fails with EPIPE like any write error. POSIX only.
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <sys/types.h>
 
@@ -23,7 +24,22 @@ void releasePartial(int slot);
 void removePartialsOnSignal();
 
 // The signals the handler covers, blocked (true) or unblocked (false): a
-// child can be started and its pid recorded with no signal in between.
-void blockCoveredSignals(bool block);
+// child can be started and its pid recorded with no signal in between. The
+// mask before is kept in `before` when given.
+void blockCoveredSignals(bool block, sigset_t* before = nullptr);
+
+// The covered signals blocked for the life of the object, then the mask as it
+// was: a file created and its name registered (or a name renamed or removed
+// and its registration dropped) with no signal in between.
+class CoveredSignalsBlocked {
+  public:
+    CoveredSignalsBlocked();
+    ~CoveredSignalsBlocked();
+    CoveredSignalsBlocked(const CoveredSignalsBlocked&) = delete;
+    CoveredSignalsBlocked& operator=(const CoveredSignalsBlocked&) = delete;
+
+  private:
+    sigset_t before;
+};
 
 } // namespace files

@@ -12,7 +12,7 @@
 //   /dev/fd/N, whatever it is open on (it is shared, as 2>&1 would);
 // - a read-only regular file and a folder are refused;
 // - a signal that ends the process removes the partial files being written
-//   (partial_files.h);
+//   (partial_files_posix.h);
 // - SIGKILL cannot be caught: a ".NAME.partial" may then remain; the next run
 //   writing NAME removes it (it is no longer locked).
 #pragma once
@@ -53,13 +53,16 @@ bool sameOutput(const Target& a, const Target& b);
 
 // A partial file beside an output, created for this process alone:
 // ".NAME.partial", or ".NAME.1.partial" ... ".NAME.15.partial" while other
-// running processes write the earlier ones. It is created new (O_CREAT |
+// running processes write the earlier ones (for a NAME too long for that, a
+// shorter form of it: ".HEAD~HASH.partial"). It is created new (O_CREAT |
 // O_EXCL: never through a link, never over an existing file) and holds an
 // exclusive flock() for as long as `fd` (or a dup of it) is open, which is how
 // another run tells a partial file being written from one a killed run left:
 // a stale one (no lock, a regular file with one link) is removed by the next
-// run that claims a name beside it. The name is in the signal registry
-// (`slot`) from before the file exists.
+// run that claims a name beside it. The name goes into the signal registry
+// (`slot`) only once the file is created and locked, with the covered signals
+// blocked in between: a signal removes this run's own files, never a name
+// another run holds.
 struct PartialFile {
     std::string path;
     int fd = -1;
@@ -68,21 +71,29 @@ struct PartialFile {
 // Claims a partial file for `finalPath` (whose folder must exist), with the
 // permissions of the file it replaces (`replacedMode`), or 0666 narrowed by
 // the umask for a new one (`replacedMode` 0). False with a message naming
-// `given` otherwise.
+// `given` otherwise (when every name is taken, the message says by what).
 bool claimPartialFile(const std::string& finalPath, mode_t replacedMode, const std::string& given,
                       PartialFile& partial, std::string& error);
 // Renames the partial file over `finalPath` while it still holds its lock,
-// then closes it. False with errno set if the rename failed (the partial file
-// is then still there).
-bool commitPartialFile(PartialFile& partial, const std::string& finalPath);
-// Removes the partial file (if any) and closes it.
+// then closes it, if the name still refers to the file held open (the same
+// device and inode). False with a message otherwise (the partial file, if it
+// is still this run's, is then still there).
+bool commitPartialFile(PartialFile& partial, const std::string& finalPath, std::string& error);
+// Removes the partial file (if any, and if its name is still this run's
+// file) and closes it.
 void dropPartialFile(PartialFile& partial);
 // Removes `path` when it is a partial file no running process holds: a
 // regular file with one link that can be locked. True when it was removed.
 bool removeIfStale(const std::string& path);
 // Whether `name` (a file name, no folder) is a partial name of `output`
-// (".output.partial" or ".output.N.partial").
+// (".output.partial" or ".output.N.partial", or their shorter form).
 bool isPartialNameOf(const std::string& name, const std::string& output);
+
+// Takes `folder` for this process alone: an exclusive flock() on the folder
+// itself (nothing is created in it), held until the descriptor returned is
+// closed (or the process ends). -1 when another process holds it (`busy`
+// true) or the folder cannot be opened (a message).
+int lockFolder(const std::string& folder, bool& busy, std::string& error);
 
 // Checks that a resolved target can be written as an output: not a folder,
 // not a read-only regular file. False with a message naming `given`.
