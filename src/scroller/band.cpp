@@ -67,33 +67,12 @@ static_assert(BAND_SOURCE_ROW >= INK_FIRST_ROW &&
                   REFLECTION_SOURCE_ROW < INK_FIRST_ROW + INK_ROWS,
               "the band reads the ink rows");
 
-// Record row k against ink row n: the bytes to write (0: none) from byte
-// `from` of the row, the groups where the row may hold other than 0 or this
-// frame's ink may; the record then holds the ink's.
-inline uint16_t changedBytes(ScreenRecord& record, uint8_t k, uint8_t n, uint16_t& from) {
-    uint8_t first = record.inkFirst[n];
-    uint8_t end = record.inkEnd[n];
-    const uint8_t shownFirst = record.bandFirst[k];
-    const uint8_t shownEnd = record.bandEnd[k];
-    record.bandFirst[k] = first;
-    record.bandEnd[k] = end;
-    if (shownFirst < shownEnd) {
-        first = first < end && first < shownFirst ? first : shownFirst;
-        end = end > shownEnd ? end : shownEnd;
-    }
-    from = static_cast<uint16_t>(first * SPAN_BYTES);
-    return first < end ? static_cast<uint16_t>((end - first) * SPAN_BYTES) : 0;
-}
-
-// The band and its reflection where they may change (band rows are record
-// rows 0-20, the reflection's 21-32). Without `inked`, this frame may have
-// ink anywhere.
-[[maybe_unused]] void presentChanged(uint8_t* screen, const uint8_t* tint, bool inked) {
+// The band and its reflection where they may change: each record row (band
+// rows 0-20, then the reflection's) over the groups where it may hold other
+// than 0 or this frame's ink may (an empty span is first 80, end 0); the
+// record then holds the ink's.
+[[maybe_unused]] void presentChanged(uint8_t* screen, const uint8_t* tint) {
     ScreenRecord& record = screenRecord();
-    if (!inked) {
-        fillBytes(record.inkFirst, FIRST_SPAN, INK_ROWS);
-        fillBytes(record.inkEnd, END_SPAN, INK_ROWS);
-    }
     if (!bandRecorded) {
         // The screen may hold anything: every row is written whole.
         fillBytes(record.bandFirst, FIRST_SPAN, BAND_RECORD_ROWS);
@@ -102,48 +81,45 @@ inline uint16_t changedBytes(ScreenRecord& record, uint8_t k, uint8_t n, uint16_
         fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
         bandRecorded = true;
     }
-    uint16_t from = 0;
-    uint8_t* dst = screen + BAND_SCREEN_ROW * SCREEN_WIDTH;
-    const uint8_t* src = virtualScreen + BAND_SOURCE_ROW * SCREEN_WIDTH;
-    for (uint8_t k = 0; k < BAND_ROWS; ++k) {
-        const uint16_t count = changedBytes(
-            record, k, static_cast<uint8_t>(BAND_SOURCE_ROW - INK_FIRST_ROW + k), from);
-        if (count != 0) {
-            copyBytes(dst + from, src + from, count);
+    // Level 0 leaves the reflection, and its record, as they were.
+    const uint8_t rows = DetailLevel == 0 ? BAND_ROWS : BAND_RECORD_ROWS;
+    for (uint8_t k = 0; k < rows; ++k) {
+        const bool band = k < BAND_ROWS;
+        const uint8_t r = static_cast<uint8_t>(k - BAND_ROWS); // reflection row
+        const uint16_t source = band ? BAND_SOURCE_ROW + k : REFLECTION_SOURCE_ROW - 2 * r;
+        const uint8_t n = static_cast<uint8_t>(source - INK_FIRST_ROW);
+        const uint8_t inkFirst = record.inkFirst[n];
+        const uint8_t inkEnd = record.inkEnd[n];
+        const uint8_t first = inkFirst < record.bandFirst[k] ? inkFirst : record.bandFirst[k];
+        const uint8_t end = inkEnd > record.bandEnd[k] ? inkEnd : record.bandEnd[k];
+        record.bandFirst[k] = inkFirst;
+        record.bandEnd[k] = inkEnd;
+        if (first >= end) {
+            continue;
         }
-        dst += SCREEN_WIDTH;
-        src += SCREEN_WIDTH;
-    }
-    if (DetailLevel == 0) {
-        return; // the reflection stays as it was last drawn, and its record
-    }
-    dst = screen + REFLECTION_SCREEN_ROW * SCREEN_WIDTH;
-    src = virtualScreen + REFLECTION_SOURCE_ROW * SCREEN_WIDTH;
-    for (uint8_t r = 0; r < REFLECTION_ROWS; ++r) {
-        const uint16_t count =
-            changedBytes(record, static_cast<uint8_t>(BAND_ROWS + r),
-                         static_cast<uint8_t>(REFLECTION_SOURCE_ROW - INK_FIRST_ROW - 2 * r), from);
-        if (count == 0) {
-        } else if (DetailLevel != TINTED_LEVEL) {
-            copyBytes(dst + from, src + from, count);
+        const uint16_t from = static_cast<uint16_t>(first * SPAN_BYTES);
+        const uint16_t count = static_cast<uint16_t>((end - first) * SPAN_BYTES);
+        uint8_t* const dst =
+            screen + (band ? BAND_SCREEN_ROW + k : REFLECTION_SCREEN_ROW + r) * SCREEN_WIDTH + from;
+        const uint8_t* const src = virtualScreen + source * SCREEN_WIDTH + from;
+        if (band || DetailLevel != TINTED_LEVEL) {
+            copyBytes(dst, src, count);
         } else if (tint != nullptr) {
-            copyBytes(dst + from, tint + (REFLECTION_ROWS - 1 - r) * SCREEN_WIDTH + from, count);
+            copyBytes(dst, tint + (REFLECTION_ROWS - 1 - r) * SCREEN_WIDTH + from, count);
         } else {
             // One shade darker on the glyph ramps; the ground stays 0.
-            for (uint16_t i = from; i < from + count; ++i) {
+            for (uint16_t i = 0; i < count; ++i) {
                 dst[i] = src[i] == 0 ? 0 : static_cast<uint8_t>(src[i] + 1);
             }
         }
-        dst += SCREEN_WIDTH;
-        src -= 2 * SCREEN_WIDTH;
     }
 }
 } // namespace
 
-void presentBand(const uint8_t* tint, bool inked) {
+void presentBand(const uint8_t* tint) {
     uint8_t* screen = videoMemory();
     if constexpr (!HAS_BYTE_LANES) {
-        presentChanged(screen, tint, inked);
+        presentChanged(screen, tint);
         return;
     }
     for (uint8_t k = 0; k < BAND_ROWS; ++k) {

@@ -13,10 +13,10 @@ constexpr uint8_t REFLECTED_ROWS = 12;
 // virtualScreen row 46 + 2k, each byte b as (b == 0 ? 0 : b + 1), at byte
 // k x 320 + column. Where the machine has no byte lanes, the first call after
 // resetBand writes the band, the lines and (by the level) the reflection
-// whole, and later ones only what may have changed since: with `inked`, the
-// ink spans of the screen's record (screen_record.h) say where this frame's
-// virtualScreen rows 46-68 may hold other than 0; without it, anywhere.
-void presentBand(const uint8_t* tint = nullptr, bool inked = false);
+// whole, and later ones only what may have changed since: the ink spans of
+// the screen's record (screen_record.h), which renderScroller fills, say
+// where this frame's virtualScreen rows 46-68 may hold other than 0.
+void presentBand(const uint8_t* tint = nullptr);
 
 // The next presentBand writes whole (the screen holds what it may).
 void resetBand();

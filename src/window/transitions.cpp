@@ -1,7 +1,6 @@
 #include "window/transitions.h"
 
 #include "shared/memory.h"
-#include "shared/screen_record.h"
 #include "shared/services.h"
 #include "window/pages.h"
 
@@ -16,31 +15,17 @@ using Word = uintptr_t;
 static_assert(SCREEN_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
 #if !INTRO_BYTE_LANES
-inline void overlayWord(uint8_t* to, const uint8_t* ground, const uint8_t* page,
-                        const uint8_t* keep) {
-    Word g, p, k;
-    __builtin_memcpy(&g, ground, sizeof g);
-    __builtin_memcpy(&p, page, sizeof p);
-    __builtin_memcpy(&k, keep, sizeof k);
-    const Word v = (g & k) | p;
-    __builtin_memcpy(to, &v, sizeof v);
-}
-// `bytes` of a row, four words a step (spans of the window are whole steps).
-constexpr size_t STEP = 4 * sizeof(Word);
-void overlayWords(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep,
-                  size_t bytes) {
-    for (size_t c = 0; c < bytes; c += STEP) {
-        overlayWord(to + c, ground + c, page + c, keep + c);
-        overlayWord(to + c + sizeof(Word), ground + c + sizeof(Word), page + c + sizeof(Word),
-                    keep + c + sizeof(Word));
-        overlayWord(to + c + 2 * sizeof(Word), ground + c + 2 * sizeof(Word),
-                    page + c + 2 * sizeof(Word), keep + c + 2 * sizeof(Word));
-        overlayWord(to + c + 3 * sizeof(Word), ground + c + 3 * sizeof(Word),
-                    page + c + 3 * sizeof(Word), keep + c + 3 * sizeof(Word));
+void overlayRow(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep) {
+#pragma GCC unroll 4
+    for (uint16_t c = 0; c < SCREEN_WIDTH; c += sizeof(Word)) {
+        Word g, p, k;
+        __builtin_memcpy(&g, ground + c, sizeof g);
+        __builtin_memcpy(&p, page + c, sizeof p);
+        __builtin_memcpy(&k, keep + c, sizeof k);
+        const Word v = (g & k) | p;
+        __builtin_memcpy(to + c, &v, sizeof v);
     }
 }
-constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(Word);
-static_assert(SCREEN_WIDTH % STEP == 0, "a row is whole steps");
 #endif
 // What screen rows 64-82 hold where the machine has no byte lanes: the page
 // row of each window row (0: the ground alone; NOT_COMPOSED: none known) and
@@ -118,43 +103,22 @@ void composeWindow(const uint8_t* map) {
 #else
     // Row by row, only the rows whose page row differs from what the screen
     // holds (the same page row of the same page shows the same bytes): a
-    // frame of a transition changes 7 of the 19 on average. Of such a row
-    // only the words where the page row shown or the one to show has ink can
-    // change (elsewhere both show the ground), and only those are composed
-    // and written, straight to the screen.
+    // frame of a transition changes 7 of the 19 on average. Each row goes
+    // straight to the screen; windowStrip, which nothing else reads, is left
+    // out.
     uint8_t* const screen = videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH;
-    ScreenRecord& record = screenRecord();
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
         if (v == stripRows[i] && (v == 0 || pageBuffer == stripPage)) {
             continue;
         }
-        const PageRowMask row = v == 0 ? PageRowMask{nullptr, 0, 0} : pageMaskRow(v);
-        uint8_t first = row.first;
-        uint8_t end = row.end;
-        if (stripRows[i] == NOT_COMPOSED) {
-            first = 0; // the screen may hold anything there
-            end = ROW_WORDS;
-        } else if (record.windowFirst[i] < record.windowEnd[i]) {
-            first = first < end && first < record.windowFirst[i] ? first : record.windowFirst[i];
-            end = end > record.windowEnd[i] ? end : record.windowEnd[i];
-        }
         stripRows[i] = v;
-        record.windowFirst[i] = row.first;
-        record.windowEnd[i] = row.end;
-        if (first >= end) {
-            continue;
-        }
-        // Whole steps of four words.
-        const uint16_t from = static_cast<uint16_t>(first * sizeof(Word) / STEP * STEP);
-        const uint16_t bytes =
-            static_cast<uint16_t>((end * sizeof(Word) + STEP - 1) / STEP * STEP - from);
-        const uint16_t at = static_cast<uint16_t>(i * SCREEN_WIDTH + from);
+        const uint16_t at = static_cast<uint16_t>(i * SCREEN_WIDTH);
         if (v == 0) {
-            copyBytes(screen + at, savedBackground + at, bytes);
+            copyBytes(screen + at, savedBackground + at, SCREEN_WIDTH);
         } else {
-            overlayWords(screen + at, savedBackground + at, pageBuffer + v * SCREEN_WIDTH + from,
-                         row.keep + from, bytes);
+            overlayRow(screen + at, savedBackground + at, pageBuffer + v * SCREEN_WIDTH,
+                       pageMaskRow(v));
         }
     }
     stripPage = pageBuffer;
