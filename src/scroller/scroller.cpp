@@ -7,7 +7,6 @@
 #include "scroller/wave.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
-#include "shared/screen_record.h"
 
 namespace {
 // x = 0 and y = 0 project onto this column and row of virtualScreen.
@@ -67,45 +66,6 @@ uint8_t fetchCharacter(uint16_t& cursor) {
 
 // The glyphs of a frame as placed, drawn once all are placed.
 constinit PlacedGlyph placed[SLOT_COUNT] = {};
-
-constexpr uint16_t BAND_FIRST_COLUMN = 20;
-constexpr uint16_t BAND_END_COLUMN = 300;
-
-// Without byte lanes: the ink spans of the screen's record, where this
-// frame's glyphs may have inked each of virtualScreen's rows 46-68 in the
-// band's columns 20-299: each placed glyph with ink over its box, a row of
-// 256 x width / depth pixels (rounded up: at most 2 x half the width + 2) and
-// as many rows by the height, from the offset it is drawn at. A box that runs
-// on past column 339 takes the band's columns whole, one row further.
-[[gnu::noinline, maybe_unused]] void findInk(uint8_t count) {
-    ScreenRecord& record = screenRecord();
-    fillBytes(record.inkFirst, ROW_SPANS, INK_ROWS);
-    fillBytes(record.inkEnd, 0, INK_ROWS);
-    for (uint8_t i = 0; i < count; ++i) {
-        const PlacedGlyph& p = placed[i];
-        const uint16_t left = p.dest % SCREEN_WIDTH;
-        const uint16_t right = static_cast<uint16_t>(left + 2 * half(glyphWidth, p.depth) + 2);
-        const uint16_t top = p.dest / SCREEN_WIDTH;
-        uint16_t bottom = static_cast<uint16_t>(top + 2 * half(glyphHeight, p.depth) + 2);
-        uint8_t first = static_cast<uint8_t>((left > BAND_FIRST_COLUMN ? left : BAND_FIRST_COLUMN) /
-                                             SPAN_BYTES);
-        uint8_t end = static_cast<uint8_t>(
-            ((right < BAND_END_COLUMN ? right : BAND_END_COLUMN) + SPAN_BYTES - 1) / SPAN_BYTES);
-        if (right > SCREEN_WIDTH + BAND_FIRST_COLUMN) {
-            first = BAND_FIRST_COLUMN / SPAN_BYTES;
-            end = BAND_END_COLUMN / SPAN_BYTES;
-            ++bottom;
-        }
-        for (uint16_t y = top; y < bottom; ++y) {
-            const uint16_t n = static_cast<uint16_t>(y - INK_FIRST_ROW);
-            if (n < INK_ROWS) {
-                record.inkFirst[n] = record.inkFirst[n] < first ? record.inkFirst[n] : first;
-                record.inkEnd[n] = record.inkEnd[n] > end ? record.inkEnd[n] : end;
-            }
-        }
-    }
-}
-
 static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * SCREEN_WIDTH + 16, "the tint's rows");
 
 } // namespace
@@ -163,6 +123,7 @@ void renderScroller() {
             continue; // left < 0 or left >= 310
         }
         const int16_t top = topRow(z);
+        glyphTopAt(top);
         const uint16_t dest = static_cast<uint16_t>(top * SCREEN_WIDTH + left);
         placed[count++] = {dest, z, folded.glyph, colourOffset, behindMode != 0};
     }
@@ -174,7 +135,6 @@ void renderScroller() {
     if constexpr (HAS_BYTE_LANES) {
         drawInPaintersOrder(placed, count);
     } else {
-        findInk(count);
         if (DetailLevel == TINTED_LEVEL) {
             tint = reflectionTint;
             fillBytes(tint, 0, REFLECTION_TINT_BYTES);
