@@ -3,8 +3,8 @@
 #include "scroller/floor_and_mode.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
-#include "shared/screen_record.h"
 #include "shared/services.h"
+#include "shared/state_blocks.h"
 
 namespace {
 constexpr uint16_t FIRST_COLUMN = 20;
@@ -51,111 +51,54 @@ template <bool TINT> void moveRow(uint8_t* dst, const uint8_t* src) {
         }
     }
 }
-// Without byte lanes the screen's record (screen_record.h) says where each
-// row of the band and the reflection may hold other than 0, and a frame
-// writes each row only over the groups where it or this frame's ink may; the
-// first after resetBand writes every row whole and the separator lines, which
-// never change.
-constinit bool bandRecorded = false;
-constexpr uint8_t FIRST_SPAN = FIRST_COLUMN / SPAN_BYTES;
-constexpr uint8_t END_SPAN = (FIRST_COLUMN + SPAN) / SPAN_BYTES;
-static_assert(FIRST_COLUMN % SPAN_BYTES == 0 && SPAN % SPAN_BYTES == 0, "whole groups");
-
-static_assert(BAND_SOURCE_ROW >= INK_FIRST_ROW &&
-                  BAND_SOURCE_ROW + BAND_ROWS <= INK_FIRST_ROW + INK_ROWS &&
-                  REFLECTION_SOURCE_ROW - 2 * (REFLECTION_ROWS - 1) >= INK_FIRST_ROW &&
-                  REFLECTION_SOURCE_ROW < INK_FIRST_ROW + INK_ROWS,
-              "the band reads the ink rows");
-
-// Record row k against ink row n: the bytes to write (0: none) from byte
-// `from` of the row, the groups where the row may hold other than 0 or this
-// frame's ink may; the record then holds the ink's.
-inline uint16_t changedBytes(ScreenRecord& record, uint8_t k, uint8_t n, uint16_t& from) {
-    uint8_t first = record.inkFirst[n];
-    uint8_t end = record.inkEnd[n];
-    const uint8_t shownFirst = record.bandFirst[k];
-    const uint8_t shownEnd = record.bandEnd[k];
-    record.bandFirst[k] = first;
-    record.bandEnd[k] = end;
-    if (shownFirst < shownEnd) {
-        first = first < end && first < shownFirst ? first : shownFirst;
-        end = end > shownEnd ? end : shownEnd;
-    }
-    from = static_cast<uint16_t>(first * SPAN_BYTES);
-    return first < end ? static_cast<uint16_t>((end - first) * SPAN_BYTES) : 0;
-}
-
-// The band and its reflection where they may change (band rows are record
-// rows 0-20, the reflection's 21-32). Without `inked`, this frame may have
-// ink anywhere.
-[[maybe_unused]] void presentChanged(uint8_t* screen, const uint8_t* tint, bool inked) {
-    ScreenRecord& record = screenRecord();
-    if (!inked) {
-        fillBytes(record.inkFirst, FIRST_SPAN, INK_ROWS);
-        fillBytes(record.inkEnd, END_SPAN, INK_ROWS);
-    }
-    if (!bandRecorded) {
-        // The screen may hold anything: every row is written whole.
-        fillBytes(record.bandFirst, FIRST_SPAN, BAND_RECORD_ROWS);
-        fillBytes(record.bandEnd, END_SPAN, BAND_RECORD_ROWS);
-        fillBytes(screen + at(UPPER_LINE_ROW), UPPER_LINE_COLOUR, SPAN);
-        fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
-        bandRecorded = true;
-    }
-    uint16_t from = 0;
-    uint8_t* dst = screen + BAND_SCREEN_ROW * SCREEN_WIDTH;
-    const uint8_t* src = virtualScreen + BAND_SOURCE_ROW * SCREEN_WIDTH;
-    for (uint8_t k = 0; k < BAND_ROWS; ++k) {
-        const uint16_t count = changedBytes(
-            record, k, static_cast<uint8_t>(BAND_SOURCE_ROW - INK_FIRST_ROW + k), from);
-        if (count != 0) {
-            copyBytes(dst + from, src + from, count);
-        }
-        dst += SCREEN_WIDTH;
-        src += SCREEN_WIDTH;
-    }
-    if (DetailLevel == 0) {
-        return; // the reflection stays as it was last drawn, and its record
-    }
-    dst = screen + REFLECTION_SCREEN_ROW * SCREEN_WIDTH;
-    src = virtualScreen + REFLECTION_SOURCE_ROW * SCREEN_WIDTH;
-    for (uint8_t r = 0; r < REFLECTION_ROWS; ++r) {
-        const uint16_t count =
-            changedBytes(record, static_cast<uint8_t>(BAND_ROWS + r),
-                         static_cast<uint8_t>(REFLECTION_SOURCE_ROW - INK_FIRST_ROW - 2 * r), from);
-        if (count == 0) {
-        } else if (DetailLevel != TINTED_LEVEL) {
-            copyBytes(dst + from, src + from, count);
-        } else if (tint != nullptr) {
-            copyBytes(dst + from, tint + (REFLECTION_ROWS - 1 - r) * SCREEN_WIDTH + from, count);
-        } else {
-            // One shade darker on the glyph ramps; the ground stays 0.
-            for (uint16_t i = from; i < from + count; ++i) {
-                dst[i] = src[i] == 0 ? 0 : static_cast<uint8_t>(src[i] + 1);
-            }
-        }
-        dst += SCREEN_WIDTH;
-        src -= 2 * SCREEN_WIDTH;
-    }
-}
+// Without byte lanes, where each write to video memory costs a bus cycle of
+// the video card: after resetBand the first call writes the band and the
+// separator lines whole, and the first at a level with a reflection the
+// reflection whole; later ones leave the lines, which never change, and the
+// rows whose virtualScreen row lies above inkFrom, the highest top row of a
+// glyph since, which have stayed 0.
+constexpr uint16_t NO_INK_YET = FLOOR_ROW + 1;
+constinit bool bandShown = false;
+constinit bool reflectionShown = false;
+constinit uint16_t inkFrom = NO_INK_YET;
 } // namespace
 
-void presentBand(const uint8_t* tint, bool inked) {
-    uint8_t* screen = videoMemory();
-    if constexpr (!HAS_BYTE_LANES) {
-        presentChanged(screen, tint, inked);
-        return;
+void glyphTopAt(int16_t row) {
+    if (row < static_cast<int16_t>(inkFrom)) {
+        inkFrom = row > 0 ? static_cast<uint16_t>(row) : 0;
     }
+}
+
+void resetBand() {
+    bandShown = false;
+    reflectionShown = false;
+    inkFrom = NO_INK_YET;
+}
+
+void presentBand(const uint8_t* tint) {
+    uint8_t* screen = videoMemory();
+    const bool some = !HAS_BYTE_LANES && bandShown;
     for (uint8_t k = 0; k < BAND_ROWS; ++k) {
+        if (some && BAND_SOURCE_ROW + k < inkFrom) {
+            continue;
+        }
         moveRow<false>(screen + at(BAND_SCREEN_ROW + k), virtualScreen + at(BAND_SOURCE_ROW + k));
     }
-    fillBytes(screen + at(UPPER_LINE_ROW), UPPER_LINE_COLOUR, SPAN);
-    fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
+    if (!some) {
+        fillBytes(screen + at(UPPER_LINE_ROW), UPPER_LINE_COLOUR, SPAN);
+        fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
+    }
+    bandShown = true;
 
     if (DetailLevel == 0) {
         return; // the reflection stays as it was last drawn
     }
+    const bool someReflected = !HAS_BYTE_LANES && reflectionShown;
+    reflectionShown = true;
     for (uint8_t r = 0; r < REFLECTION_ROWS; ++r) {
+        if (someReflected && REFLECTION_SOURCE_ROW - 2 * r < inkFrom) {
+            continue;
+        }
         const uint8_t* src =
             virtualScreen + at(static_cast<uint16_t>(REFLECTION_SOURCE_ROW - 2 * r));
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));
@@ -170,6 +113,5 @@ void presentBand(const uint8_t* tint, bool inked) {
     }
 }
 
-void resetBand() {
-    bandRecorded = false;
-}
+constinit const StateBlock bandState[] = {STATE_BLOCK(bandShown), STATE_BLOCK(reflectionShown),
+                                          STATE_BLOCK(inkFrom), STATE_BLOCKS_END};

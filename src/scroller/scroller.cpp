@@ -7,7 +7,7 @@
 #include "scroller/wave.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
-#include "shared/screen_record.h"
+#include "shared/state_blocks.h"
 
 namespace {
 // x = 0 and y = 0 project onto this column and row of virtualScreen.
@@ -67,101 +67,6 @@ uint8_t fetchCharacter(uint16_t& cursor) {
 
 // The glyphs of a frame as placed, drawn once all are placed.
 constinit PlacedGlyph placed[SLOT_COUNT] = {};
-
-constexpr uint16_t BAND_FIRST_COLUMN = 20;
-constexpr uint16_t BAND_END_COLUMN = 300;
-
-// Without byte lanes: the ink spans of the screen's record, where this
-// frame's glyphs may have inked each of virtualScreen's rows 46-68 in the
-// band's columns 20-299. renderScroller notes each glyph with ink as it places
-// it, and findInk then makes the spans. Where the glyphs' groups do
-// not grow from left to right, their rows leave a gap or a glyph runs on into
-// the band's columns of the next row, every row is taken as inked.
-// Each glyph with ink as placed: its left column, the column after its box
-// (a glyph's row is 256 x width / depth pixels rounded up, at most
-// 2 x half the width + 2), and its top row and the row after its box (so by
-// the height); whether the boxes' left and right columns grow from glyph to
-// glyph and every glyph lies where placed and runs on into no band column of
-// the next row; and the rows of all of them.
-struct InkBox {
-    int16_t left;
-    int16_t right;
-    int16_t top;
-    int16_t bottom;
-};
-struct InkNotes {
-    uint8_t count;
-    bool ordered;
-    int16_t top;
-    int16_t bottom;
-};
-constexpr InkNotes NO_INK = {0, true, SCREEN_HEIGHT, 0};
-constinit InkBox inkBoxes[SLOT_COUNT] = {};
-
-[[maybe_unused]] inline void noteInk(InkNotes& notes, int16_t left, uint16_t halfWidth, int16_t top,
-                                     uint16_t halfHeight) {
-    const InkBox box = {left, static_cast<int16_t>(left + 2 * halfWidth + 2), top,
-                        static_cast<int16_t>(top + 2 * halfHeight + 2)};
-    const InkBox& last = inkBoxes[notes.count == 0 ? 0 : notes.count - 1];
-    notes.ordered = notes.ordered && top >= 0 && top <= SCREEN_HEIGHT &&
-                    box.right <= SCREEN_WIDTH + BAND_FIRST_COLUMN &&
-                    (notes.count == 0 || (left >= last.left && box.right >= last.right));
-    notes.top = notes.top < top ? notes.top : top;
-    notes.bottom = notes.bottom > box.bottom ? notes.bottom : box.bottom;
-    inkBoxes[notes.count++] = box;
-}
-
-// The first group of a row is that of the first glyph over it, its end that
-// of the last: glyph by glyph, from the first (or the last), each sets the
-// rows it adds to those covered, until they are all the glyphs' rows. False
-// where a glyph's rows leave a gap to those covered.
-[[maybe_unused]] bool sweepInk(const InkNotes& notes, bool fromLast, uint8_t* out) {
-    const int top = notes.top > INK_FIRST_ROW ? notes.top : INK_FIRST_ROW;
-    const int bottom =
-        notes.bottom < INK_FIRST_ROW + INK_ROWS ? notes.bottom : INK_FIRST_ROW + INK_ROWS;
-    int lo = 0;
-    int hi = 0;
-    for (uint8_t k = 0; k < notes.count && (lo != top || hi != bottom); ++k) {
-        const InkBox& box = inkBoxes[fromLast ? notes.count - 1 - k : k];
-        const int from = box.top > INK_FIRST_ROW ? box.top : INK_FIRST_ROW;
-        const int to =
-            box.bottom < INK_FIRST_ROW + INK_ROWS ? box.bottom : INK_FIRST_ROW + INK_ROWS;
-        const int a = box.left > BAND_FIRST_COLUMN ? box.left : BAND_FIRST_COLUMN;
-        const int b = box.right < BAND_END_COLUMN ? box.right : BAND_END_COLUMN;
-        if (from >= to || a >= b) {
-            continue;
-        }
-        if (lo == hi) {
-            lo = hi = from;
-        }
-        if (to < lo || from > hi) {
-            return false;
-        }
-        const uint8_t group =
-            static_cast<uint8_t>(fromLast ? (b + SPAN_BYTES - 1) / SPAN_BYTES : a / SPAN_BYTES);
-        for (int r = from; r < lo; ++r) {
-            out[r - INK_FIRST_ROW] = group;
-        }
-        for (int r = hi; r < to; ++r) {
-            out[r - INK_FIRST_ROW] = group;
-        }
-        lo = lo < from ? lo : from;
-        hi = hi > to ? hi : to;
-    }
-    return true;
-}
-
-[[gnu::noinline, maybe_unused]] void findInk(const InkNotes& notes) {
-    ScreenRecord& record = screenRecord();
-    fillBytes(record.inkFirst, ROW_SPANS, INK_ROWS);
-    fillBytes(record.inkEnd, 0, INK_ROWS);
-    if (!notes.ordered || !sweepInk(notes, false, record.inkFirst) ||
-        !sweepInk(notes, true, record.inkEnd)) {
-        fillBytes(record.inkFirst, BAND_FIRST_COLUMN / SPAN_BYTES, INK_ROWS);
-        fillBytes(record.inkEnd, BAND_END_COLUMN / SPAN_BYTES, INK_ROWS);
-    }
-}
-
 static_assert(REFLECTION_TINT_BYTES == REFLECTED_ROWS * SCREEN_WIDTH + 16, "the tint's rows");
 
 } // namespace
@@ -201,8 +106,6 @@ void renderScroller() {
     }
 
     uint8_t count = 0;
-    [[maybe_unused]] ScreenRecord& record = screenRecord();
-    [[maybe_unused]] InkNotes ink = NO_INK;
     for (;;) {
         const Folded folded = fold(fetchCharacter(textCursor));
         colourOffset = folded.offset;
@@ -215,20 +118,15 @@ void renderScroller() {
         ++waveCursor;
         const uint16_t z = depthRing[waveCursor];
 
-        const uint16_t halfWidth = half(glyphWidth, z);
         const int16_t left = static_cast<int16_t>(CENTRE_COLUMN + project(slotX, z) -
-                                                  static_cast<int16_t>(halfWidth));
+                                                  static_cast<int16_t>(half(glyphWidth, z)));
         if (static_cast<uint16_t>(left) >= SKIP_LEFT) {
             continue; // left < 0 or left >= 310
         }
         const int16_t top = topRow(z);
+        glyphTopAt(top);
         const uint16_t dest = static_cast<uint16_t>(top * SCREEN_WIDTH + left);
         placed[count++] = {dest, z, folded.glyph, colourOffset, behindMode != 0};
-        if constexpr (!HAS_BYTE_LANES) {
-            if (folded.glyph >= INK_GLYPHS || record.glyphInked[folded.glyph]) {
-                noteInk(ink, left, halfWidth, top, half(glyphHeight, z));
-            }
-        }
     }
     // With byte lanes the glyphs go in the painter's order, behind mode tested
     // 16 pixels at a time, and the band tints its rows in lanes. Without them
@@ -238,7 +136,6 @@ void renderScroller() {
     if constexpr (HAS_BYTE_LANES) {
         drawInPaintersOrder(placed, count);
     } else {
-        findInk(ink);
         if (DetailLevel == TINTED_LEVEL) {
             tint = reflectionTint;
             fillBytes(tint, 0, REFLECTION_TINT_BYTES);
@@ -249,21 +146,10 @@ void renderScroller() {
     }
 
     advanceWave();
-    presentBand(tint, !HAS_BYTE_LANES);
+    presentBand(tint);
 }
 
 void prepareScroller() {
-    if constexpr (!HAS_BYTE_LANES) {
-        // Which glyphs have ink (without the bits of their rows' ink, all).
-        ScreenRecord& record = screenRecord();
-        for (uint8_t g = 0; g < INK_GLYPHS; ++g) {
-            bool inked = (g + 1) * glyphHeight > glyphInkRows;
-            for (uint8_t r = 0; r < glyphHeight && !inked; ++r) {
-                inked = glyphInk[g * glyphHeight + r] != 0;
-            }
-            record.glyphInked[g] = inked;
-        }
-    }
     startScaledGlyphs();
     for (uint16_t i = 0; i < 256; ++i) {
         const uint16_t z = depthRing[i];
@@ -283,3 +169,5 @@ uint8_t colourAfterScroller() {
     }
     return fold(c).offset;
 }
+
+constinit const StateBlock scrollerState[] = {STATE_BLOCK(placed), STATE_BLOCKS_END};

@@ -2,6 +2,7 @@
 
 #include "resources/font.h"
 #include "shared/memory.h"
+#include "shared/state_blocks.h"
 
 namespace {
 // The start values, here and in resetPages: entry 0 next, nothing drawn ahead.
@@ -52,8 +53,8 @@ uint8_t maskSlot(const uint8_t* page) {
 constexpr uint8_t MASK_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
 constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(uintptr_t);
 // The words of each mask row from the first to the last that is not all
-// 0xFF (the page row's ink; first == end == 0 where it has none), per slot
-// and row.
+// 0xFF (the page row's ink; first 80 (a row's words), end 0 where it has
+// none), per slot and row.
 constinit uint8_t maskInkFirst[2][MASK_ROWS] = {};
 constinit uint8_t maskInkEnd[2][MASK_ROWS] = {};
 
@@ -80,8 +81,8 @@ uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
             end = static_cast<uint8_t>(word + 1);
         }
     }
-    maskInkFirst[slot][row] = first < end ? first : 0;
-    maskInkEnd[slot][row] = first < end ? end : 0;
+    maskInkFirst[slot][row] = first;
+    maskInkEnd[slot][row] = end;
     pageMask[slot].made |= uint32_t{1} << row;
     return mask;
 }
@@ -221,3 +222,10 @@ void showPreparedPage() {
         messageIndex = 0;
     }
 }
+
+constinit const StateBlock pagesState[] = {
+    STATE_BLOCK(messageIndex),      STATE_BLOCK(preparedText),
+    STATE_BLOCK(preparedEntry),     STATE_BLOCK(preparedPosition),
+    STATE_BLOCK(preparedColourSet), STATE_BLOCK(preparedColour),
+    STATE_BLOCK(pageMask),          STATE_BLOCK(maskInkFirst),
+    STATE_BLOCK(maskInkEnd),        STATE_BLOCKS_END};

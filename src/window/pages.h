@@ -29,7 +29,7 @@ void clearPage();
 // Where the machine has no byte lanes: row `row` (0-19) of pageBuffer's mask
 // in pageMasks, 0xFF for each page byte that is 0 and 0 under ink, and the
 // machine words (uintptr_t) of the row its ink lies in, words first to end - 1
-// (none: first == end == 0). A row preparePage has not made ahead is made
+// (none: first is the row's words, end 0). A row preparePage has not made ahead is made
 // here. Every write to a page buffer other than through this file must be
 // followed by pageWritten.
 struct PageRowMask {

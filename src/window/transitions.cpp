@@ -1,8 +1,8 @@
 #include "window/transitions.h"
 
 #include "shared/memory.h"
-#include "shared/screen_record.h"
 #include "shared/services.h"
+#include "shared/state_blocks.h"
 #include "window/pages.h"
 
 namespace {
@@ -123,25 +123,26 @@ void composeWindow(const uint8_t* map) {
     // change (elsewhere both show the ground), and only those are composed
     // and written, straight to the screen.
     uint8_t* const screen = videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH;
-    ScreenRecord& record = screenRecord();
+    // The words of each row shown that may hold ink, in windowStrip (which
+    // this path does not compose in): first, then end, per row.
+    uint8_t* const inkFirst = windowStrip;
+    uint8_t* const inkEnd = windowStrip + WINDOW_ROWS;
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
         if (v == stripRows[i] && (v == 0 || pageBuffer == stripPage)) {
             continue;
         }
-        const PageRowMask row = v == 0 ? PageRowMask{nullptr, 0, 0} : pageMaskRow(v);
-        uint8_t first = row.first;
-        uint8_t end = row.end;
-        if (stripRows[i] == NOT_COMPOSED) {
-            first = 0; // the screen may hold anything there
-            end = ROW_WORDS;
-        } else if (record.windowFirst[i] < record.windowEnd[i]) {
-            first = first < end && first < record.windowFirst[i] ? first : record.windowFirst[i];
-            end = end > record.windowEnd[i] ? end : record.windowEnd[i];
-        }
+        const PageRowMask row = v == 0 ? PageRowMask{nullptr, ROW_WORDS, 0} : pageMaskRow(v);
+        // The words of the row shown with ink (all where none is known) and
+        // of the row to show.
+        const bool known = stripRows[i] != NOT_COMPOSED;
+        const uint8_t shownFirst = known ? inkFirst[i] : 0;
+        const uint8_t shownEnd = known ? inkEnd[i] : ROW_WORDS;
+        const uint8_t first = row.first < shownFirst ? row.first : shownFirst;
+        const uint8_t end = row.end > shownEnd ? row.end : shownEnd;
         stripRows[i] = v;
-        record.windowFirst[i] = row.first;
-        record.windowEnd[i] = row.end;
+        inkFirst[i] = row.first;
+        inkEnd[i] = row.end;
         if (first >= end) {
             continue;
         }
@@ -160,3 +161,7 @@ void composeWindow(const uint8_t* map) {
     stripPage = pageBuffer;
 #endif
 }
+
+constinit const StateBlock windowState[] = {STATE_BLOCK(windowStep), STATE_BLOCK(windowIdle),
+                                            STATE_BLOCK(transitionIndex), STATE_BLOCK(stripRows),
+                                            STATE_BLOCKS_END};
