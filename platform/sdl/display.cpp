@@ -4,16 +4,22 @@
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/files/program_name.h"
 #include "platform/vga/picture_rect.h"
+#include "platform/windowed/clock.h"
 #include "platform/windowed/pause_mark.h"
+#include "platform/windowed/window_icon.h"
+#include "platform/windowed/window_place.h"
 #include "shared/types.h"
 
 namespace sdl {
 namespace {
 
-constexpr const char* TITLE = "QEX intro";
+constexpr const char* TITLE = windowed::WindowTitle::NAME;
+// Room for what a window manager adds around a window: a title bar, edges.
+constexpr windowed::Border FRAME_ALLOWANCE{4, 32, 4, 4};
 
 // SDL's stand-ins that show nothing: a person would see no window at all.
 bool invisibleDriver(const char* name) {
@@ -89,11 +95,26 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
     if (options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    sdlWindow = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 320 * options.scale, 240 * options.scale, flags);
+    // Whole on the display whatever the scale: the frame a window manager
+    // puts around it is not known before it is mapped, so room is left for
+    // a title bar and edges.
+    SDL_Rect usable{0, 0, 320 * options.scale, 240 * options.scale};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        SDL_GetDisplayBounds(0, &usable);
+    }
+    const vga::Rect place = windowed::openingWindow(
+        options.scale, {usable.x, usable.y, usable.w, usable.h}, FRAME_ALLOWANCE);
+    sdlWindow = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h, flags);
     if (sdlWindow == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
+    }
+    std::vector<uint8_t> icon = windowed::windowIcon();
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.data(), windowed::WINDOW_ICON_SIZE, windowed::WINDOW_ICON_SIZE, 32,
+            windowed::WINDOW_ICON_SIZE * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(sdlWindow, surface);
+        SDL_FreeSurface(surface);
     }
     SDL_SetWindowMinimumSize(sdlWindow, 320, 240);
     SDL_Rect bounds{};
@@ -160,7 +181,14 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
     SDL_UnlockTexture(texture);
 }
 
+void Display::mouseMoved() {
+    cursor.moved(windowed::now_ns());
+}
+
 void Display::present(const vga::State& state) {
+    retitle();
+    cursor.update((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0, windowed::now_ns(),
+                  [](bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); });
     if (withinDisplay()) {
         draw(state);
         SDL_RenderPresent(renderer);
@@ -179,6 +207,15 @@ void Display::draw(const vga::State& state) {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
+    // Without a window manager a fullscreen window keeps its size while SDL
+    // takes it for the display's: the picture goes where the window really
+    // is (its top-left part of the output), as the server has it.
+    if (serverWidth > 0 && serverWidth < width) {
+        width = serverWidth;
+    }
+    if (serverHeight > 0 && serverHeight < height) {
+        height = serverHeight;
+    }
     const vga::Rect r = vga::pictureRect(width, height, integerScaling);
     const SDL_Rect target{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -186,7 +223,7 @@ void Display::draw(const vga::State& state) {
     SDL_RenderCopy(renderer, texture, nullptr, &target);
     // Fullscreen has no title to say that the show is paused.
     if (paused && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0) {
-        const windowed::PauseMark mark = windowed::pauseMark(r);
+        const windowed::PauseMark mark = windowed::pauseMark(r, width, height);
         const SDL_Rect box{mark.box.x, mark.box.y, mark.box.w, mark.box.h};
         SDL_RenderFillRect(renderer, &box);
         SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
@@ -204,7 +241,25 @@ void Display::toggleFullscreen() {
 
 void Display::showPaused(bool isPaused) {
     paused = isPaused;
-    SDL_SetWindowTitle(sdlWindow, paused ? "QEX intro (paused)" : TITLE);
+    title.paused(isPaused);
+    retitle();
+}
+
+void Display::showSeek(int percent) {
+    title.seeking(percent);
+    retitle();
+}
+
+void Display::notice(const std::string& text) {
+    title.notice(text, windowed::now_ns());
+    retitle();
+}
+
+void Display::retitle() {
+    std::string text;
+    if (title.update(windowed::now_ns(), text)) {
+        SDL_SetWindowTitle(sdlWindow, text.c_str());
+    }
 }
 
 bool Display::withinDisplay() {
@@ -220,6 +275,8 @@ bool Display::withinDisplay() {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(sdlWindow, &width, &height);
+    serverWidth = 0;
+    serverHeight = 0;
 #if INTRO_HAVE_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -233,8 +290,10 @@ bool Display::withinDisplay() {
         unsigned int depth = 0;
         if (XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h,
                          &border, &depth) != 0) {
-            width = std::max(width, static_cast<int>(w));
-            height = std::max(height, static_cast<int>(h));
+            serverWidth = static_cast<int>(w);
+            serverHeight = static_cast<int>(h);
+            width = std::max(width, serverWidth);
+            height = std::max(height, serverHeight);
         }
     }
 #endif

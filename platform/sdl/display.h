@@ -8,7 +8,9 @@
 
 #include "platform/vga/machine.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/cursor.h"
 #include "platform/windowed/options.h"
+#include "platform/windowed/window_title.h"
 
 namespace sdl {
 
@@ -40,6 +42,12 @@ class Display {
     // The title says whether the show is paused; in fullscreen, the pause
     // mark inside the picture (windowed::pauseMark).
     void showPaused(bool isPaused);
+    // The title says how far a seek has gone (percent 0-100; -1: over).
+    void showSeek(int percent);
+    // The title says `text` for a few seconds (a screenshot's file name).
+    void notice(const std::string& text);
+    // The mouse moved over the window (the cursor shows again).
+    void mouseMoved();
 
     SDL_Window* window() const { return sdlWindow; }
     SDL_Renderer* sdlRenderer() const { return renderer; }
@@ -58,6 +66,13 @@ class Display {
     bool integerScaling = false;
     bool videoStarted = false;
     bool paused = false;
+    // The window's size as the X server has it (0: not known), looked at in
+    // withinDisplay before each drawing.
+    int serverWidth = 0;
+    int serverHeight = 0;
+    windowed::WindowTitle title;
+    void retitle();
+    windowed::CursorRule cursor;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 

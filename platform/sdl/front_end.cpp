@@ -7,6 +7,9 @@ namespace sdl {
 void FrontEnd::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_MOUSEMOTION) {
+            screen.mouseMoved();
+        }
         route(mapEvent(event));
     }
 }

@@ -1,10 +1,10 @@
 #include "platform/vga/machine.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/vga/work_memory.h"
 #include "shared/services.h"
 #include "shell/show.h"
 
@@ -14,13 +14,23 @@ namespace {
 State machineState;
 Listener quietListener;
 Listener* listener = &quietListener;
-std::jmp_buf showExit;
-bool showRunning = false;
+bool showRunning = false; // in step()
+bool stopped = false;     // stop() called in the step under way
+bool showEnded = false;
+int showExitCode = 0;
+
+// A stopped step goes on to its end without a listener.
+Listener& hearer() {
+    return stopped ? quietListener : *listener;
+}
 
 void trace(const char* format, unsigned value) {
+    if (stopped) {
+        return;
+    }
     char line[48];
     std::snprintf(line, sizeof line, format, value);
-    listener->trace(line);
+    hearer().trace(line);
 }
 
 void clearText(State& s) {
@@ -135,18 +145,40 @@ void reset() {
     }
     standardDac(MODE_TEXT, s.dac);
     resetShow();
+    stopped = false;
+    showEnded = false;
+    showExitCode = 0;
+}
+
+bool step() {
+    if (showEnded) {
+        return false;
+    }
+    stopped = false;
+    showRunning = true;
+    const bool goesOn = showStep();
+    showRunning = false;
+    if (!goesOn) {
+        // What runShow does last: the exit, here a code for the caller.
+        trace("exit %u", SHOW_EXIT_CODE);
+        showEnded = true;
+        showExitCode = SHOW_EXIT_CODE;
+    }
+    return goesOn && !stopped;
+}
+
+int exitCode() {
+    return showExitCode;
+}
+
+bool ended() {
+    return showEnded;
 }
 
 int run() {
-    // exitProgram and stop() come back here. The show's frames hold no
-    // objects with destructors, so leaving them by longjmp is sound.
-    const int code = setjmp(showExit);
-    if (code != 0) {
-        showRunning = false;
-        return code == 1 ? EXIT_STOPPED : code - 2;
+    while (step()) {
     }
-    showRunning = true;
-    runShow();
+    return stopped ? EXIT_STOPPED : showExitCode;
 }
 
 void stop() {
@@ -154,7 +186,47 @@ void stop() {
         std::fputs("vga::stop() called outside the show\n", stderr);
         std::abort();
     }
-    std::longjmp(showExit, 1);
+    stopped = true;
+}
+
+bool stopping() {
+    return stopped;
+}
+
+namespace {
+template <class Each> void eachBlock(Each&& each) {
+    each(&machineState, sizeof machineState);
+    each(&showEnded, sizeof showEnded);
+    for (const StateBlock* const* table = allShowState; *table != nullptr; ++table) {
+        for (const StateBlock* block = *table; block->bytes != nullptr; ++block) {
+            each(block->bytes, block->size);
+        }
+    }
+    for (const StateBlock* block = workMemoryState; block->bytes != nullptr; ++block) {
+        each(block->bytes, block->size);
+    }
+}
+} // namespace
+
+size_t snapshotBytes() {
+    size_t total = 0;
+    eachBlock([&total](void*, size_t size) { total += size; });
+    return total;
+}
+
+void saveSnapshot(uint8_t* to) {
+    eachBlock([&to](void* bytes, size_t size) {
+        std::memcpy(to, bytes, size);
+        to += size;
+    });
+}
+
+void loadSnapshot(const uint8_t* from) {
+    eachBlock([&from](void* bytes, size_t size) {
+        std::memcpy(bytes, from, size);
+        from += size;
+    });
+    stopped = false;
 }
 
 bool typeKey(uint8_t ascii) {
@@ -179,12 +251,14 @@ void printText(const char* text) {
     for (size_t i = 0; i < length; ++i) {
         vga::teletype(machineState, static_cast<uint8_t>(text[i]));
     }
-    vga::listener->print(text, length);
+    vga::hearer().print(text, length);
 }
 
 void exitProgram(uint8_t code) {
-    vga::trace("exit %u", code);
-    std::longjmp(vga::showExit, code + 2);
+    // The machine runs the show a step at a time (vga::step), never runShow,
+    // which alone exits.
+    std::fprintf(stderr, "exitProgram(%u) on the software VGA machine\n", code);
+    std::abort();
 }
 
 void setVideoMode(uint8_t mode) {
@@ -215,7 +289,7 @@ void waitRetrace() {
     }
     ++machineState.retraces;
     vga::trace("retrace begun", 0);
-    vga::listener->frame(machineState, vga::FrameKind::Retrace);
+    vga::hearer().frame(machineState, vga::FrameKind::Retrace);
 }
 
 void writeDac(const uint8_t* rgb, uint16_t colours) {
@@ -237,20 +311,23 @@ void writeDac(const uint8_t* rgb, uint16_t colours) {
 
 bool keyWaiting() {
     if (machineState.frameRule.keyCheck()) {
-        vga::listener->frame(machineState, vga::FrameKind::KeyCheck);
+        vga::hearer().frame(machineState, vga::FrameKind::KeyCheck);
     }
-    vga::listener->pollInput();
+    vga::hearer().pollInput();
     const bool waiting = machineState.keyCount != 0;
     vga::trace("key test %u", waiting);
     return waiting;
 }
 
 uint8_t readKey() {
-    vga::listener->pollInput();
+    vga::hearer().pollInput();
     vga::State& s = machineState;
     // The BIOS waits for a key; the show reads one only after keyWaiting.
-    while (s.keyCount == 0) {
-        vga::listener->pollInput();
+    while (s.keyCount == 0 && !vga::stopping()) {
+        vga::hearer().pollInput();
+    }
+    if (s.keyCount == 0) {
+        return 0; // a stopped step, whose end is lost anyway
     }
     const uint8_t ascii = s.keys[0];
     std::memmove(s.keys, s.keys + 1, --s.keyCount);

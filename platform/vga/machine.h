@@ -71,8 +71,20 @@ State& state();
 // empty key queue; and every piece of the show's state at its start value.
 void reset();
 
-// Runs the show from its start until it ends. Returns its exit code, or
-// EXIT_STOPPED if a listener called stop().
+// Runs the show on to the end of its next frame (the engine's showStep).
+// Returns false once the show has ended (exitCode() gives its code) or a
+// listener has called stop(); true while it goes on. Between two steps the
+// show can be saved (saveSnapshot) and taken up again later.
+bool step();
+
+// The code the show exited with, once step() has returned false for its end.
+int exitCode();
+
+// Whether the show has ended (and not been loaded from a snapshot since).
+bool ended();
+
+// Runs the show from where it stands until it ends. Returns its exit code,
+// or EXIT_STOPPED if a listener called stop().
 int run();
 
 // One run from power-on with `listener` attached (and detached after):
@@ -87,9 +99,21 @@ template <class BeforeShow> int runFromPowerOn(Listener& listener, BeforeShow&& 
     return code;
 }
 
-// Abandons the running show from inside a listener callback; run() returns
-// EXIT_STOPPED.
-[[noreturn]] void stop();
+// Called from a listener's callback: the show stops at the end of the step
+// under way (step() and run() return then). The listener hears nothing more
+// of that step; what the step still does is lost to a later reset() or
+// loadSnapshot(), which let the show go on again.
+void stop();
+// Whether stop() has been called in the step under way (or the last one).
+bool stopping();
+
+// Snapshots: the whole show between two steps, as bytes. The machine's state,
+// every block of the engine's static state and the work memory but the glyph
+// store, which the show makes before its first frame and only reads after (a
+// snapshot is for the process that took it, after that frame).
+size_t snapshotBytes();
+void saveSnapshot(uint8_t* to);
+void loadSnapshot(const uint8_t* from);
 
 // Appends a key to the BIOS queue. A key typed into a full queue is dropped:
 // returns false then.

@@ -31,5 +31,7 @@ EM_JS(void, pageRefuse, (const char* message, double start, double length),
       { pageBridge.refuse(message, start, length); });
 
 EM_JS(int, pageQueryLength, (), { return pageBridge.queryLength(); });
+EM_JS(int, pageIntroLength, (), { return pageBridge.introLength(); });
+EM_JS(void, pageIntro, (uint8_t * buffer), { pageBridge.intro(buffer); });
 
 EM_JS(void, pageQuery, (char* buffer, int size), { pageBridge.query(buffer, size); });

@@ -39,4 +39,9 @@ void pageRefuse(const char* message, double start, double length);
 // terminating 0 included).
 int pageQueryLength();
 void pageQuery(char* buffer, int size);
+// The packed intro the page plays (inlined by intro-make or carried by the
+// address after '#intro='): its length in bytes (0: none, the page's own),
+// and its bytes into buffer.
+int pageIntroLength();
+void pageIntro(uint8_t* buffer);
 }

@@ -143,6 +143,14 @@ var pageBridge = {
   query: function (buffer, size) {
     stringToUTF8(pageAddressQuery(), buffer, size);
   },
+
+  introLength: function () {
+    return page.intro ? page.intro.length : 0;
+  },
+
+  intro: function (buffer) {
+    HEAPU8.set(page.intro, buffer);
+  },
 };
 
 // Wakes the show that is waiting in `slot` (page.start, page.playAgain, ...).
@@ -152,6 +160,92 @@ function pageWake(slot) {
   if (wake) {
     wake();
   }
+}
+
+// The intro to play: one the page carries (intro-make inlined it, base64), or
+// one the address carries after '#intro=' (intro-make --link: a format
+// version, '.', then the packed intro, raw deflate and base64url). It is
+// inflated with the browser's DecompressionStream, no more than a packed
+// intro can be; the show waits for it, and the players' check refuses a
+// damaged one (main.cpp). None: the page's own.
+var INTRO_LINK_MOST = 4000000; // characters of the link's intro
+var INTRO_BYTES_MOST = 1048576; // a packed intro's most bytes (platform/vga/intro_file.h)
+
+function pageIntroBase64(text, url) {
+  var clean = url ? text.replace(/-/g, '+').replace(/_/g, '/') : text.replace(/\s+/g, '');
+  var binary = atob(clean + '==='.slice((clean.length + 3) % 4));
+  var bytes = new Uint8Array(binary.length);
+  for (var i = 0; i < binary.length; ++i) {
+    bytes[i] = binary.charCodeAt(i);
+  }
+  return bytes;
+}
+
+function pageIntroInflate(bytes) {
+  var reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'))
+    .getReader();
+  var parts = [];
+  var total = 0;
+  function next() {
+    return reader.read().then(function (chunk) {
+      if (chunk.done) {
+        var out = new Uint8Array(total);
+        var at = 0;
+        parts.forEach(function (part) { out.set(part, at); at += part.length; });
+        return out;
+      }
+      total += chunk.value.length;
+      if (total > INTRO_BYTES_MOST) {
+        reader.cancel();
+        throw new Error('the intro of the link inflates to more than a packed intro can be');
+      }
+      parts.push(chunk.value);
+      return next();
+    });
+  }
+  return next();
+}
+
+function pageIntroSetUp() {
+  var inline = document.getElementById('intro-block');
+  var linked = location.hash.replace(/^#/, '').split('&').filter(function (p) {
+    return p.indexOf('intro=') === 0;
+  })[0];
+  var made;
+  if (linked) {
+    var value = linked.slice(6);
+    var dot = value.indexOf('.');
+    if (value.slice(0, dot) !== '1') {
+      made = Promise.reject(new Error('the intro of the link is of a format version this page ' +
+                                      'does not know'));
+    } else if (value.length > INTRO_LINK_MOST) {
+      made = Promise.reject(new Error('the intro of the link is longer than a packed intro can be'));
+    } else if (typeof DecompressionStream === 'undefined') {
+      made = Promise.reject(new Error('this browser cannot inflate the intro of the link'));
+    } else {
+      made = Promise.resolve().then(function () {
+        return pageIntroInflate(pageIntroBase64(value.slice(dot + 1), true));
+      });
+    }
+  } else if (inline && inline.textContent.trim() !== '') {
+    made = Promise.resolve().then(function () {
+      return pageIntroBase64(inline.textContent, false);
+    });
+  } else {
+    return;
+  }
+  addRunDependency('intro');
+  made.then(function (bytes) {
+    page.intro = bytes;
+    removeRunDependency('intro');
+  }, function (error) {
+    var text = /^the intro/.test(error.message) || /^this browser/.test(error.message)
+      ? error.message : 'the intro of the link is damaged';
+    var query = pageAddressQuery();
+    var start = query.indexOf(linked);
+    pageShowRefused(text.charAt(0).toUpperCase() + text.slice(1) + '.', start,
+                    start < 0 ? 0 : lengthBytesUTF8(linked));
+  });
 }
 
 function pageSetUp() {
@@ -165,6 +259,7 @@ function pageSetUp() {
   pageSetUpStage();
   pageSetUpControls();
   pageSetUpLinks();
+  pageIntroSetUp();
   pageEnter('loading');
   pageLayout();
   pageFocusShow();

@@ -1,11 +1,15 @@
 #include "platform/win32/window.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/vga/dac.h"
 #include "platform/vga/picture_rect.h"
 #include "platform/win32/keys.h"
+#include "platform/windowed/clock.h"
 #include "platform/windowed/pause_mark.h"
+#include "platform/windowed/window_icon.h"
+#include "platform/windowed/window_place.h"
 
 namespace win32 {
 
@@ -34,6 +38,35 @@ SIZE windowSizeFor(int clientWidth, int clientHeight, DWORD style) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
+// The window's icon from the picture (windowed::windowIcon), as a 32-bit
+// icon with its alpha; nullptr if the system refuses it.
+HICON makeIcon() {
+    const int size = windowed::WINDOW_ICON_SIZE;
+    const std::vector<uint8_t> rgba = windowed::windowIcon(size);
+    std::vector<uint8_t> bgra(rgba.size());
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        bgra[i] = rgba[i + 2];
+        bgra[i + 1] = rgba[i + 1];
+        bgra[i + 2] = rgba[i];
+        bgra[i + 3] = rgba[i + 3];
+    }
+    HBITMAP colour = CreateBitmap(size, size, 1, 32, bgra.data());
+    std::vector<uint8_t> maskBits(static_cast<size_t>(size) * size / 8, 0);
+    HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmColor = colour;
+    info.hbmMask = mask;
+    HICON icon = colour != nullptr && mask != nullptr ? CreateIconIndirect(&info) : nullptr;
+    if (colour != nullptr) {
+        DeleteObject(colour);
+    }
+    if (mask != nullptr) {
+        DeleteObject(mask);
+    }
+    return icon;
+}
+
 } // namespace
 
 bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
@@ -48,26 +81,34 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    HICON icon = makeIcon();
+    windowClass.hIcon =
+        icon != nullptr ? icon : LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hIconSm = windowClass.hIcon;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = CLASS_NAME;
     if (RegisterClassExW(&windowClass) == 0) {
         error = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    const SIZE size = windowSizeFor(320 * options.scale, 240 * options.scale, WINDOWED_STYLE);
+    // Whole on the work area whatever the scale, with its frame.
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + ((work.right - work.left) - size.cx) / 2;
-    const int y = work.top + ((work.bottom - work.top) - size.cy) / 2;
-    hwnd = CreateWindowExW(0, CLASS_NAME, TITLE, WINDOWED_STYLE, x > work.left ? x : work.left,
-                           y > work.top ? y : work.top, size.cx, size.cy, nullptr, nullptr,
-                           instance, this);
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRect(&frame, WINDOWED_STYLE, FALSE);
+    const vga::Rect place = windowed::openingWindow(
+        options.scale, {work.left, work.top, work.right - work.left, work.bottom - work.top},
+        {-frame.left, -frame.top, frame.right, frame.bottom});
+    const SIZE size = windowSizeFor(place.w, place.h, WINDOWED_STYLE);
+    hwnd = CreateWindowExW(0, CLASS_NAME, TITLE, WINDOWED_STYLE, place.x + frame.left,
+                           place.y + frame.top, size.cx, size.cy, nullptr, nullptr, instance, this);
     if (hwnd == nullptr) {
         error = "cannot open a window (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     dc = GetDC(hwnd);
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));
     ShowWindow(hwnd, SW_SHOW);
     if (options.fullscreen) {
         toggleFullscreen();
@@ -135,6 +176,18 @@ LRESULT Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         info->ptMinTrackSize.y = least.cy;
         return 0;
     }
+    case WM_MOUSEMOVE:
+        cursor.moved(windowed::now_ns());
+        if (cursorHidden) {
+            cursor.update(fullscreen, windowed::now_ns(), [this](bool show) { showCursor(show); });
+        }
+        return 0;
+    case WM_SETCURSOR:
+        if (cursorHidden && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
     case WM_ERASEBKGND:
         return 1; // every pixel is drawn by blit
     case WM_PAINT: {
@@ -224,7 +277,14 @@ void Window::blit() {
                       DIB_RGB_COLORS);
 }
 
+void Window::showCursor(bool show) {
+    cursorHidden = !show;
+    SetCursor(show ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
+}
+
 void Window::present(const vga::State& state) {
+    retitle();
+    cursor.update(fullscreen, windowed::now_ns(), [this](bool show) { showCursor(show); });
     if (clientWidth <= 0 || clientHeight <= 0) {
         return; // minimised
     }
@@ -232,8 +292,8 @@ void Window::present(const vga::State& state) {
     compose(picture.indices, picture.width, picture.height, state);
     // Fullscreen has no title to say that the show is paused.
     if (paused && fullscreen) {
-        const windowed::PauseMark mark =
-            windowed::pauseMark(vga::pictureRect(pixelsWidth, pixelsHeight, integerScaling));
+        const windowed::PauseMark mark = windowed::pauseMark(
+            vga::pictureRect(pixelsWidth, pixelsHeight, integerScaling), pixelsWidth, pixelsHeight);
         fill(mark.box, 0x000000);
         for (const vga::Rect& bar : mark.bars) {
             fill(bar, 0xFFFFFF);
@@ -265,7 +325,29 @@ void Window::toggleFullscreen() {
 
 void Window::showPaused(bool isPaused) {
     paused = isPaused;
-    SetWindowTextW(hwnd, paused ? L"QEX intro (paused)" : TITLE);
+    title.paused(isPaused);
+    retitle();
+}
+
+void Window::showSeek(int percent) {
+    title.seeking(percent);
+    retitle();
+}
+
+void Window::notice(const std::string& text) {
+    title.notice(text, windowed::now_ns());
+    retitle();
+}
+
+void Window::retitle() {
+    std::string text;
+    if (!title.update(windowed::now_ns(), text)) {
+        return;
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), length);
+    SetWindowTextW(hwnd, wide.c_str());
 }
 
 void Window::fill(const vga::Rect& r, uint32_t colour) {

@@ -13,9 +13,11 @@
 #include "platform/vga/machine.h"
 #include "platform/vga/picture_rect.h"
 #include "platform/vga/textscreen.h"
+#include "platform/windowed/cursor.h"
 #include "platform/windowed/input.h"
 #include "platform/windowed/options.h"
 #include "platform/windowed/pause_mark.h"
+#include "platform/windowed/window_title.h"
 
 namespace win32 {
 
@@ -41,6 +43,10 @@ class Window {
     // The title says whether the show is paused; in fullscreen, the pause
     // mark inside the picture (windowed::pauseMark).
     void showPaused(bool isPaused);
+    // The title says how far a seek has gone (percent 0-100; -1: over).
+    void showSeek(int percent);
+    // The title says `text` for a few seconds (a screenshot's file name).
+    void notice(const std::string& text);
 
     HWND handle() const { return hwnd; }
     // The client area on the screen (where its top-left pixel is) and its size.
@@ -59,6 +65,12 @@ class Window {
     bool integerScaling = false;
     bool fullscreen = false;
     bool paused = false;
+    windowed::WindowTitle title;
+    void retitle();
+    // The cursor over the client area (hidden in fullscreen while still).
+    windowed::CursorRule cursor;
+    bool cursorHidden = false;
+    void showCursor(bool show);
     WINDOWPLACEMENT windowed{};
     int clientWidth = 0;
     int clientHeight = 0;

@@ -15,9 +15,9 @@
 namespace windowed {
 
 // The windowed show drawn on a Screen that presents a state, toggles
-// fullscreen and shows whether the show is paused (sdl::Display,
-// win32::Window). The front end supplies its events and the screenshot's PNG
-// writer.
+// fullscreen, shows whether the show is paused, how far a seek has gone and
+// a notice for a moment (sdl::Display, win32::Window). The front end supplies its events and the
+// screenshot's PNG writer.
 template <typename Screen> class DesktopShow : public WindowedShow {
   protected:
     DesktopShow(Screen& window, const Options& commandLine)
@@ -33,11 +33,14 @@ template <typename Screen> class DesktopShow : public WindowedShow {
     void draw(const vga::State& state) override { screen.present(state); }
     void toggleFullscreen() override { screen.toggleFullscreen(); }
     void showPaused(bool paused) override { screen.showPaused(paused); }
+    void seekShown(int percent) override { screen.showSeek(percent); }
     void screenshot(const vga::State& state, uint64_t frameNumber) override {
-        takeScreenshot(options.shots, frameNumber, shotsFolderReady, files::prepareFolder,
-                       [this, &state](const std::string& path, std::string& error) {
-                           return writeShot(path, state, error);
-                       });
+        // The file's name in the window for a moment, as on standard error.
+        screen.notice(takeScreenshot(options.shots, frameNumber, shotsFolderReady,
+                                     files::prepareFolder,
+                                     [this, &state](const std::string& path, std::string& error) {
+                                         return writeShot(path, state, error);
+                                     }));
     }
 
     bool shotsFolderReady = false;

@@ -41,6 +41,7 @@ void KeyRouter::resumed() {
     keyLog.truncate(replayed);
     liveFrom = frame;
     playing = false;
+    ++historyCuts;
 }
 
 KeyRouter::Outcome KeyRouter::act(const InputAction& action) {
@@ -136,6 +137,16 @@ void KeyRouter::rewind() {
     frame = 0;
     replayed = 0;
     script.rewind();
+}
+
+void KeyRouter::restoredAt(uint64_t number) {
+    frame = number;
+    replayed = 0;
+    while (replayed < keyLog.size() && keyLog[replayed].afterFrame <= number) {
+        ++replayed;
+    }
+    script.rewind();
+    script.typeDue(number, [](uint8_t) {});
 }
 
 } // namespace windowed

@@ -55,6 +55,13 @@ class KeyRouter {
     // The show starts again from power-on (the machine reset): the history's
     // keys are typed again after their frames.
     void rewind();
+    // The show was taken up again at frame `number` from a checkpoint made
+    // when it was there: the keys after frames up to `number` are in it.
+    void restoredAt(uint64_t number);
+    // How many times the history has been cut (a pause ended, or a close
+    // asked for, at a frame the show had gone beyond): what came after the
+    // frame it stood on then is gone.
+    uint64_t cuts() const { return historyCuts; }
 
     PauseControl& pause() { return pauseState; }
     const PauseControl& pause() const { return pauseState; }
@@ -81,6 +88,7 @@ class KeyRouter {
     bool swallowing = false; // the rest of a press that ended a pause
     bool closeRequested = false;
     bool closeQueued = false;
+    uint64_t historyCuts = 0;
 };
 
 } // namespace windowed

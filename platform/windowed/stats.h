@@ -43,6 +43,9 @@ struct RunStats {
     void frame(vga::FrameKind kind, int64_t now);
     // A present returned at now.
     void presented(int64_t now);
+    // The show was held (a pause, a seek): the time up to the next frame is
+    // not the loop's, and no unpaced stretch runs on across it.
+    void pacingBroken() { lastFrameUnpaced = false; }
 };
 
 // Prints frames and presents per second, the rate of the unpaced loop, the

@@ -19,45 +19,122 @@ int WindowedShow::run(uint64_t at) {
     printedEver = 0;
     abandon = false;
     seekTarget = 0;
+    runAgain = false;
+    waiting.clear();
+    kept.clear();
+    cutsSeen = 0;
     opening = at != 0;
     if (opening) {
         seekTo(at);
     }
+    vga::attach(this);
+    powerOn();
     int code = 0;
     for (;;) {
-        frameNumber = 0;
-        printedThisRun = 0;
-        runAgain = false;
-        // The history's and a script's keys for before the show are typed
-        // after frame 0.
-        code = vga::runFromPowerOn(*this, [this] {
-            keys.rewind();
-            keys.afterFrame(0);
-        });
-        if (runAgain) {
-            continue; // a seek back: the show again from power-on
+        if (vga::step()) {
+            if (frameNumber != 0) {
+                kept.offer(frameNumber, printedThisRun);
+            }
+            continue;
         }
-        if (code != vga::EXIT_STOPPED && seekTarget != 0) {
+        if (vga::stopping()) {
+            if (runAgain) {
+                runAgain = false;
+                restoreFor(seekTarget); // a seek back
+                continue;
+            }
+            code = vga::EXIT_STOPPED;
+            break;
+        }
+        code = vga::exitCode();
+        if (seekTarget != 0) {
             // A seek forward ran past the show's end: its last frame, held.
             if (opening) {
                 std::fprintf(stderr, "intro: the show ends at frame %llu: shown from there\n",
                              static_cast<unsigned long long>(frameNumber));
             }
             seekTo(frameNumber);
+            restoreFor(frameNumber);
             continue;
         }
         break;
     }
+    vga::attach(nullptr);
+    endSeekShown();
     runStats.resyncs = pacing.resyncs();
     // A second close request abandons the show: the person asked twice to end.
     return code == vga::EXIT_STOPPED ? 0 : code;
 }
 
+void WindowedShow::powerOn() {
+    vga::reset();
+    frameNumber = 0;
+    printedThisRun = 0;
+    // The history's and a script's keys for before the show are typed after
+    // frame 0.
+    keys.rewind();
+    keys.afterFrame(0);
+}
+
+void WindowedShow::restoreFor(uint64_t target) {
+    uint64_t at = 0;
+    uint64_t printed = 0;
+    if (kept.restoreBefore(target, at, printed)) {
+        frameNumber = at;
+        printedThisRun = printed;
+        keys.restoredAt(at);
+    } else {
+        powerOn();
+    }
+    seekFrom = frameNumber;
+}
+
 void WindowedShow::seekTo(uint64_t target) {
     seekTarget = target;
+    seekFrom = frameNumber;
     seekStart_ns = windowed::now_ns();
+    seekShownAt_ns = 0;
     ++runStats.seeks;
 }
+
+int WindowedShow::seekPercent() const {
+    if (seekTarget <= seekFrom || frameNumber <= seekFrom) {
+        return 0;
+    }
+    const uint64_t done = frameNumber - seekFrom;
+    const uint64_t all = seekTarget - seekFrom;
+    return done >= all ? 100 : static_cast<int>(done * 100 / all);
+}
+
+void WindowedShow::seekAnswers() {
+    const int64_t now = windowed::now_ns();
+    if (now - seekStart_ns < SEEK_SHOWN_NS ||
+        (seekShownAt_ns != 0 && now - seekShownAt_ns < SEEK_SHOWN_EVERY_NS)) {
+        return;
+    }
+    seekShownAt_ns = now;
+    seekShown(seekPercent());
+    pollEvents();
+    keys.service();
+    noticeCuts();
+}
+
+void WindowedShow::endSeekShown() {
+    if (seekShownAt_ns != 0) {
+        seekShownAt_ns = 0;
+        seekShown(-1);
+    }
+}
+
+void WindowedShow::noticeCuts() {
+    if (keys.cuts() != cutsSeen) {
+        cutsSeen = keys.cuts();
+        kept.forgetFrom(frameNumber);
+    }
+}
+
+// How often a seek looks at the clock.
+constexpr uint64_t SEEK_CLOCK_FRAMES = 64;
 
 void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
     current = &state;
@@ -69,6 +146,12 @@ void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
         if (frameNumber % SEEK_SLICE == 0) {
             seekGoesOn(frameNumber);
         }
+        if (frameNumber % SEEK_CLOCK_FRAMES == 0) {
+            seekAnswers();
+        }
+        if (abandon) {
+            vga::stop();
+        }
         return;
     }
     runStats.frame(kind, windowed::now_ns());
@@ -76,14 +159,19 @@ void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
     // as intro-capture types them.
     keys.reached(frameNumber);
     frameTaken(state, frameNumber);
+    if (vga::stopping()) {
+        return; // the front end has stopped the show here
+    }
     if (frameNumber == seekTarget) {
         seekTarget = 0;
+        endSeekShown();
         keys.pause().hold();
         pacing.stepped(*this);
         const int64_t took = windowed::now_ns() - seekStart_ns;
         runStats.seekTime.add(took);
         seekArrived(frameNumber, opening, took);
         opening = false;
+        runStats.pacingBroken();
     } else {
         pacing.frame(*this, kind, DetailLevel);
     }
@@ -99,9 +187,21 @@ void WindowedShow::frame(const vga::State& state, vga::FrameKind kind) {
 
 void WindowedShow::holdWhilePaused() {
     for (;;) {
+        // What waited for the show to stand here, in turn.
+        actOnWaiting();
+        if (abandon) {
+            return;
+        }
+        const bool held = keys.pause().held();
         pacing.hold(*this, keys.pause());
+        if (held) {
+            runStats.pacingBroken(); // the time held is not the loop's
+        }
         const int step = keys.pause().takeStep();
         if (step == 0) {
+            if (!waiting.empty() && keys.pause().paused()) {
+                continue;
+            }
             return; // going on
         }
         const uint64_t back = step < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(step)) : 0;
@@ -146,13 +246,63 @@ void WindowedShow::present() {
     runStats.presented(windowed::now_ns());
     pollEvents();
     keys.service();
+    noticeCuts();
     if (keys.pause().paused() != shownPaused) {
         shownPaused = keys.pause().paused();
         showPaused(shownPaused);
     }
 }
 
+bool WindowedShow::mustWait(const InputAction& action) const {
+    if (action.kind == InputAction::Kind::Close) {
+        return false; // a close does not wait: it ends a seek
+    }
+    const bool stepWaits = keys.pause().paused() && !keys.pause().held();
+    return !waiting.empty() || seeking() || (stepWaits && action.kind != InputAction::Kind::Step);
+}
+
 void WindowedShow::route(const InputAction& action) {
+    if (!mustWait(action)) {
+        act(action);
+        return;
+    }
+    if (action.kind == InputAction::Kind::None) {
+        return;
+    }
+    if (action.kind == InputAction::Kind::Step && !waiting.empty() &&
+        waiting.back().kind == InputAction::Kind::Step) {
+        // Steps in a row add up, as they do before the show moves.
+        const int64_t sum = int64_t{waiting.back().frames} + action.frames;
+        constexpr int64_t MOST = 1'000'000'000;
+        waiting.back().frames = static_cast<int>(sum > MOST ? MOST : sum < -MOST ? -MOST : sum);
+        return;
+    }
+    if (waiting.size() < MOST_WAITING) {
+        waiting.push_back(action);
+    }
+}
+
+void WindowedShow::actOnWaiting() {
+    while (!waiting.empty() && !seeking()) {
+        const InputAction action = waiting.front();
+        const bool stepWaits = keys.pause().paused() && !keys.pause().held();
+        if (stepWaits && action.kind != InputAction::Kind::Step) {
+            return; // the step first
+        }
+        waiting.pop_front();
+        act(action);
+    }
+}
+
+void WindowedShow::act(const InputAction& action) {
+    if (action.kind == InputAction::Kind::Close && seeking()) {
+        // The seek ends where it stands; the show closes from there.
+        seekTarget = 0;
+        opening = false;
+        endSeekShown();
+        waiting.clear();
+        runStats.pacingBroken();
+    }
     switch (keys.act(action)) {
     case KeyRouter::Outcome::ToggleFullscreen:
         toggleFullscreen();
@@ -166,6 +316,7 @@ void WindowedShow::route(const InputAction& action) {
     case KeyRouter::Outcome::Continue:
         break;
     }
+    noticeCuts();
 }
 
 } // namespace windowed

@@ -1,6 +1,7 @@
 #include "scroller/depth_tables.h"
 
 #include "resources/font.h"
+#include "shared/state_blocks.h"
 
 constinit CachedDepthTables depthCache[DEPTH_CACHE_ENTRIES] = {};
 
@@ -81,3 +82,6 @@ constinit LargeDepthTables largeTables = {};
 void forgetDepthTables() {
     fillBytes(reinterpret_cast<uint8_t*>(depthCache), 0, sizeof depthCache); // depth 0: none
 }
+
+constinit const StateBlock depthTablesState[] = {STATE_BLOCK(depthCache), STATE_BLOCK(largeTables),
+                                                 STATE_BLOCKS_END};

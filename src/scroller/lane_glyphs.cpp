@@ -1,5 +1,7 @@
 #include "scroller/lane_glyphs.h"
 
+#include "shared/state_blocks.h"
+
 #if INTRO_BYTE_LANES
 
 #include "resources/font.h"
@@ -114,5 +116,11 @@ bool drawLaneGlyph(uint8_t glyph, const DepthTables& t, uint16_t dest, uint8_t o
 void forgetLaneMoves() {
     fillBytes(reinterpret_cast<uint8_t*>(laneMoves), 0, sizeof laneMoves); // depth 0: none
 }
+
+constinit const StateBlock laneGlyphsState[] = {STATE_BLOCK(laneMoves), STATE_BLOCKS_END};
+
+#else
+
+constinit const StateBlock laneGlyphsState[] = {STATE_BLOCKS_END};
 
 #endif

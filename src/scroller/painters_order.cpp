@@ -8,6 +8,7 @@
 #include "scroller/glyph_store.h"
 #include "scroller/run_rows.h"
 #include "shared/memory.h"
+#include "shared/state_blocks.h"
 
 namespace {
 // One placed glyph, opaque, wholly above the floor row, with its tint rows
@@ -85,3 +86,5 @@ bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, 
     }
     return tint != nullptr;
 }
+
+constinit const StateBlock paintersOrderState[] = {STATE_BLOCK(placedTables), STATE_BLOCKS_END};

@@ -7,6 +7,7 @@
 #include "scroller/wave.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
+#include "shared/state_blocks.h"
 
 namespace {
 // x = 0 and y = 0 project onto this column and row of virtualScreen.
@@ -168,3 +169,5 @@ uint8_t colourAfterScroller() {
     }
     return fold(c).offset;
 }
+
+constinit const StateBlock scrollerState[] = {STATE_BLOCK(placed), STATE_BLOCKS_END};

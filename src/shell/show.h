@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shared/detail_level.h"
+#include "shared/state_blocks.h"
 #include "shared/types.h"
 
 // Frames of every fade.
@@ -25,5 +26,16 @@ bool isCommandKey(uint8_t ascii);
 // with these values and never calls it.
 void resetShow();
 
-// The whole show. Never returns: it ends with exitProgram(0).
+// The code the show exits with.
+constexpr uint8_t SHOW_EXIT_CODE = 0;
+
+// The show from where it stands on to the end of its next frame (a phase
+// step takes one frame at most, the first one the hint and the set-up
+// before it). Returns false once the show is over: back in text mode, with
+// only exitProgram(SHOW_EXIT_CODE) left to do. Between two steps the whole
+// show is in its static state (the blocks of state_blocks.h) and the work
+// memory, so that a host can keep it and take it up again.
+bool showStep();
+
+// The whole show: every step, then exitProgram(SHOW_EXIT_CODE).
 [[noreturn]] void runShow();

@@ -2,6 +2,7 @@
 
 #include "resources/font.h"
 #include "shared/memory.h"
+#include "shared/state_blocks.h"
 
 namespace {
 // The start values, here and in resetPages: entry 0 next, nothing drawn ahead.
@@ -221,3 +222,10 @@ void showPreparedPage() {
         messageIndex = 0;
     }
 }
+
+constinit const StateBlock pagesState[] = {
+    STATE_BLOCK(messageIndex),      STATE_BLOCK(preparedText),
+    STATE_BLOCK(preparedEntry),     STATE_BLOCK(preparedPosition),
+    STATE_BLOCK(preparedColourSet), STATE_BLOCK(preparedColour),
+    STATE_BLOCK(pageMask),          STATE_BLOCK(maskInkFirst),
+    STATE_BLOCK(maskInkEnd),        STATE_BLOCKS_END};

@@ -2,6 +2,7 @@
 
 #include "shared/memory.h"
 #include "shared/services.h"
+#include "shared/state_blocks.h"
 #include "window/pages.h"
 
 namespace {
@@ -160,3 +161,7 @@ void composeWindow(const uint8_t* map) {
     stripPage = pageBuffer;
 #endif
 }
+
+constinit const StateBlock windowState[] = {STATE_BLOCK(windowStep), STATE_BLOCK(windowIdle),
+                                            STATE_BLOCK(transitionIndex), STATE_BLOCK(stripRows),
+                                            STATE_BLOCKS_END};

@@ -33,7 +33,7 @@ void pauseMs(int ms) {
     ::usleep(static_cast<useconds_t>(ms) * 1000);
 }
 
-class Window : public ::testing::Test {
+class WindowEnds : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!have("Xvfb")) {
@@ -96,7 +96,7 @@ class Window : public ::testing::Test {
 // SIGINT (Ctrl+C), SIGTERM (kill) and SIGHUP (the terminal closed) in the
 // middle of the show: Escape, the fade, exit 0, and the record written (its
 // name, which holds an ESC, quoted in the message).
-class Signalled : public Window, public ::testing::WithParamInterface<int> {};
+class Signalled : public WindowEnds, public ::testing::WithParamInterface<int> {};
 
 TEST_P(Signalled, ClosesTheShowAndWritesTheRecord) {
     const std::string record = "keys\x1b[2J.txt";
@@ -109,7 +109,7 @@ TEST_P(Signalled, ClosesTheShowAndWritesTheRecord) {
         << readFile(intro.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, Signalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(WindowEnds, Signalled, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGINT    ? "SIGINT"
                                                 : info.param == SIGTERM ? "SIGTERM"
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Window, Signalled, ::testing::Values(SIGINT, SIGTERM, S
 // Started with standard input, output and error closed: the show runs to
 // its end (the key script's Escape) and the record is written; nothing is
 // written into the X connection.
-TEST_F(Window, RunsWithTheStandardDescriptorsClosed) {
+TEST_F(WindowEnds, RunsWithTheStandardDescriptorsClosed) {
     for (const std::string redirections : {">&-", "<&- >&- 2>&-"}) {
         SCOPED_TRACE(redirections);
         fs::remove(folder->path() / "r.txt");
@@ -132,7 +132,7 @@ TEST_F(Window, RunsWithTheStandardDescriptorsClosed) {
 
 // A record onto a FIFO that no process reads: when the show ends, an error
 // and exit 1, not a wait for ever.
-TEST_F(Window, ARecordOntoAFifoNobodyReadsIsAnError) {
+TEST_F(WindowEnds, ARecordOntoAFifoNobodyReadsIsAnError) {
     const std::string fifo = (folder->path() / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     Child intro = startIntro({"--keys", "20:27", "--record", "fifo"});

@@ -19,6 +19,7 @@
 #include "platform/vga/picture_rect.h"
 #include "platform/windowed/pause_mark.h"
 #include "platform/windowed/screenshot.h"
+#include "platform/windowed/window_icon.h"
 #include "sdl/x_client.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -212,13 +213,13 @@ class WindowTest : public ::testing::Test {
     Child xvfb, intro;
 };
 
-// A screen of the window's own size (960 x 720, --scale 3): with no window
-// manager, a fullscreen window keeps its size, and SDL draws for the
-// screen's; on this screen both are the same.
+// A screen just larger than a --scale 3 window with the room left for a
+// frame (960 x 720 and 4 + 4, 32 + 4): with no window manager, a fullscreen
+// window keeps its size, 960 x 720, and shows the picture laid out for it.
 class FullscreenWindowTest : public WindowTest {
   protected:
     void SetUp() override {
-        screen = "960x720x24";
+        screen = "968x756x24";
         WindowTest::SetUp();
     }
 };
@@ -362,6 +363,55 @@ TEST_F(WindowTest, ASecondCloseEndsAtOnce) {
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
     // Ended inside the text-screen fade, long before the fades were through.
     EXPECT_LT(statsValue(readFile(intro.err), "presents: "), 64) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, ALongSeekAnswersPingsSaysHowFarItHasGoneAndACloseEndsItThroughTheFade) {
+    // --at 1,000,000 runs the show through a million frames unpresented
+    // (about a second here): the window goes on answering, its title says
+    // how far the seek has gone, and a close ends the seek where it stands
+    // and the show through its exit fade.
+    const std::string record = dir + "/run.keys";
+    startIntro({"--at", "1000000", "--record", record});
+    std::string seeking;
+    ASSERT_TRUE(waitFor([&] {
+        seeking = title();
+        return seeking.find("seeking") != std::string::npos || !running(intro);
+    }));
+    ASSERT_NE(seeking.find("seeking"), std::string::npos) << readFile(intro.err);
+    EXPECT_NE(seeking.find(" %)"), std::string::npos) << seeking;
+    const bool answered = pingAnswered(display, std::stoul(window), 20);
+    const bool stillSeeking = title().find("seeking") != std::string::npos;
+    ASSERT_TRUE(requestClose(display, std::stoul(window)));
+    EXPECT_EQ(finish(intro, 30), 0) << readFile(intro.err);
+    EXPECT_TRUE(answered) << "no answer to a ping";
+    const std::string keys = readFile(record);
+    ASSERT_EQ(keys.substr(keys.find(':')), ":27\n") << keys;
+    if (!stillSeeking || std::stoull(keys) >= 1'000'000) {
+        GTEST_SKIP() << "the seek was over before the ping and the close: nothing more to tell";
+    }
+    EXPECT_LT(std::stoull(keys), 1'000'000u) << "the close did not end the seek";
+}
+
+TEST_F(WindowTest, TheWindowHasThePicturesIconAndItsTitleNamesAScreenshotForAMoment) {
+    const std::string shots = dir + "/shots";
+    startIntro({"--shots", shots});
+    // _NET_WM_ICON: width, height, then the pixels (ARGB), the picture's.
+    const std::string icon =
+        onDisplay("xprop -id " + window + " -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON");
+    EXPECT_NE(icon.find("= 64, 64, "), std::string::npos) << icon.substr(0, 200);
+    std::vector<uint8_t> rgba = windowed::windowIcon(64);
+    const uint8_t* p = &rgba[(32 * 64 + 32) * 4];
+    const std::string centre =
+        ", " + std::to_string(0xFF000000u | p[0] << 16 | p[1] << 8 | p[2]) + ",";
+    EXPECT_NE(icon.find(centre), std::string::npos) << "no pixel of the picture's icon";
+    keys("F12");
+    EXPECT_TRUE(waitFor([&] { return title().find(".png") != std::string::npos; }))
+        << title() << ": " << readFile(intro.err);
+    EXPECT_NE(title().find("intro-0"), std::string::npos) << title();
+    EXPECT_TRUE(waitFor([&] { return title() == "QEX intro\n"; }))
+        << "the name stayed: " << title();
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
 }
 
 TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {
@@ -635,6 +685,29 @@ TEST_F(WindowTest, ARunAtAnotherSpeedReplaysTooAndPlaysBackInTheWindow) {
         << readFile(intro.err);
 }
 
+TEST_F(WindowTest, AnyScaleOpensTheWindowWholeOnTheScreen) {
+    // 1280 x 1024: --scale 5 would be 1600 x 1200, --scale 16 5120 x 3840.
+    for (const char* scale : {"5", "16"}) {
+        SCOPED_TRACE(std::string("--scale ") + scale);
+        startIntro({"--scale", scale});
+        const std::string geometry = onDisplay("xdotool getwindowgeometry " + window);
+        int x = -1, y = -1, width = 0, height = 0;
+        const auto at = geometry.find("Position: ");
+        const auto size = geometry.find("Geometry: ");
+        ASSERT_TRUE(at != std::string::npos && size != std::string::npos) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + at + 10, "%d,%d", &x, &y), 2) << geometry;
+        ASSERT_EQ(std::sscanf(geometry.c_str() + size + 10, "%dx%d", &width, &height), 2);
+        EXPECT_GE(x, 0) << geometry;
+        EXPECT_GE(y, 0) << geometry;
+        EXPECT_LE(x + width, 1280) << geometry;
+        EXPECT_LE(y + height, 1024) << geometry;
+        EXPECT_GE(height, 900) << "as large as fits: " << geometry;
+        keys("Escape");
+        EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+        window.clear();
+    }
+}
+
 TEST_F(WindowTest, AWindowLargerThanTheDisplayIsBroughtBackToIt) {
     // At 32767 x 32767 the drawing surface alone would be 4 GB, and the X
     // library aborted; now it costs what a fullscreen window does.
@@ -729,6 +802,38 @@ TEST_F(WindowTest, AHintThatCannotBeWrittenIsAFailureNotADeathBySignal) {
     }
 }
 
+TEST_F(WindowTest, FullscreenWithoutAWindowManagerLaysThePictureOutForTheWindowsRealSize) {
+    // No window manager: fullscreen leaves the 960 x 720 window as it is on
+    // the 1280 x 1024 screen, while SDL takes it for the screen's size. The
+    // picture (and the pause mark, which shows that fullscreen is in force)
+    // are laid out for the 960 x 720 the window really has, not cropped.
+    startIntro({"--scale", "3"});
+    waitForTheLoop();
+    keys("F11");
+    keys("Pause");
+    const vga::Rect where = vga::pictureRect(960, 720, false);
+    const windowed::PauseMark mark = windowed::pauseMark(where, 960, 720);
+    const Image loop = frameImage(runShowHeadless({}, 128 + 10, true, false).frames.back());
+    // The two separator lines, which stay through the loop (the cycle
+    // moves the logo's colours; the mark is in the black top).
+    const std::vector<int> rows = {186, 187};
+    const auto whole = [&](const Image& shot) {
+        std::string why;
+        if (shot.width != 960 || shot.height != 720 || compareRows(shot, where, loop, rows, why)) {
+            return false;
+        }
+        const vga::Rect& bar = mark.bars[0];
+        const uint8_t* p =
+            &shot.rgb[(static_cast<size_t>(bar.y + bar.h / 2) * 960 + bar.x + bar.w / 2) * 3];
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    };
+    const Image s = shotUntil(whole);
+    EXPECT_TRUE(whole(s)) << "a picture laid out for another size: " << keep(s, "fullscreen");
+    keys("Escape");
+    keys("Escape");
+    EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
 TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFrame) {
     // Fullscreen has no title: while paused, the pause mark (two white bars
     // on a black box, in the top rows the show leaves black); not in a
@@ -737,7 +842,8 @@ TEST_F(FullscreenWindowTest, ThePauseIsShownInsideThePictureAndIsNeverPartOfAFra
     const std::string shots = dir + "/shots";
     startIntro({"--fullscreen", "--record", record, "--shots", shots});
     waitForTheLoop();
-    const windowed::PauseMark mark = windowed::pauseMark(vga::pictureRect(960, 720, false));
+    const windowed::PauseMark mark =
+        windowed::pauseMark(vga::pictureRect(960, 720, false), 960, 720);
     // Whether each pixel of `r` in the shot is of colour `rgb`.
     const auto all = [](const Image& s, const vga::Rect& r, uint8_t rgb) {
         if (s.width != 960 || s.height != 720) {

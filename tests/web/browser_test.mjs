@@ -320,7 +320,8 @@ async function startCardKeysAndPlayAgain(engine, origin) {
 // and uncovered without scrolling, over the still, which stands where the
 // show's picture will be and is as large.
 async function firstScreen(engine, origin) {
-  for (const [width, height] of [[390, 664], [360, 640], [844, 390], [1366, 657], [1920, 1080]]) {
+  for (const [width, height] of [[390, 664], [390, 740], [375, 553], [360, 640], [844, 390], [740, 390], [1366, 657],
+    [1920, 1080]]) {
     const tab = await engine.open(`${origin}/intro.html`, {width, height});
     const where = `${width} x ${height}`;
     try {
@@ -742,7 +743,7 @@ async function touchKeys(browser, origin) {
 // The first screen on a touch device, upright and sideways: Start in view,
 // the keys in touch words.
 async function touchFirstScreen(browser, origin) {
-  for (const [width, height] of [[390, 664], [360, 640], [844, 390]]) {
+  for (const [width, height] of [[390, 664], [390, 740], [375, 553], [360, 640], [844, 390], [740, 390]]) {
     const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: 3, hasTouch: true,
       isMobile: true});
     const page = await context.newPage();

@@ -95,23 +95,23 @@ windowed=$(geometry)
 [[ "$windowed" == 640x480 ]] || { echo "FAIL: window $windowed, not 640x480 at --scale 2"; exit 1; }
 xdotool key F11
 wait_for_geometry 1024x768 || { echo "FAIL: F11 gave $(geometry), not the screen"; exit 1; }
-# Paused in fullscreen (no title to say it): the pause mark inside the
-# picture, gone when the pause ends. At 1024 x 768 its bars are columns 44-69
-# and 96-121 of rows 44-119.
+# Paused in fullscreen (no title to say it): the pause mark in the picture's
+# top-right corner (no room beside a 4:3 picture), gone when the pause ends.
+# At 1024 x 768 its bars are columns 902-927 and 954-979 of rows 44-119.
 xdotool key Pause
 wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
-wait_until mark_shown 56 83 108 82 || { echo "FAIL: no pause mark in fullscreen"; exit 1; }
+wait_until mark_shown 914 941 966 82 || { echo "FAIL: no pause mark in fullscreen"; exit 1; }
 # The press that ends a pause is swallowed: "x" would end the show.
 xdotool key x
 wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause"; exit 1; }
-wait_until eval '! mark_shown 56 83 108 82' || { echo "FAIL: the pause mark stayed after the pause"; exit 1; }
+wait_until eval '! mark_shown 914 941 966 82' || { echo "FAIL: the pause mark stayed after the pause"; exit 1; }
 xdotool key alt+Return
 wait_for_geometry "$windowed" || { echo "FAIL: Alt+Enter gave $(geometry) back"; exit 1; }
 # Paused in a window: the title says it, no mark (at 640 x 480 it would be
-# columns 28-43 and 60-75 of rows 28-75).
+# columns 564-579 and 596-611 of rows 28-75).
 xdotool key Pause
 wait_for_window '^QEX intro \(paused\)$' || { echo "FAIL: Pause did not hold the show"; exit 1; }
-! mark_shown 36 51 67 52 || { echo "FAIL: a pause mark in a window"; exit 1; }
+! mark_shown 572 588 604 52 || { echo "FAIL: a pause mark in a window"; exit 1; }
 xdotool key x
 wait_for_window '^QEX intro$' || { echo "FAIL: a key press did not end the pause"; exit 1; }
 echo "ok: Pause shows the mark in fullscreen only"

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "platform/vga/picture_rect.h"
+#include "platform/vga/recorder.h"
+#include "platform/vga/textscreen.h"
 #include "platform/windowed/interval_stats.h"
 #include "platform/windowed/pacing.h"
 #include "platform/windowed/pause_mark.h"
 #include "platform/windowed/retrace_grid.h"
 #include "platform/windowed/stats.h"
+#include "platform/windowed/window_place.h"
 
 using vga::pictureRect;
 using vga::Rect;
@@ -132,25 +135,83 @@ TEST(PictureRect, FourByThreeLetterboxedAndCentred) {
     }
 }
 
-// The pause mark of fullscreen: two bars apart on a box, inside the picture
-// and inside the rows the show leaves black (0-39 of 200), whatever the size.
-TEST(PauseMark, TwoBarsOnABoxInsideTheBlackTopOfThePicture) {
-    for (const auto& [width, height] :
-         {std::pair{1920, 1080}, {1280, 1024}, {320, 240}, {3840, 2160}, {640, 480}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
-        const Rect picture = pictureRect(width, height, false);
-        const windowed::PauseMark mark = windowed::pauseMark(picture);
-        const auto inside = [](const Rect& inner, const Rect& outer) {
-            return inner.x >= outer.x && inner.y >= outer.y && inner.w > 0 && inner.h > 0 &&
-                   inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
-        };
-        EXPECT_TRUE(inside(mark.box, picture));
-        EXPECT_LE(static_cast<int64_t>(mark.box.y + mark.box.h - picture.y) * 200,
-                  static_cast<int64_t>(40) * picture.h);
+// The pause mark of fullscreen: two bars apart on a box, beside the picture
+// where the black bars around it leave room, else inside it; wherever it is,
+// over nothing but black on every screen of the show (the text screen with
+// its hint, the fade-in, the loop), whatever the size.
+TEST(PauseMark, TwoBarsOnABoxBesideThePictureOrOverWhatItLeavesBlack) {
+    // The text screen with the hint, a frame of the fade-in, loop frames.
+    class Screens : public vga::Recorder {
+      public:
+        Screens() : Recorder({}, 700) {}
+        std::vector<vga::State> kept;
+
+      protected:
+        void takeFrame(uint64_t n, const vga::State& s, vga::FrameKind) override {
+            if (n == 30 || n == 100 || n == 200 || n == 450 || n == 700) {
+                kept.push_back(s);
+            }
+        }
+    } screens;
+    screens.run();
+    ASSERT_EQ(screens.kept.size(), 5u);
+    static uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT];
+    const auto inside = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.w > 0 && inner.h > 0 &&
+               inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    struct Case {
+        int width, height;
+        bool beside;
+    };
+    for (const Case c : {Case{1920, 1080, true},
+                         {1280, 1024, false},
+                         {320, 240, false},
+                         {3840, 2160, true},
+                         {640, 480, false},
+                         {1024, 768, false},
+                         {1366, 768, true},
+                         {960, 720, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const Rect output{0, 0, c.width, c.height};
+        const Rect picture = pictureRect(c.width, c.height, false);
+        const windowed::PauseMark mark = windowed::pauseMark(picture, c.width, c.height);
+        EXPECT_TRUE(inside(mark.box, output));
+        EXPECT_EQ(!overlap(mark.box, picture), c.beside);
         EXPECT_TRUE(inside(mark.bars[0], mark.box));
         EXPECT_TRUE(inside(mark.bars[1], mark.box));
         EXPECT_GT(mark.bars[1].x, mark.bars[0].x + mark.bars[0].w); // a gap between
         EXPECT_GE(mark.bars[0].h, 6);
+        if (c.beside) {
+            continue;
+        }
+        // The screen's pixels under the box: all of a black colour.
+        for (const vga::State& s : screens.kept) {
+            const bool text = s.mode != 0x13;
+            const int w = text ? vga::TEXT_PIXEL_WIDTH : 320;
+            const int h = text ? vga::TEXT_PIXEL_HEIGHT : 200;
+            const uint8_t* pixels = s.vram;
+            if (text) {
+                vga::renderTextScreen(s, textPixels);
+                pixels = textPixels;
+            }
+            const int x0 = (mark.box.x - picture.x) * w / picture.w;
+            const int x1 = ((mark.box.x + mark.box.w - picture.x) * w + picture.w - 1) / picture.w;
+            const int y0 = (mark.box.y - picture.y) * h / picture.h;
+            const int y1 = ((mark.box.y + mark.box.h - picture.y) * h + picture.h - 1) / picture.h;
+            int lit = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    const uint8_t* rgb = s.dac + pixels[y * w + x] * 3;
+                    lit += (rgb[0] | rgb[1] | rgb[2]) != 0;
+                }
+            }
+            EXPECT_EQ(lit, 0) << "the mark covers what the screen shows (mode " << int{s.mode}
+                              << ")";
+        }
     }
 }
 
@@ -414,4 +475,39 @@ TEST(RunStats, TheUnpacedRateLeavesOutThePacedStretchBetween) {
     EXPECT_EQ(stats.unpacedIntervals, 600u);
     EXPECT_NEAR(static_cast<double>(stats.unpaced_ns) / 1e9, 4.0, 1e-6);
     EXPECT_NEAR(stats.unpacedRate(), 150.0, 1e-3);
+}
+
+// A window opens whole in the work area, its frame too, whatever the scale:
+// 320s x 240s where that fits, else the largest 4:3 client that does.
+TEST(OpeningWindow, WholeInTheWorkAreaWhateverTheScale) {
+    const windowed::Border frame{4, 32, 4, 4};
+    struct Case {
+        int scale;
+        Rect work;
+        Rect client;
+    };
+    const Case cases[] = {
+        {2, {0, 0, 1920, 1080}, {640, 314, 640, 480}},
+        {3, {0, 0, 1280, 1024}, {160, 166, 960, 720}},
+        {5, {0, 0, 1920, 1080}, {264, 32, 1392, 1044}},
+        {16, {0, 0, 1920, 1080}, {264, 32, 1392, 1044}},
+        {16, {0, 40, 1024, 728}, {51, 72, 922, 692}}, // a panel above
+        {1, {0, 0, 300, 200}, {4, 32, 320, 240}},     // too small for any
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale) + " in " + std::to_string(c.work.w) + "x" +
+                     std::to_string(c.work.h));
+        const Rect r = windowed::openingWindow(c.scale, c.work, frame);
+        EXPECT_EQ(r.x, c.client.x);
+        EXPECT_EQ(r.y, c.client.y);
+        EXPECT_EQ(r.w, c.client.w);
+        EXPECT_EQ(r.h, c.client.h);
+        EXPECT_LE(std::abs(r.w * 3 - r.h * 4), 3) << "4:3";
+        if (c.work.w >= 328 && c.work.h >= 276) {
+            EXPECT_GE(r.x - frame.left, c.work.x);
+            EXPECT_GE(r.y - frame.top, c.work.y);
+            EXPECT_LE(r.x + r.w + frame.right, c.work.x + c.work.w);
+            EXPECT_LE(r.y + r.h + frame.bottom, c.work.y + c.work.h);
+        }
+    }
 }

@@ -44,6 +44,9 @@ class MemoryWindow : public windowed::WindowedShow {
     std::function<void(MemoryWindow&)> onFrame;
     std::function<void(MemoryWindow&)> onPresent;
     std::vector<Shown> shown;
+    std::vector<uint64_t> shots;   // the frames of the screenshots
+    std::vector<int> seekProgress; // what seekShown was told
+    using WindowedShow::keepCheckpoints;
 
     void send(const InputAction& action) { route(action); }
     void type(uint8_t code) { route(InputAction::key(code)); }
@@ -69,8 +72,9 @@ class MemoryWindow : public windowed::WindowedShow {
         }
     }
     void toggleFullscreen() override {}
-    void screenshot(const vga::State&, uint64_t) override {}
+    void screenshot(const vga::State&, uint64_t frame) override { shots.push_back(frame); }
     void showPaused(bool) override {}
+    void seekShown(int percent) override { seekProgress.push_back(percent); }
 };
 
 windowed::Options fastOptions() {
@@ -335,4 +339,178 @@ TEST(Seek, TheHintIsPrintedOnceHoweverOftenTheShowIsRunAgain) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.size(), 7u * 36) << out;
     EXPECT_EQ(window.stats().seeks, 4u);
+}
+
+TEST(Seek, TheWindowsActionsActInTheOrderTheyCame) {
+    using K = InputAction::Kind;
+    struct Case {
+        const char* keys; // typed at one present while paused at frame 400
+        std::vector<uint64_t> shots;
+        uint64_t heldAt;
+    };
+    const Case cases[] = {
+        {"F9 F9 F9 F12", {397}, 397},
+        {"F12 F9", {400}, 399},
+        {"F9 F12 F10 F12", {399, 400}, 400},
+        {"F9 F9 F12 F9 F12 F12", {398, 397, 397}, 397},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        MemoryWindow window(fastOptions());
+        bool typed = false;
+        bool ended = false;
+        window.onFrame = [&typed](MemoryWindow& w) {
+            if (w.frames() == 400 && !typed) {
+                w.pause();
+            }
+        };
+        window.onPresent = [&](MemoryWindow& w) {
+            if (!w.paused() || w.seeking()) {
+                return;
+            }
+            if (!typed) {
+                typed = true;
+                const std::string keys = c.keys;
+                for (size_t at = 0; at < keys.size(); at = keys.find(' ', at) + 1) {
+                    const std::string key = keys.substr(at, keys.find(' ', at) - at);
+                    w.send(key == "F9"    ? InputAction::step(-1)
+                           : key == "F10" ? InputAction::step(1)
+                                          : InputAction::of(K::Screenshot));
+                    if (keys.find(' ', at) == std::string::npos) {
+                        break;
+                    }
+                }
+            } else if (w.shots.size() == c.shots.size() && !ended) {
+                ended = true;
+                EXPECT_EQ(w.frames(), c.heldAt);
+                w.type(27); // ends the pause
+                w.type(27); // ends the show
+            }
+        };
+        ASSERT_EQ(window.run(), 0);
+        EXPECT_EQ(window.shots, c.shots);
+    }
+}
+
+TEST(Seek, StepsBackAnywhereInALongRunStartFromCheckpointsAndShowTheCaptureFrames) {
+    constexpr uint64_t SPACING = 150;
+    constexpr size_t MOST = 16;
+    MemoryWindow window(fastOptions());
+    window.keepCheckpoints(SPACING, MOST);
+    // Keys along the way, every level (unpaced frames too); Pause at 7,000.
+    const char commands[] = "+ 1-\r2+ 4 3\r-";
+    window.onFrame = [&](MemoryWindow& w) {
+        const uint64_t f = w.frames();
+        if (!w.paused() && f < 7000 && f % 311 == 150) {
+            w.type(static_cast<uint8_t>(commands[(f / 311) % (sizeof commands - 1)]));
+        } else if (f == 7000 && !w.paused() && w.keyLog().size() > 10) {
+            w.pause();
+        }
+    };
+    const std::vector<int> steps = {-1, -1, -70, -2000, -1, 900, -1, -4000, -1, 70, -1};
+    std::vector<uint64_t> held;
+    std::vector<uint64_t> ranThrough; // the frames each seek ran through unpresented
+    uint64_t seekFramesBefore = 0;
+    size_t most = 0;
+    std::vector<vga::KeyPress> typedBefore;
+    size_t shownBeforeCut = 0;
+    window.onPresent = [&](MemoryWindow& w) {
+        most = std::max(most, w.checkpoints().count());
+        if (!w.paused() || w.seeking()) {
+            return;
+        }
+        if (held.size() < steps.size()) {
+            if (!held.empty() || w.frames() == 7000) {
+                held.push_back(w.frames());
+                ranThrough.push_back(w.stats().seekFrames - seekFramesBefore);
+                seekFramesBefore = w.stats().seekFrames;
+                w.step(steps[held.size() - 1]);
+            }
+        } else if (held.size() == steps.size()) {
+            held.push_back(w.frames());
+            ranThrough.push_back(w.stats().seekFrames - seekFramesBefore);
+            typedBefore = w.keyLog().entries();
+            shownBeforeCut = w.shown.size();
+            w.type(27); // ends the pause
+            w.type(27); // ends the show
+        }
+    };
+    ASSERT_EQ(window.run(), 0);
+    EXPECT_EQ(held, (std::vector<uint64_t>{7000, 6999, 6998, 6928, 4928, 4927, 5827, 5826, 1826,
+                                           1825, 1895, 1894}));
+    EXPECT_LE(most, MOST);
+    // A step of one back re-runs fewer frames than the spacing; every seek
+    // back at most about a quarter of its distance from the frames kept.
+    for (size_t i = 1; i < held.size(); ++i) {
+        if (held[i] + 1 == held[i - 1]) {
+            EXPECT_LT(ranThrough[i], SPACING) << "the step back to " << held[i];
+        }
+    }
+    // Up to the pause's end, the run as typed; then the run as played on,
+    // the Escape after 1,894.
+    const std::vector<Shown> before(window.shown.begin(),
+                                    window.shown.begin() + static_cast<long>(shownBeforeCut));
+    expectCaptureFrames(before, typedBefore, "the run to the pause and its steps");
+    ASSERT_EQ(window.keyLog().entries().back().afterFrame, 1894u);
+    const std::vector<Shown> after(window.shown.begin() + static_cast<long>(shownBeforeCut) - 1,
+                                   window.shown.end());
+    expectCaptureFrames(after, window.keyLog().entries(), "played on");
+    // Played on from the past: the checkpoints after its frame are gone.
+    for (const uint64_t f : window.checkpoints().frames()) {
+        EXPECT_LE(f, 1894u + 64);
+    }
+}
+
+TEST(Seek, ALongSeekAnswersTheWindowAndACloseEndsItAndClosesTheShowThroughItsFade) {
+    windowed::Options options = fastOptions();
+    options.at = 500'000'000; // far more than a run of this test could reach
+    MemoryWindow window(options);
+    uint64_t closedAt = 0;
+    std::vector<uint64_t> taken; // the frames shown
+    window.onFrame = [&taken](MemoryWindow& w) { taken.push_back(w.frames()); };
+    window.onPresent = [&](MemoryWindow& w) {
+        if (w.seeking() && closedAt == 0 && w.seekProgress.size() >= 3) {
+            closedAt = w.frames();
+            w.send(InputAction::of(InputAction::Kind::Close));
+        }
+    };
+    ASSERT_EQ(window.run(), 0);
+    ASSERT_NE(closedAt, 0u);
+    // The exit fade from the frame the seek had reached: its 64 frames shown.
+    EXPECT_EQ(window.frames(), closedAt + 64);
+    ASSERT_EQ(taken.size(), 64u);
+    EXPECT_EQ(taken.front(), closedAt + 1);
+    ASSERT_GE(window.seekProgress.size(), 4u);
+    EXPECT_EQ(window.seekProgress.back(), -1) << "the progress is taken away";
+    for (size_t i = 1; i + 1 < window.seekProgress.size(); ++i) {
+        EXPECT_GE(window.seekProgress[i], window.seekProgress[i - 1]);
+    }
+    EXPECT_EQ(window.keyLog().script(), std::to_string(closedAt) + ":27\n");
+}
+
+TEST(Seek, TimePausedIsNotUnpacedTime) {
+    MemoryWindow window(fastOptions());
+    int64_t pausedFor = 0;
+    int64_t pausedAt = 0;
+    window.onFrame = [&](MemoryWindow& w) {
+        if (w.frames() == 140) {
+            w.type('1'); // unpaced loop frames from here
+        } else if (w.frames() == 600) {
+            w.pause();
+            pausedAt = windowed::now_ns();
+        } else if (w.frames() == 900) {
+            w.type(27);
+        }
+    };
+    window.onPresent = [&](MemoryWindow& w) {
+        // Held for a tenth of a second, many times the loop frames' time.
+        if (w.paused() && pausedFor == 0 && windowed::now_ns() - pausedAt > 100'000'000) {
+            pausedFor = windowed::now_ns() - pausedAt;
+            w.pause();
+        }
+    };
+    ASSERT_EQ(window.run(), 0);
+    ASSERT_GT(pausedFor, 0);
+    EXPECT_GT(window.stats().unpacedIntervals, 500u);
+    EXPECT_LT(window.stats().unpaced_ns, pausedFor / 2) << "the pause was counted as unpaced";
 }

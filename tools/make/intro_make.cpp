@@ -20,6 +20,7 @@
 
 #include "platform/files/output_file_posix.h"
 #include "platform/files/partial_files_posix.h"
+#include "platform/files/program_name.h"
 #include "platform/files/quote.h"
 #include "platform/files/read_file.h"
 #include "resources/font.h"
@@ -44,26 +45,53 @@ extern const size_t fileCount;
 
 namespace {
 
-const char* const USAGE =
-    "usage: intro-make --new DIR\n"
-    "       intro-make DIR|NAME.intro [--name NAME]\n"
-    "       intro-make DIR|NAME.intro --out OUT [--name NAME]\n"
-    "       intro-make DIR|NAME.intro --link [BASE] [--name NAME]\n"
-    "       intro-make DIR --fit FILE.png [--dither ordered] [--out OUT]\n"
-    "       intro-make DIR --font-from FILE.ttf|FILE.otf [--out OUT]\n"
-    "DIR holds messages.txt, scroll.txt, picture.png, palette.txt and font.txt;\n"
-    "NAME.intro is an intro packed by --out. See docs/make-your-own.md.\n";
+// The name it was started under (qex-intro-make installed).
+std::string program = "intro-make";
+
+std::string usageText() {
+    const std::string& n = program;
+    return "Usage: " + n + " --new DIR\n" + "  or:  " + n +
+           " DIR|NAME.intro [--name NAME] [--players DIR]\n" + "  or:  " + n +
+           " DIR|NAME.intro --out OUT [--name NAME] [--players DIR]\n" + "  or:  " + n +
+           " DIR|NAME.intro --link [BASE] [--name NAME]\n" + "  or:  " + n +
+           " DIR --fit FILE.png [--dither ordered] [--out OUT]\n" + "  or:  " + n +
+           " DIR --font-from FILE.ttf|FILE.otf [--out OUT]\n";
+}
+
+std::string helpText() {
+    return usageText() +
+           "\nYour own QEX intro: your words, picture, palette and font in the fixed show,\n"
+           "frame for frame the same on DOS, Windows, Linux and the web. DIR holds\n"
+           "messages.txt, scroll.txt, picture.png, palette.txt and font.txt; NAME.intro\n"
+           "is an intro packed by --out. Without --out or --link: check the intro and\n"
+           "print its budgets.\n\n"
+           "  --new DIR           write the project's own intro into DIR (new or empty) to\n"
+           "                      start from\n"
+           "  --out OUT           write OUT/INTRO.COM, OUT/intro.exe, OUT/intro.html and\n"
+           "                      OUT/NAME.intro (OUT is made if missing; nothing is replaced)\n"
+           "  --link [BASE]       print a share link that carries the whole intro:\n"
+           "                      BASE/intro.html#intro=VERSION.DATA\n"
+           "  --name NAME         the intro's name (default: the folder's or the file's)\n"
+           "  --fit FILE.png      make any PNG DIR/picture.png: scaled to fit, on black, in\n"
+           "                      the picture's palette colours; says what it costs\n"
+           "  --dither ordered    with --fit: a 4 x 4 ordered dither\n"
+           "  --font-from FILE    draw a TrueType or OpenType face into DIR/font.txt, with\n"
+           "                      its name and licence\n"
+           "  --players DIR       take the players from DIR (default: beside the program)\n"
+           "  --help              this text\n"
+           "  --version           the version\n";
+}
 
 // The most a packed intro may be: far more than any player can hold.
 constexpr size_t INTRO_FILE_LIMIT = 1u << 20;
 
 int refuse(const std::string& message) {
-    std::fprintf(stderr, "intro-make: %s\n", message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
     return 1;
 }
 
 int usage(const std::string& message) {
-    std::fprintf(stderr, "intro-make: %s\n%s", message.c_str(), USAGE);
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), message.c_str(), usageText().c_str());
     return 2;
 }
 
@@ -111,10 +139,10 @@ bool load(const std::string& input, const std::string& givenName, Intro& intro) 
         intro_make::Report report;
         const bool good = intro_make::readDefinition(input, intro.name, definition, report);
         for (const std::string& w : report.warnings) {
-            std::fprintf(stderr, "intro-make: warning: %s\n", w.c_str());
+            std::fprintf(stderr, "%s: warning: %s\n", program.c_str(), w.c_str());
         }
         for (const std::string& e : report.errors) {
-            std::fprintf(stderr, "intro-make: %s\n", e.c_str());
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), e.c_str());
         }
         if (!good) {
             return false;
@@ -357,13 +385,13 @@ int out(const Intro& intro, const std::string& folder, const players::Players& f
             return refuse(error);
         }
         if (o.name == "INTRO.COM" || o.name == "intro.exe") {
-            chmod(path.c_str(), 0755 & ~0);
+            chmod(path.c_str(), 0755);
         }
         std::printf("%s (%s bytes)\n", path.c_str(), thousands(o.bytes.size()).c_str());
     }
     for (const std::string& missing : found.missing) {
-        std::fprintf(stderr, "intro-make: warning: no %s player (%s): not made\n", missing.c_str(),
-                     found.searched.c_str());
+        std::fprintf(stderr, "%s: warning: no %s player (%s): not made\n", program.c_str(),
+                     missing.c_str(), found.searched.c_str());
     }
     return 0;
 }
@@ -429,8 +457,9 @@ int fontFrom(const std::string& dir, const std::string& face) {
 } // namespace
 
 int main(int argc, char** argv) {
+    program = files::programName(argc > 0 ? argv[0] : nullptr, "intro-make");
     tools::checkStandardOutputAtExit("intro-make");
-    if (tools::versionAsked(argc, argv, "intro-make")) {
+    if (tools::versionAsked(argc, argv, program.c_str())) {
         return 0;
     }
     files::removePartialsOnSignal();
@@ -456,7 +485,7 @@ int main(int argc, char** argv) {
             return true;
         };
         if (a == "--help" || a == "-h") {
-            std::printf("%s", USAGE);
+            std::printf("%s", helpText().c_str());
             return 0;
         } else if (a == "--new") {
             wantNew = true;

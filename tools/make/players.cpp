@@ -1,7 +1,9 @@
 #include "tools/make/players.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/files/read_file.h"
@@ -25,7 +27,7 @@ bool readPlayer(const std::string& path, Player& player) {
     return true;
 }
 
-// INTRO.txt: lines "NAME VALUE" (hexadecimal): image-end, block-room,
+// INTRO.LIM: lines "NAME VALUE" (hexadecimal): image-end, block-room,
 // stack-top, memory-paragraphs.
 bool readDosFacts(const std::string& path, DosPlayer& dos) {
     std::string text;
@@ -48,9 +50,12 @@ bool readDosFacts(const std::string& path, DosPlayer& dos) {
         } else if (name == "memory-paragraphs") {
             dos.memoryBytes = v * 16;
             ++known;
+        } else if (name == "image-end") {
+            dos.bytes = v - 0x100;
+            ++known;
         }
     }
-    return known == 3;
+    return known == 4;
 }
 
 std::string base64(const std::vector<uint8_t>& bytes) {
@@ -80,25 +85,47 @@ Players find(const std::string& folder) {
     if (!folder.empty()) {
         folders.push_back(folder);
     } else {
-#ifdef INTRO_PLAYERS_BUILD_DIR
-        folders.push_back(INTRO_PLAYERS_BUILD_DIR);
-#endif
-        folders.push_back("/usr/share/qex-intro/players");
+        // Beside the program: in a build, build/PRESET/players for
+        // build/PRESET/tools/make/intro-make; installed, share/qex-intro for
+        // games/qex-intro-make (no path of the build is compiled in).
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length > 0) {
+            std::string dir(self, static_cast<size_t>(length));
+            dir = dir.substr(0, dir.rfind('/'));
+            const std::string parent = dir.substr(0, dir.rfind('/'));
+            folders.push_back(parent.substr(0, parent.rfind('/')) + "/players");
+            folders.push_back(parent + "/share/qex-intro");
+        }
+        folders.push_back("/usr/share/qex-intro");
     }
     Players found;
     for (const std::string& f : folders) {
         found.searched += (found.searched.empty() ? "looked in " : ", ") + f;
     }
     for (const std::string& f : folders) {
+        // A program that carries an intro already is a player too: the
+        // program alone is taken.
         if (!found.dos.present && readPlayer(f + "/INTRO.COM", found.dos)) {
-            if (!readDosFacts(f + "/INTRO.txt", found.dos)) {
+            if (!readDosFacts(f + "/INTRO.LIM", found.dos) ||
+                found.dos.bytes > found.dos.file.size()) {
                 found.dos = DosPlayer();
             } else {
-                found.dos.bytes = static_cast<uint32_t>(found.dos.file.size());
+                found.dos.file.resize(found.dos.bytes);
             }
         }
-        if (!found.exe.present) {
-            readPlayer(f + "/intro.exe", found.exe);
+        if (!found.exe.present && readPlayer(f + "/intro.exe", found.exe)) {
+            std::vector<uint8_t>& exe = found.exe.file;
+            if (exe.size() >= TRAILER_BYTES &&
+                std::equal(TRAILER_MAGIC, TRAILER_MAGIC + sizeof TRAILER_MAGIC,
+                           exe.end() - TRAILER_BYTES)) {
+                const uint8_t* size = &exe[exe.size() - TRAILER_BYTES + 8];
+                const uint32_t block =
+                    size[0] | size[1] << 8 | size[2] << 16 | static_cast<uint32_t>(size[3]) << 24;
+                if (block <= exe.size() - TRAILER_BYTES) {
+                    exe.resize(exe.size() - TRAILER_BYTES - block);
+                }
+            }
         }
         if (!found.page.present) {
             readPlayer(f + "/intro.html", found.page);

@@ -1,9 +1,10 @@
 // The fixed players intro-make puts an intro into: INTRO.COM (the block
-// appended where the program ends; INTRO.txt beside it gives the program's
+// appended where the program ends; INTRO.LIM beside it gives the program's
 // limits), intro.exe (the block appended, then a trailer that finds it) and
 // intro.html (the block inlined). They are looked for in the folder named by
-// --players, else in the build's players folder, else where the package
-// installs them.
+// --players, else beside the program: the build's players folder, or where
+// the package installs them (share/qex-intro). An INTRO.COM or intro.exe
+// with an intro in it already is taken as the program alone.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct Player {
 };
 
 struct DosPlayer : Player {
-    uint32_t bytes = 0;       // the program file without an intro
+    uint32_t bytes = 0;       // the program file without an intro (INTRO.LIM's image-end)
     uint32_t blockRoom = 0;   // the most bytes of intro it can take
     uint32_t stackTop = 0;    // where code, data and the stack end
     uint32_t memoryBytes = 0; // the conventional memory it needs, the intro included

@@ -1,0 +1,25 @@
+#include "palette/cycle.h"
+#include "palette/fader.h"
+#include "resources/font.h"
+#include "scroller/scroller.h"
+#include "scroller/wave.h"
+#include "shared/state_blocks.h"
+
+namespace {
+// The state the parts' headers name.
+constinit const StateBlock namedState[] = {STATE_BLOCK(targetPalette),  STATE_BLOCK(currentPalette),
+                                           STATE_BLOCK(fadeRate),       STATE_BLOCK(fadeAccum),
+                                           STATE_BLOCK(cycleTarget),    STATE_BLOCK(cycleRate),
+                                           STATE_BLOCK(cycleAccum),     STATE_BLOCK(cyclePhase),
+                                           STATE_BLOCK(cycleCountdown), STATE_BLOCK(glyphWidth),
+                                           STATE_BLOCK(glyphHeight),    STATE_BLOCK(glyphCount),
+                                           STATE_BLOCK(glyphBytes),     STATE_BLOCK(colourOffset),
+                                           STATE_BLOCK(glyphInk),       STATE_BLOCK(glyphInkRows),
+                                           STATE_BLOCK(glyphPixel128),  STATE_BLOCK(scrollState),
+                                           STATE_BLOCK(behindMode),     STATE_BLOCK(depthRing),
+                                           STATE_BLOCK(depthWave),      STATE_BLOCKS_END};
+} // namespace
+
+constinit const StateBlock* const allShowState[] = {
+    showPlace,          resourcesState, bandState,  namedState,  depthTablesState, laneGlyphsState,
+    paintersOrderState, scrollerState,  pagesState, windowState, nullptr};
