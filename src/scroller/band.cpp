@@ -4,6 +4,7 @@
 #include "shared/detail_level.h"
 #include "shared/memory.h"
 #include "shared/services.h"
+#include "shared/state_blocks.h"
 
 namespace {
 constexpr uint16_t FIRST_COLUMN = 20;
@@ -61,6 +62,9 @@ constinit bool bandShown = false;
 constinit bool reflectionShown = false;
 constinit uint16_t inkFrom = NO_INK_YET;
 } // namespace
+
+constinit const StateBlock bandState[] = {STATE_BLOCK(bandShown), STATE_BLOCK(reflectionShown),
+                                          STATE_BLOCK(inkFrom), STATE_BLOCKS_END};
 
 void glyphTopAt(int16_t row) {
     if (row < static_cast<int16_t>(inkFrom)) {
