@@ -112,6 +112,7 @@ async function frozenPlayer(name, url, want) {
 try {
   const tab = await engine.open(`${server.origin}/make.html`);
   let link = '';
+  let short = '';
   try {
     await tab.waitFor(() => document.body.dataset.good === 'yes');
     // The preview in the test mode: frozen inside the frame compared.
@@ -179,7 +180,8 @@ try {
     await tab.evaluate(() => document.querySelector('[data-own="picture.png"]').click());
     await tab.waitFor(() => document.body.dataset.good === 'yes');
 
-    link = await tab.evaluate(() => document.getElementById('link').href);
+    link = await tab.evaluate(() => document.getElementById('link').dataset.whole);
+    short = await tab.evaluate(() => document.getElementById('link').href);
     await check('the link inflates to intro-make\'s NAME.intro', async () => {
       const value = link.slice(link.indexOf('#intro=') + 7);
       assert.equal(value.slice(0, 2), '1.');
@@ -192,6 +194,13 @@ try {
 
   await check('the copied link in a new tab plays the same frame', () => frozenPlayer('link',
     link.replace('intro.html#', `intro.html?freeze=${FRAME}&pace=0#`), expected));
+
+  await check('the short link (the texts alone) in a new tab plays the same frame', async () => {
+    assert.match(short, /#intro=t1\./);
+    assert.ok(short.length < link.length / 4, `${short.length} and ${link.length} characters`);
+    await frozenPlayer('short', short.replace('intro.html#', `intro.html?freeze=${FRAME}&pace=0#`),
+      expected);
+  });
 
   await check('the kept link of format version 1 plays its frame', async () => {
     const kept = fs.readFileSync(path.join(here, 'link-v1.txt'), 'utf8').trim();

@@ -83,3 +83,69 @@ function makeLinkBlock(value) {
     });
   });
 }
+
+// The short form for an intro whose picture, palette and font are the
+// project's own: 't1.', then the name, messages.txt and scroll.txt (UTF-8,
+// each ended by a 0 byte), raw deflate, base64url. The page packs it with the
+// maker (make.js), so it plays as the packed intro would.
+var MAKE_TEXTS_VERSION = 't1';
+
+function makeTextsValue(name, messages, scroll) {
+  var encoder = new TextEncoder();
+  var parts = [name, messages, scroll].map(function (t) { return encoder.encode(t); });
+  var size = parts.reduce(function (s, p) { return s + p.length + 1; }, 0);
+  var bytes = new Uint8Array(size);
+  var at = 0;
+  parts.forEach(function (p) { bytes.set(p, at); at += p.length + 1; });
+  var stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+  return makeStreamBytes(stream, 0).then(function (deflated) {
+    return MAKE_TEXTS_VERSION + '.' + makeBase64Url(deflated);
+  });
+}
+
+// {name, messages, scroll} of a short link's value; refuses in words.
+function makeTextsOf(value) {
+  return makeLinkBlock('1' + value.slice(value.indexOf('.'))).then(function (bytes) {
+    var decoder = new TextDecoder();
+    var parts = [];
+    var from = 0;
+    for (var i = 0; i < bytes.length && parts.length < 3; ++i) {
+      if (bytes[i] === 0) {
+        parts.push(decoder.decode(bytes.subarray(from, i)));
+        from = i + 1;
+      }
+    }
+    if (parts.length !== 3) {
+      throw new Error('the link is damaged: its texts are cut');
+    }
+    return {name: parts[0], messages: parts[1], scroll: parts[2]};
+  });
+}
+
+// The packed intro of a short link, made by the maker from the project's
+// picture, palette and font and the link's texts.
+function makeTextsBlock(value) {
+  return Promise.all([makeTextsOf(value), createMaker()]).then(function (r) {
+    var texts = r[0];
+    var maker = r[1];
+    function call(text, fn) {
+      var size = maker.lengthBytesUTF8(text) + 1;
+      var room = maker._maker_room(size);
+      maker.stringToUTF8(text, room, size);
+      var result = fn(room, size - 1);
+      maker._maker_free(room);
+      return result;
+    }
+    call('messages.txt', function (n) {
+      return call(texts.messages, function (t, size) { return maker._maker_put(n, t, size); });
+    });
+    call('scroll.txt', function (n) {
+      return call(texts.scroll, function (t, size) { return maker._maker_put(n, t, size); });
+    });
+    if (!call(texts.name, function (n) { return maker._maker_make(n); })) {
+      var report = JSON.parse(maker.UTF8ToString(maker._maker_report()));
+      throw new Error('the intro of the link does not make an intro: ' + report.errors[0]);
+    }
+    return maker.HEAPU8.slice(maker._maker_block(), maker._maker_block() + maker._maker_block_size());
+  });
+}

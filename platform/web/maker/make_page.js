@@ -208,15 +208,37 @@
     });
   }
 
+  // The project's picture, palette and font as the maker started with them:
+  // while all three are still these, the short link (the texts alone) will do.
+  var ownFiles = {};
+  function same(a, b) {
+    return a && b && a.length === b.length && a.every(function (v, i) { return v === b[i]; });
+  }
+  function onlyTexts() {
+    return ['picture.png', 'palette.txt', 'font.txt'].every(function (n) {
+      return same(fileOf(n), ownFiles[n]);
+    });
+  }
+
   function showLink(value) {
-    var address = new URL('intro.html#intro=' + value, location.href).href;
-    $('link').href = address;
-    var state = $('link-state');
-    state.textContent = 'The link is ' + thousands(address.length) + ' characters long' +
-      (address.length > MAKE_LINK_WARN ? ': past about 2,000, chat programs and some mail may ' +
-       'cut it; send NAME.intro or intro.html instead' : '.');
-    state.className = address.length > MAKE_LINK_WARN ? 'warn' : '';
-    state.dataset.length = address.length;
+    var whole = new URL('intro.html#intro=' + value, location.href).href;
+    var shown = onlyTexts() ? makeTextsValue(introName(), $('messages').value, $('scroll').value)
+      : Promise.resolve(null);
+    return shown.then(function (texts) {
+      var address = texts ? new URL('intro.html#intro=' + texts, location.href).href : whole;
+      $('link').href = address;
+      var state = $('link-state');
+      state.textContent = 'The link is ' + thousands(address.length) + ' characters long' +
+        (texts ? ' (your texts, with the project\'s picture, palette and font; the whole intro ' +
+         'would take ' + thousands(whole.length) + ')' : '') +
+        (address.length > MAKE_LINK_WARN ? ': past about 2,000, chat programs and some mail may ' +
+         'cut it; send NAME.intro or intro.html instead' : '.');
+      state.className = address.length > MAKE_LINK_WARN ? 'warn' : '';
+      state.dataset.length = address.length;
+      state.dataset.whole = whole.length;
+      state.dataset.whole_link = whole;
+      $('link').dataset.whole = whole;
+    });
   }
 
   function save(bytes, name, type) {
@@ -634,6 +656,22 @@
       return Promise.resolve();
     }
     var value = address.slice(at + 6).split('&')[0];
+    if (value.indexOf(MAKE_TEXTS_VERSION + '.') === 0) {
+      return makeTextsOf(value).then(function (texts) {
+        ['picture.png', 'palette.txt', 'font.txt'].forEach(function (n) {
+          withName(n, function (name) { return maker._maker_own(name); });
+        });
+        $('messages').value = texts.messages;
+        $('scroll').value = texts.scroll;
+        $('name').value = texts.name;
+        pictureSource = null;
+        make();
+        showPicture();
+        $('open-state').textContent = 'Opened the link ("' + texts.name + '"): edit it as your own.';
+      }).catch(function (e) {
+        $('open-state').textContent = 'Not opened: ' + e.message + '.';
+      });
+    }
     return makeLinkBlock(value).then(function (block) {
       openBlock(block, 'the link');
     }).catch(function (e) {
@@ -708,6 +746,7 @@
         if ('serviceWorker' in navigator && location.protocol !== 'file:') {
           navigator.serviceWorker.register('service-worker.js').catch(function () {});
         }
+        ['picture.png', 'palette.txt', 'font.txt'].forEach(function (n) { ownFiles[n] = fileOf(n); });
         document.body.dataset.ready = 'yes';
         make();
         if (/(^|&)intro=/.test(hash)) {
