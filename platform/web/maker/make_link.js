@@ -85,13 +85,17 @@ function makeLinkBlock(value) {
 }
 
 // The short form for an intro whose picture, palette and font are the
-// project's own: 't1.', then the name, messages.txt and scroll.txt (UTF-8,
-// each ended by a 0 byte), raw deflate, base64url. The page packs it with the
+// project's own: 't1.', then the name, messages.txt (without its comments)
+// and scroll.txt (UTF-8, each ended by a 0 byte), raw deflate, base64url. The page packs it with the
 // maker (make.js), so it plays as the packed intro would.
 var MAKE_TEXTS_VERSION = 't1';
 
 function makeTextsValue(name, messages, scroll) {
   var encoder = new TextEncoder();
+  // The comments go: they do not change the intro, and the link stays short.
+  messages = messages.split('\n').filter(function (line) {
+    return line.trim() !== '' && !/^\s*#/.test(line);
+  }).join('\n') + '\n';
   var parts = [name, messages, scroll].map(function (t) { return encoder.encode(t); });
   var size = parts.reduce(function (s, p) { return s + p.length + 1; }, 0);
   var bytes = new Uint8Array(size);
