@@ -177,8 +177,11 @@ try {
           /The picture takes [\d,]+ bytes/);
       });
     }
+    const n = await tab.evaluate(() => +document.getElementById('preview').dataset.restarts);
     await tab.evaluate(() => document.querySelector('[data-own="picture.png"]').click());
-    await tab.waitFor(() => document.body.dataset.good === 'yes');
+    // The link of this make, not the last one's.
+    await tab.waitFor((n) => document.body.dataset.good === 'yes' &&
+      +document.getElementById('link-state').dataset.restart > n, n);
 
     link = await tab.evaluate(() => document.getElementById('link').dataset.whole);
     short = await tab.evaluate(() => document.getElementById('link').href);

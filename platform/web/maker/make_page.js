@@ -204,7 +204,7 @@
       frame.src = 'intro.html?' + query + '#intro=' + value;
       $('preview-state').textContent = 'Playing your intro (' + thousands(made.length) +
         ' bytes packed). Click the show to give it the keys: Space pauses, as on the player page.';
-      showLink(value);
+      showLink(value).then(function () { $('link-state').dataset.restart = restarts; });
     });
   }
 
