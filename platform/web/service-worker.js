@@ -8,7 +8,7 @@ const FILES = {'@FILES@': ''};
 // Addresses that are the same file as another: the folder's root and
 // index.html are intro.html.
 const SAME_AS = {'./': 'intro.html', 'index.html': 'intro.html'};
-const MAKER = /\/(make[._][^/]*|own\/[^/]+|players\/[^/]+)$/;
+const MAKER = /\/make[._-][^/]*$/;
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');

@@ -44,8 +44,15 @@ for (const name of ['messages.txt', 'picture.png', 'palette.txt', 'font.txt']) {
   fs.copyFileSync(path.join(root, 'src/resources/data', name), path.join(definition, name));
 }
 fs.writeFileSync(path.join(definition, 'scroll.txt'), SCROLL);
+// The players the page serves, under the names intro-make looks for.
+const players = path.join(work, 'players');
+fs.mkdirSync(players);
+for (const [served, name] of [['make-player.com', 'INTRO.COM'], ['make-player.lim', 'INTRO.LIM'],
+  ['make-player.exe', 'intro.exe'], ['make-player.html', 'intro.html']]) {
+  fs.copyFileSync(path.join(pageFolder, served), path.join(players, name));
+}
 const made = path.join(work, 'made');
-execFileSync(introMake, [definition, '--players', path.join(pageFolder, 'players'), '--out', made],
+execFileSync(introMake, [definition, '--players', players, '--out', made],
   {stdio: 'ignore'});
 
 function frameOf(intro, name) {
@@ -161,7 +168,7 @@ try {
         const source = path.join(root, 'tests/make/second/landscape.png');
         execFileSync(introMake, [fitted, '--fit', source, ...(dither ? ['--dither', 'ordered'] : [])],
           {stdio: 'ignore'});
-        execFileSync(introMake, [fitted, '--name', 'mine', '--players', path.join(pageFolder, 'players'),
+        execFileSync(introMake, [fitted, '--name', 'mine', '--players', players,
           '--out', path.join(fitted, 'made')], {stdio: 'ignore'});
         const n = await tab.evaluate(() => +document.getElementById('preview').dataset.restarts);
         await tab.evaluate(([png, dither]) => {

@@ -268,7 +268,7 @@
   }
 
   function dosFacts() {
-    return fetch('players/INTRO.LIM').then(function (r) { return r.text(); }).then(function (t) {
+    return fetch('make-player.lim').then(function (r) { return r.text(); }).then(function (t) {
       var facts = {};
       t.split('\n').forEach(function (line) {
         var w = line.trim().split(/\s+/);
@@ -284,7 +284,7 @@
   var downloads = {
     intro: function (block) { return Promise.resolve([block, safeName(introName()) + '.intro']); },
     com: function (block) {
-      return Promise.all([fetchBytes('players/INTRO.COM'), dosFacts()]).then(function (r) {
+      return Promise.all([fetchBytes('make-player.com'), dosFacts()]).then(function (r) {
         if (block.length > r[1].blockRoom) {
           throw new Error('the intro is ' + thousands(block.length) + ' bytes, INTRO.COM has ' +
                           'room for ' + thousands(r[1].blockRoom));
@@ -293,7 +293,7 @@
       });
     },
     exe: function (block) {
-      return fetchBytes('players/intro.exe').then(function (exe) {
+      return fetchBytes('make-player.exe').then(function (exe) {
         var magic = 'QEXBLOCK';
         var n = exe.length;
         var carries = n >= 16 && magic.split('').every(function (c, i) {
@@ -317,7 +317,7 @@
       });
     },
     html: function (block) {
-      return fetchBytes('players/intro.html').then(function (page) {
+      return fetchBytes('make-player.html').then(function (page) {
         var text = new TextDecoder('latin1').decode(page);
         var mark = '<script type="application/octet-stream" id="intro-block">';
         var at = text.indexOf(mark + '</script>');
@@ -683,7 +683,7 @@
     maker = instance;
     window.makeMaker = instance;
     return Promise.all([Promise.all(['messages.txt', 'scroll.txt'].map(function (name) {
-      return fetch('own/' + name).then(function (r) { return r.text(); });
+      return fetch('make-own-' + name).then(function (r) { return r.text(); });
     })).catch(function () { return ['', '']; }), dosFacts().catch(function () { return null; })])
       .then(function (r) {
         dos = r[1];

@@ -3,7 +3,7 @@
 // and packing them again gives the same block. Pages shared by several
 // entries become 'again' lines; colour changes are written {N}; columns as
 // numbers.
-#include "platform/web/maker/maker_open.h"
+#include "tools/maker/maker_open.h"
 
 #include <cstdio>
 #include <map>

@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "platform/web/maker/maker_open.h"
 #include "resources/intro_block.h"
 #include "tools/make/definition.h"
 #include "tools/make/fit.h"
+#include "tools/maker/maker_open.h"
 
 namespace own_definition {
 struct EmbeddedFile {

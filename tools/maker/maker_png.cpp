@@ -14,7 +14,7 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_ASSERT(x) ((void)0)
-#include "stb_image.h"
+#include <stb_image.h>
 
 #include "platform/files/read_file.h"
 
