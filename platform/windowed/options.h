@@ -15,6 +15,9 @@ struct DisplayOptions {
     bool fullscreen = false;
     int scale = 3; // initial window: scale x (320 x 240)
     bool integerScaling = false;
+    // --scale and --fullscreen given: they win over the settings' place.
+    bool scaleGiven = false;
+    bool fullscreenGiven = false;
 };
 
 // The usage line after the program's name ("Usage: NAME" before it): one line,
@@ -47,6 +50,7 @@ constexpr const char* HELP =
     "  --shots DIR         the folder for screenshots (created if missing); default .\n"
     "  --stats             print frames and presents per second, their spread and CPU\n"
     "                      time at the end\n"
+    "  --no-settings       neither open where the window was last time nor remember it\n"
     "  --help              this text\n"
     "  --version           the version\n"
     "\n"
@@ -64,6 +68,7 @@ struct Options {
     DisplayOptions display;
     LoopSpeed speed;
     bool stats = false;      // print pacing figures to standard error at the end
+    bool noSettings = false; // --no-settings: the window's settings file left alone
     std::string shots = "."; // --shots: the screenshots' folder
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard

@@ -31,7 +31,7 @@ source "$here/wine-common.sh"
 wine_session "$prefix"
 
 start_intro() {
-  (cd "$work" && exec wine "$program" --scale 2 --stats "$@" > out.txt 2> err.txt) &
+  (cd "$work" && exec wine "$program" --no-settings --scale 2 --stats "$@" > out.txt 2> err.txt) &
   program_pid=$!
   wait_for_window '^QEX intro$' || { cat "$work/err.txt"; echo "FAIL: no window"; exit 1; }
 }
@@ -73,7 +73,7 @@ wait_for_geometry() {
 # message, not a success.
 for option in --help --version; do
   code=0
-  (cd "$work" && wine "$program" $option > /dev/full 2> full.txt) || code=$?
+  (cd "$work" && wine "$program" --no-settings $option > /dev/full 2> full.txt) || code=$?
   [[ $code == 1 ]] && grep -aq 'cannot write to standard output' "$work/full.txt" ||
     { cat "$work/full.txt"; echo "FAIL: intro.exe $option > /dev/full: exit code $code"; exit 1; }
 done
@@ -223,7 +223,7 @@ done
 echo "ok: paused on ${frames[0]}, three steps back to ${frames[1]}, on to ${frames[2]}: the record's frames (${check[*]})"
 
 printf '150:43 200:49 260:52\n' > "$work/at.txt"
-(cd "$work" && exec wine "$program" --scale 2 --at 300 --keys @at.txt --shots at > out.txt 2> err.txt) &
+(cd "$work" && exec wine "$program" --no-settings --scale 2 --at 300 --keys @at.txt --shots at > out.txt 2> err.txt) &
 program_pid=$!
 wait_for_window '^QEX intro \(paused\)$' || { cat "$work/err.txt"; echo "FAIL: --at did not open paused"; exit 1; }
 sleep 0.3
