@@ -18,7 +18,10 @@
 #  4. paused in the loop, F9 three times: the screenshot (F12) is
 #     intro-capture's frame three before the one paused on, and going on from
 #     there with a key and Escape, the --record file replays in intro-capture
-#     to the frames shown; --at N (with --keys @FILE) opens paused on frame N.
+#     to the frames shown; --at N (with --keys @FILE) opens paused on frame N;
+#  5. a long seek says how far it has gone in the title and a close ends it;
+#     the window's icon is the picture's; a screenshot's name shows in the
+#     title.
 # The checks count frames and presents (--stats), not seconds.
 # Usage: wine-keys.sh INTRO_EXE PREFIX INTRO_CAPTURE FRAME_COMPARE
 set -euo pipefail
@@ -237,3 +240,39 @@ grep -aq '^intro: screenshot at/intro-000300.png' <(tr -d '\r' < "$work/err.txt"
 "$frame_compare" "$work/replayed-at/frame-000300.png" "$work/at/intro-000300.png" ||
   { echo "FAIL: --at 300's frame is not intro-capture's"; exit 1; }
 echo "ok: --at 300 --keys @FILE opens paused on intro-capture's frame 300"
+
+# 5. A long seek (--at 1000000, about a second here): the title says how far
+# it has gone while the window goes on answering, and a close ends the seek
+# and the show through its fade (the record's Escape comes after a frame
+# before 1,000,000, unless the seek was over first). The window's icon is
+# the one made from the picture (64 x 64), not the system's.
+(cd "$work" && exec wine "$program" --no-settings --at 1000000 --record seek.txt > out.txt 2> err.txt) &
+program_pid=$!
+wait_for_window '^QEX intro \(seeking\.\.\. [0-9]+ %\)$' ||
+  { cat "$work/err.txt"; echo "FAIL: no seek progress in the title"; exit 1; }
+seek_title=$(xdotool getwindowname "$window")
+xdotool key alt+F4
+expect_exit_zero_within 30 "a close during a seek"
+closed_at=$(tr -d '\r' < "$work/seek.txt" | sed -nE 's/^([0-9]+):27$/\1/p')
+[[ -n "$closed_at" ]] || { cat "$work/seek.txt"; echo "FAIL: the close typed no Escape"; exit 1; }
+if ((closed_at < 1000000)); then
+  echo "ok: \"$seek_title\"; a close at frame $closed_at ended the seek and the show"
+else
+  echo "ok: \"$seek_title\"; the seek was over before the close (nothing more to tell)"
+fi
+
+start_intro --shots notice
+icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON 2>/dev/null | cut -c1-200)
+[[ "$icon" == *"64, 64, "* ]] || { echo "FAIL: not the picture's 64 x 64 icon: $icon"; exit 1; }
+for _ in 1 2 3 4 5; do
+  xdotool key F12
+  for _ in $(seq 10); do
+    grep -aq '^intro: screenshot ' "$work/err.txt" && break 2
+    sleep 0.1
+  done
+done
+wait_for_window '^QEX intro - intro-[0-9]+\.png$' ||
+  { cat "$work/err.txt"; echo "FAIL: the screenshot's name is not in the title"; exit 1; }
+xdotool key Escape
+expect_exit_zero_within 20 "the icon and the screenshot's name"
+echo "ok: the picture's icon; the screenshot's name in the title"
