@@ -40,7 +40,10 @@ while read -r line; do
   object16=$(sed 's/.* -o \([^ ]*\)$/\1/' <<<"$line")
   # The twin takes the host's work buffers, as static arrays.
   [[ $source == */platform/dos/memory.cpp ]] && source=$source_root/platform/vga/memory.cpp
-  # and the host's FontResource, where the DOS program unpacks its own.
+  # and the host's built-in intro (its resource pointers), where the DOS
+  # program checks the block appended to it and unpacks its font.
+  [[ $source == */platform/dos/intro.cpp ]] && source=$build/generated/intro_data.cpp
+  # (a build from before the intro was data: the host's FontResource)
   [[ $source == */platform/dos/font.cpp ]] && source=$build/generated/font_data.cpp
   object=$work/$(basename "$source").$(echo "$source" | md5sum | cut -c1-6).o
   # shellcheck disable=SC2086
@@ -53,7 +56,7 @@ while read -r line; do
       /^ +[0-9a-f]+:\t/ {sub(/^ +[0-9a-f]+:\t/, ""); gsub(/(addr32|data32) /, "");
                          split($0, w, " "); m = w[1]; sub(/[lw]+$/, "", m); print m}'
   }
-  if [[ $source != */platform/vga/memory.cpp && $source != */generated/font_data.cpp ]]; then
+  if [[ $source != */platform/vga/memory.cpp && $source != */generated/*_data.cpp ]]; then
     if ! cmp -s <(listing -m i8086 "$object16") <(listing "$object"); then
       echo "differs from the -m16 object: $source"; status=1
     fi

@@ -96,14 +96,14 @@ const browser = await launch();
 try {
   const page = await browser.newPage();
   await page.addInitScript(() => {
-    // Counts the calls of page.js's pagePresentFrame and pageDraw once intro.js
+    // Counts the calls of page.js's pageBridge.present and pageDraw once intro.js
     // has defined them.
     window.addEventListener('DOMContentLoaded', () => {
       const wait = setInterval(() => {
-        if (typeof window.pagePresentFrame !== 'function') return;
+        if (typeof window.pageBridge !== 'object') return;
         clearInterval(wait);
-        const present = window.pagePresentFrame;
-        window.pagePresentFrame = function () {
+        const present = window.pageBridge.present;
+        window.pageBridge.present = function () {
           if (window.benchPresents) window.benchPresents.push(performance.now());
           return present.apply(this, arguments);
         };

@@ -24,8 +24,8 @@ endif()
 # intro_pack_resource sets (cmake/pack_resource.cmake).
 include(${INTRO_HOST_BUILD_DIR}/intro-generated-data.cmake)
 get_property(host_data GLOBAL PROPERTY INTRO_GENERATED_DATA)
-get_property(host_font GLOBAL PROPERTY INTRO_GENERATED_ROUTINE_FONT_RESOURCE)
-list(APPEND host_data ${host_font})
+get_property(host_intro GLOBAL PROPERTY INTRO_GENERATED_ROUTINE_INTRO_RESOURCES)
+list(APPEND host_data ${host_intro})
 if(intro_own_host_build)
   # Cheap when nothing changed; the host build knows what the data depends on.
   add_custom_target(intro_host_data

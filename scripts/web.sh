@@ -15,6 +15,11 @@ cd "$root"
 [[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
 cmake --build --preset web >/dev/null
 page=build/web/platform/web/page
+if grep -q '<meta property="og:image" content="preview.png">' "$page/intro.html"; then
+  echo "web.sh: shared links get no preview picture from this build: the preview tags name" \
+       "preview.png relative to the page; for the page's public place, build it with" \
+       "cmake --preset web -DINTRO_WEB_ADDRESS=https://example.org/intro/" >&2
+fi
 exec python3 -u - "$page" "$port" <<'PY'
 import functools, http.server, sys
 folder, port = sys.argv[1], int(sys.argv[2])

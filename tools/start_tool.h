@@ -1,4 +1,5 @@
-// The start every tool makes: --version ("NAME VERSION", the project's version
+// The start every tool makes: the start of every host program
+// (program_start_posix.h), --version ("NAME VERSION", the project's version
 // from CMakeLists.txt: INTRO_VERSION, set for every tool by
 // tools/CMakeLists.txt), --help, standard output checked at the end, partial
 // outputs removed on a signal, and the arguments checked against the usage
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/files/partial_files_posix.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/files/quote.h"
 #include "platform/files/standard_output.h"
 
@@ -50,6 +52,7 @@ inline bool versionAsked(int argc, char** argv, const char* name) {
 // disk, a closed pipe) turns the exit code into 1, with a message.
 inline int startTool(int argc, char** argv, const char* name, int fewest, int most,
                      const char* arguments) {
+    files::startProgram();
     checkStandardOutputAtExit(name);
     if (versionAsked(argc, argv, name)) {
         return 0;

@@ -8,12 +8,18 @@
 // a status port that shows the retrace under way, the key check one test. What
 // the BIOS and DOS do inside int 10h, 16h and 21h is not counted.
 //
-// twin FRAMES [LEVEL_KEY [frames]]: runs the show to the key check of loop
+// twin FRAMES [LEVEL_KEY [frames | writes C]]: runs the show to the key check of loop
 // frame FRAMES, where Escape ends it; LEVEL_KEY ("1"-"4") is read in loop
 // frame 1. With "frames" it prints, at each key check, the loop frame's number
 // and a hash of the screen and of the DAC writes since the one before, to
 // compare a change of the engine with the twin of the commit before it
-// (bench/dos-frames.sh).
+// (bench/dos-frames.sh). "writes C" writes instead, at each key check, a
+// binary record of the DAC bytes written since the one before and of the
+// screen bytes written (bench/period-machines.sh): the screen is filled with
+// colour C after each check (from the first loop frame on the show reads no
+// video memory), and a byte that holds another was written; loop frame 1's
+// record holds all since the start. A byte written last with C goes unseen, so
+// the model unites the records of two runs with two colours.
 #include "shared/services.h"
 #include "shell/show.h"
 
@@ -27,7 +33,11 @@ uint32_t lastFrame = 0;
 uint8_t levelKey = 0;
 uint8_t pendingKey = 0;
 bool printFrames = false;
+bool printWrites = false;
 uint32_t dacHash = 2166136261u;
+uint32_t dacBytes = 0;
+// "writes": the colour the screen is filled with after each key check.
+uint8_t unwritten = 0;
 
 // FNV-1a.
 uint32_t hashBytes(uint32_t hash, const uint8_t* bytes, uint32_t count) {
@@ -67,7 +77,12 @@ void printText(const char*) {}
 void exitProgram(uint8_t code) {
     exitProcess(code);
 }
-void setVideoMode(uint8_t) {}
+void setVideoMode(uint8_t) {
+    // As the BIOS: the screen cleared (the picture's ground is read back).
+    for (uint32_t i = 0; i < sizeof screen; ++i) {
+        screen[i] = 0;
+    }
+}
 void readDacBlock(Palette& palette) {
     for (uint16_t i = 0; i < 768; ++i) {
         palette.rgb[i] = 0;
@@ -87,11 +102,33 @@ void writeDac(const uint8_t* rgb, uint16_t colours) {
     }
     // As the DOS program's rep outsb: one string step per component.
     uint32_t bytes = static_cast<uint32_t>(colours) * 3;
+    dacBytes += bytes;
     asm volatile("rep lodsb" : "+S"(rgb), "+c"(bytes) : : "eax", "memory");
 }
 
 bool keyWaiting() {
     ++loopFrames;
+    if (printWrites) {
+        // Four bytes of DAC writes (little-endian), then one bit a screen
+        // byte, set where it was written (bit k of byte n: screen byte
+        // 8n + k).
+        uint8_t record[4 + sizeof screen / 8];
+        for (uint32_t k = 0; k < 4; ++k) {
+            record[k] = static_cast<uint8_t>(dacBytes >> (8 * k));
+        }
+        for (uint32_t n = 0; n < sizeof screen / 8; ++n) {
+            uint8_t bits = 0;
+            for (uint32_t k = 0; k < 8; ++k) {
+                if (screen[8 * n + k] != unwritten) {
+                    bits = static_cast<uint8_t>(bits | (1u << k));
+                    screen[8 * n + k] = unwritten;
+                }
+            }
+            record[4 + n] = bits;
+        }
+        writeOut(reinterpret_cast<const char*>(record), sizeof record);
+        dacBytes = 0;
+    }
     if (printFrames) {
         char line[32];
         char* end = appendHex(line, loopFrames);
@@ -124,7 +161,11 @@ uint8_t* videoMemory() {
 extern "C" [[noreturn]] void twinMain(int argc, char** argv) {
     lastFrame = argc > 1 ? decimal(argv[1]) : 200;
     levelKey = argc > 2 ? static_cast<uint8_t>(argv[2][0]) : 0;
-    printFrames = argc > 3;
+    printFrames = argc > 3 && argv[3][0] == 'f';
+    printWrites = argc > 3 && argv[3][0] == 'w';
+    if (printWrites) {
+        unwritten = static_cast<uint8_t>(argc > 4 ? decimal(argv[4]) : 0);
+    }
     runShow();
 }
 

@@ -16,12 +16,14 @@ SECTIONS
   .data : { *(.data .data.*) }
   /* Static constructors would never run: there is no C++ runtime. */
   .init_array : { *(.init_array .init_array.* .ctors .ctors.* .fini_array .fini_array.* .dtors .dtors.*) }
-  /* The font, packed two pixels a byte, last in the file: the start unpacks
-     it in place into the engine's FontResource (font.cpp), which goes on over
-     the first bytes after the file, before .bss. */
-  .font : { FontResource = .; KEEP(*(.font)) }
+  /* The program file ends here; intro-make appends the packed intro
+     (resources/intro_block.h) to it, so that DOS loads the block where .bss
+     and the stack lie. The start moves it to dosIntroBlock, above 64 KB,
+     before it clears anything. It may run up to dosIntroEnd: DOS's stack at
+     the top of the segment takes the start's first calls. */
   dosImageEnd = .;
-  . = FontResource + 17680;
+  dosIntroEnd = 0xFE00;
+  dosIntroRoom = dosIntroEnd - dosImageEnd;
 
   .bss (NOLOAD) : { dosBssStart = .; *(.bss .bss.* COMMON) . = ALIGN(2); dosBssEnd = .; }
 
@@ -38,6 +40,11 @@ SECTIONS
   dosPageMasks = .;       . = . + 12800;
   dosGlyphStore = .;      . = . + 180224;
   dosReflectionTint = .;  . = . + 3856;
+  /* The intro: its block, then its font unpacked. */
+  . = ALIGN(16);
+  dosIntroBlock = .;      . = . + dosIntroRoom;
+  dosIntroBlockParagraph = dosIntroBlock / 16;
+  dosFontResource = .;    . = . + 17679;
   dosWorkEnd = .;
   dosMemoryParagraphs = (dosWorkEnd + 15) / 16;
 
@@ -46,5 +53,5 @@ SECTIONS
 
 ASSERT(SIZEOF(.init_array) == 0, "a static constructor or destructor: make the object constexpr/constinit")
 ASSERT(dosStackTop <= 0x10000, "code, data and the stack do not fit in the first 64 KB")
-ASSERT(dosImageEnd - 0x100 <= 0xFF00, "the program image is larger than a .COM may be (65,280 bytes)")
+ASSERT(dosImageEnd + 4096 <= dosIntroEnd, "the program leaves less than 4 KB for an intro")
 ASSERT(dosMemoryParagraphs <= 0x9000, "the work memory does not fit in conventional memory")

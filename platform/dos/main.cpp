@@ -1,13 +1,13 @@
 // The DOS program's entry from the start-up code: the stack is its own, flat
 // real mode is armed, .bss is zero and the work buffers lie after the program.
-// The command line is never looked at. The font is unpacked first.
+// The command line is never looked at. The intro is checked first.
 #include "platform/dos/dos.h"
-#include "platform/dos/font_nibbles.h"
 #include "platform/dos/hooks.h"
+#include "platform/dos/intro.h"
 #include "shell/show.h"
 
 void dosMain() {
-    unpackFont();
+    loadIntro();
     programStarting();
     runShow();
 }

@@ -23,10 +23,8 @@ _start:
     cmpw $dosMemoryParagraphs, %bx
     jb .LnoMemory
 
-    // Our own stack, directly after the program.
-    cli
-    movw $dosStackTop, %sp
-    sti
+    // Until the intro has moved, the stack is the one DOS gave: at the top of
+    // the segment, above the bytes the intro may take (dos.ld, dosIntroEnd).
 
     // A 386 or better? FLAGS bits 12-15 stay set on an 8086/80186 and stay
     // clear on a 286 in real mode; a 386 lets them change.
@@ -82,8 +80,24 @@ _start:
 
     // From here on the CPU is a 386 in real mode.
 .Lgo:
-    movzwl %sp, %esp // code addresses the stack as (%esp): the high half must be 0
     cld
+    // The packed intro appended to the program lies where .bss and the stack
+    // go: all the bytes it may take move to dosIntroBlock, above 64 KB, first.
+    movw %cs, %ax
+    addw $dosIntroBlockParagraph, %ax
+    movw %ax, %es
+    movw $dosImageEnd, %si
+    xorw %di, %di
+    movw $dosIntroRoom, %cx
+    rep movsb
+    movw %cs, %ax
+    movw %ax, %es
+
+    // Our own stack, directly after the program.
+    cli
+    movw $dosStackTop, %sp
+    sti
+    movzwl %sp, %esp // code addresses the stack as (%esp): the high half must be 0
 
     // Zero .bss (below 64 KB, ES = DS = PSP).
     movw $dosBssStart, %di

@@ -453,9 +453,19 @@ bool OutputFile::open(const std::string& path, std::string& error, NotRegular no
     if (through) {
         // A descriptor is shared (same offset, as 2>&1 would); anything else
         // is opened by its name.
+        const bool now = notRegular == NotRegular::WrittenThroughNow;
         const int fd = target.descriptor >= 0
                            ? ::fcntl(target.descriptor, F_DUPFD_CLOEXEC, 3)
-                           : ::open(finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+                           : ::open(finalPath.c_str(),
+                                    O_WRONLY | O_NOCTTY | O_CLOEXEC | (now ? O_NONBLOCK : 0));
+        if (fd < 0 && errno == ENXIO && now) {
+            error = "cannot write " + inQuotes(path) + ": no process is reading the FIFO";
+            return false;
+        }
+        if (fd >= 0 && now && target.descriptor < 0) {
+            // Opened at once; the writes may wait for the reader as usual.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        }
         if (fd < 0 || !attach(fd)) {
             error = "cannot write " + inQuotes(path) + ": " + std::strerror(errno);
             if (fd >= 0) {
@@ -551,9 +561,10 @@ void OutputFile::discard() {
     reserved = false;
 }
 
-bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error) {
+bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error,
+                    NotRegular notRegular) {
     OutputFile out;
-    if (!out.open(path, error)) {
+    if (!out.open(path, error, notRegular)) {
         return false;
     }
     std::fwrite(bytes, 1, size, out.stream());
@@ -562,6 +573,10 @@ bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
     return writeWholeFile(path, bytes.data(), bytes.size(), error);
+}
+
+bool writeWholeFileNow(const std::string& path, std::string_view bytes, std::string& error) {
+    return writeWholeFile(path, bytes.data(), bytes.size(), error, NotRegular::WrittenThroughNow);
 }
 
 } // namespace files

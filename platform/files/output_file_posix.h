@@ -99,8 +99,12 @@ int lockFolder(const std::string& folder, bool& busy, std::string& error);
 // not a read-only regular file. False with a message naming `given`.
 bool checkWritable(const Target& target, const std::string& given, std::string& error);
 
-// What open() does with a path that exists and is not a regular file.
-enum class NotRegular { WrittenThrough, Refused };
+// What open() does with a path that exists and is not a regular file:
+// written through (a FIFO's open waits for a reader), written through only
+// if it can be opened at once (a FIFO with no reader is an error: for a
+// program that must not wait for ever when it ends, such as a window's
+// record), or refused.
+enum class NotRegular { WrittenThrough, WrittenThroughNow, Refused };
 
 // A file being written. open() follows the rules above; commit() finishes it.
 class OutputFile {
@@ -145,6 +149,7 @@ class OutputFile {
 
 // Writes `bytes` as the file `path` by the rules above (outputs.h: the same
 // for a string).
-bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error);
+bool writeWholeFile(const std::string& path, const void* bytes, size_t size, std::string& error,
+                    NotRegular notRegular = NotRegular::WrittenThrough);
 
 } // namespace files

@@ -18,6 +18,9 @@ bool canWrite(const std::string& path, std::string& error);
 
 // `path` holds exactly `bytes` afterwards, or is as it was.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error);
+// The same for a program that must not wait when it ends (a window's
+// record): a FIFO with no process reading it is an error, not a wait.
+bool writeWholeFileNow(const std::string& path, std::string_view bytes, std::string& error);
 
 // Makes `path` a folder files can be written in: creates it (and its parents)
 // if missing, refuses a path that is not a folder, and proves it writable by

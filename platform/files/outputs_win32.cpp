@@ -95,6 +95,10 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
     return true;
 }
 
+bool writeWholeFileNow(const std::string& path, std::string_view bytes, std::string& error) {
+    return writeWholeFile(path, bytes, error);
+}
+
 bool prepareFolder(const std::string& path, std::string& error) {
     const std::string quoted = inQuotes(path);
     const DWORD attributes = GetFileAttributesA(path.c_str());

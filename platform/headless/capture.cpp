@@ -1,7 +1,9 @@
 #include "platform/headless/capture.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "platform/files/partial_files_posix.h"
@@ -33,10 +35,13 @@ class CaptureRecorder : public vga::Recorder {
         }
     }
     void print(const char* bytes, size_t count) override {
-        if (std::fwrite(bytes, 1, count, stdout) != count && error.empty()) {
-            std::string why;
-            files::flushStandardOutput(why);
-            error = "the hint: " + why;
+        // Flushed at once: an output that fails (a full disk, a closed pipe)
+        // stops the run at its first write, also one that would never end.
+        errno = 0;
+        if ((std::fwrite(bytes, 1, count, stdout) != count || std::fflush(stdout) != 0) &&
+            error.empty()) {
+            error = std::string("the hint: cannot write to standard output: ") +
+                    (errno != 0 ? std::strerror(errno) : "a write failed");
             requestStop();
         }
     }
@@ -167,9 +172,8 @@ bool exportResources(const std::string& folder, std::string& error) {
         return false;
     }
     return writeWholeFile(folder + "/font.bin", FontResource, FONT_RESOURCE_BYTES, error) &&
-           writeWholeFile(folder + "/picture.bin", PictureResource, PICTURE_RESOURCE_BYTES,
-                          error) &&
-           writeWholeFile(folder + "/scroll.txt", scrollText, SCROLL_TEXT_LENGTH + 1u, error);
+           writeWholeFile(folder + "/picture.bin", PictureResource, pictureResourceBytes, error) &&
+           writeWholeFile(folder + "/scroll.txt", scrollText, scrollTextLength + 1u, error);
 }
 
 int runCapture(const CaptureOptions& options) {
@@ -182,7 +186,7 @@ int runCapture(const CaptureOptions& options) {
             return CAPTURE_FILE_FAULT;
         }
         std::fprintf(stderr, "%s: resources written to %s\n", programName.c_str(),
-                     options.exportDir.c_str());
+                     files::inQuotes(options.exportDir).c_str());
         return CAPTURE_OK;
     }
     if (!checkOutputsApart(options, error)) {
@@ -230,8 +234,8 @@ int runCapture(const CaptureOptions& options) {
     if (!options.videoFile.empty()) {
         if (status == CAPTURE_OK && video.finish(error)) {
             std::fprintf(stderr, "%s: video written to %s (%" PRIu64 " frames, %dx%d)\n",
-                         programName.c_str(), options.videoFile.c_str(), video.frames(),
-                         options.videoWidth, options.videoHeight);
+                         programName.c_str(), files::inQuotes(options.videoFile).c_str(),
+                         video.frames(), options.videoWidth, options.videoHeight);
         } else {
             if (status == CAPTURE_OK) {
                 complain("--video: " + error);

@@ -4,10 +4,14 @@
 
 #include "platform/files/output_file_posix.h"
 #include "platform/files/program_name.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"
+#include "platform/headless/pass.h"
+#include "platform/vga/intro_file.h"
 
 int main(int argc, char** argv) {
+    files::startProgram();
     headless::CaptureOptions options;
     std::string error;
     // The name it was started under: qex-intro-capture once installed.
@@ -27,6 +31,17 @@ int main(int argc, char** argv) {
             return headless::CAPTURE_FILE_FAULT;
         }
         return headless::CAPTURE_OK;
+    }
+    if (!options.introFile.empty()) {
+        // Checked whole before the show; then the pass follows its data.
+        if (!vga::loadIntroFile(options.introFile, error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return headless::CAPTURE_USAGE;
+        }
+        if (options.pass) {
+            options.keys[options.passKey] = {headless::wholePass().keyAfterFrame,
+                                             headless::PASS_KEY};
+        }
     }
     if (!headless::checkEnding(options, error)) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());

@@ -79,6 +79,15 @@ bool applyVideoSize(CaptureOptions& o, const char* value, std::string& error) {
     return parseVideoSize(value, o.videoWidth, o.videoHeight, error);
 }
 
+bool applyIntro(CaptureOptions& o, const char* value, std::string& error) {
+    if (*value == 0) {
+        error = "--intro needs a file name, not an empty one";
+        return false;
+    }
+    o.introFile = value;
+    return true;
+}
+
 bool applyHelp(CaptureOptions& o, const char*, std::string&) {
     o.help = true;
     return true;
@@ -91,6 +100,7 @@ bool applyVersion(CaptureOptions& o, const char*, std::string&) {
 
 bool applyPass(CaptureOptions& o, const char*, std::string&) {
     o.pass = true;
+    o.passKey = o.keys.size();
     o.keys.push_back({wholePass().keyAfterFrame, PASS_KEY});
     return true;
 }
@@ -129,6 +139,10 @@ constexpr OptionRow OPTIONS[] = {
      applyVideo},
     {"--video-size", "WxH", "the video's size, default 1280x960 (a 4:3 picture, centred)",
      applyVideoSize},
+    {"--intro", "FILE",
+     "play the packed intro FILE (NAME.intro, as intro-make makes it) instead of the "
+     "project's own; a damaged one is refused before the show",
+     applyIntro},
     {"--help", nullptr, "show this text and exit", applyHelp},
     {"--version", nullptr, "show the version and exit", applyVersion},
 };

@@ -23,6 +23,8 @@ struct CaptureOptions {
     bool help = false;          // --help
     bool version = false;       // --version
     bool pass = false;          // --pass: its ending key is in `keys`
+    size_t passKey = 0;         // --pass: its key's place in `keys`
+    std::string introFile;      // --intro: the packed intro to play; empty: the own
     std::string videoFile;      // --video: the frames as a video; empty: none
     int videoWidth = 1280;      // --video-size
     int videoHeight = 960;

@@ -44,7 +44,7 @@ ShowPass wholePass() {
     const uint32_t width = FontResource[FONT_WIDTH_BYTE];
     const uint32_t firstAdvance = ceilDiv(width - START_FRACTION, START_SPEED);
     const uint32_t scrollerFrames =
-        firstAdvance + (SCROLL_TEXT_LENGTH - 1u) * ceilDiv(width, START_SPEED);
+        firstAdvance + (scrollTextLength - 1u) * ceilDiv(width, START_SPEED);
     p.scrollLoopFrames = scrollerFrames - FADE_STEPS;
 
     p.loopFrames = std::max(p.windowLoopFrames, p.scrollLoopFrames);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <png.h>
 
+#include "platform/files/quote.h"
 #include "platform/png/png_fault.h"
 
 namespace png_read {
@@ -114,7 +115,7 @@ bool decode(std::FILE* file, Memory* memory, Image& image, std::vector<png_bytep
 
 bool finish(bool read, const std::string& name, const Fault& fault, std::string& error) {
     if (!read) {
-        error = "cannot read '" + name + "' as a PNG: " + fault.message;
+        error = "cannot read " + files::inQuotes(name) + " as a PNG: " + fault.message;
     }
     return read;
 }
@@ -133,7 +134,7 @@ std::array<uint8_t, 3> Image::rgb(uint32_t x, uint32_t y) const {
 bool readPng(const std::string& path, Image& image, std::string& error, const Expected* expected) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
+        error = "cannot open " + files::inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
     image = Image{};

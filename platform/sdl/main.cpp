@@ -8,13 +8,39 @@
 #include <unistd.h>
 
 #include "platform/files/program_name.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/files/standard_output.h"
 #include "platform/sdl/front_end.h"
 #include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
 #include "platform/windowed/settings.h"
 
+namespace {
+
+// SIGHUP (the terminal closed) is taken as SIGTERM, which SDL turns into a
+// close request, as it does SIGINT: the show fades out and the record is
+// written. (kill() may be called in a handler; SDL's own handler sets a flag
+// its event loop reads.)
+extern "C" void hangUpAsTerminate(int) {
+    ::kill(::getpid(), SIGTERM);
+}
+
+void closeOnHangUp() {
+    struct sigaction current {};
+    if (::sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        return; // started under nohup: it stays ignored
+    }
+    struct sigaction action {};
+    action.sa_handler = hangUpAsTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    files::startProgram();
     // Messages name the program as it was started (qex-intro when installed).
     const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     windowed::Options options;
@@ -25,6 +51,7 @@ int main(int argc, char** argv) {
     // A closed pipe on standard output is a write error reported at the end,
     // not a death by SIGPIPE in the middle of the show.
     std::signal(SIGPIPE, SIG_IGN);
+    closeOnHangUp();
     // The record's file is checked first, so that a run is never played for
     // nothing; it is written when the show has ended. (SDL turns SIGINT and
     // SIGTERM into close requests: the show ends and the file is written.)

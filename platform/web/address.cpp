@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/files/quote.h"
 #include "platform/vga/key_script.h"
 #include "platform/windowed/options.h"
 
@@ -55,7 +56,8 @@ bool parseFrame(const std::string& text, uint64_t& frame) {
 
 } // namespace
 
-bool parseAddress(std::string_view query, PageOptions& options, std::string& error) {
+bool parseAddress(std::string_view query, PageOptions& options, AddressFault& fault) {
+    const std::string_view whole = query;
     if (!query.empty() && query.front() == '?') {
         query.remove_prefix(1);
     }
@@ -65,12 +67,13 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
     while (!query.empty()) {
         const size_t end = query.find('&');
         const std::string_view item = query.substr(0, end);
+        const size_t itemStart = whole.size() - query.size();
         query = end == std::string_view::npos ? std::string_view{} : query.substr(end + 1);
         if (item.empty()) {
             continue; // "a=1&&b=2" and a trailing '&' carry nothing
         }
         const size_t equals = item.find('=');
-        const std::string_view name = item.substr(0, equals);
+        const std::string name(item.substr(0, equals));
         bool* seen = name == "keys"     ? &seenKeys
                      : name == "freeze" ? &seenFreeze
                      : name == "pace"   ? &seenPace
@@ -81,62 +84,64 @@ bool parseAddress(std::string_view query, PageOptions& options, std::string& err
         if (seen == nullptr) {
             continue; // not the page's: fbclid, utm_source and the like
         }
+        auto refuse = [&](const std::string& message) {
+            fault = {message, itemStart, item.size()};
+            return false;
+        };
         std::string value;
         if (equals == std::string_view::npos) {
-            error = "'" + std::string(name) + "' needs a value (" + std::string(name) + "=...)";
-            return false;
+            return refuse("The setting " + name + " has no value: it is written " + name +
+                          "=VALUE.");
         }
         if (!percentDecode(item.substr(equals + 1), value)) {
-            error = std::string(name) + ": a broken %-escape in '" +
-                    std::string(item.substr(equals + 1)) + "'";
-            return false;
+            return refuse(
+                "The value of " + name + " has a broken %-escape (a % and two hex " +
+                "digits stand for a character): " + files::inQuotes(item.substr(equals + 1)) + ".");
         }
+        const std::string quoted = files::inQuotes(value);
         if (*seen) {
-            error = std::string(name) + " is given twice";
-            return false;
+            return refuse("The setting " + name + " is given twice; it may be given once.");
         }
         *seen = true;
         if (name == "keys") {
             std::string why;
             if (!vga::parseKeyScript(value, parsed.keys, why)) {
-                error = "keys '" + value + "': " + why;
-                return false;
+                return refuse("The key script in keys cannot be played: " + why + ", in " + quoted +
+                              ".");
             }
             if (parsed.keys.size() > MAX_KEYS) {
-                error = "keys: " + std::to_string(parsed.keys.size()) +
-                        " keys, more than the page takes (" + std::to_string(MAX_KEYS) + ")";
-                return false;
+                return refuse("The key script in keys holds " + std::to_string(parsed.keys.size()) +
+                              " keys, more than the page takes (" + std::to_string(MAX_KEYS) +
+                              ").");
             }
             parsed.scripted = true;
         } else if (name == "freeze") {
             if (!parseFrame(value, parsed.freezeFrame)) {
-                error = "freeze '" + value +
-                        "': expected a frame number from 1 to 18446744073709551615";
-                return false;
+                return refuse("freeze should be a frame number from 1 to 18446744073709551615, "
+                              "not " +
+                              quoted + ".");
             }
         } else if (name == "at") {
             if (!vga::parseDecimal(value, windowed::MAX_AT_FRAME, parsed.at) || parsed.at == 0) {
-                error = "at '" + value + "': expected a frame number from 1 to 1000000";
-                return false;
+                return refuse("at should be a frame number from 1 to 1000000, not " + quoted + ".");
             }
         } else if (name == "speed") {
             if (!windowed::parseSpeed(value, parsed.speed)) {
-                error = "speed '" + value +
-                        "': expected max or loop frames per second, 1 to 10000000 (up to three "
-                        "decimals)";
-                return false;
+                return refuse("speed should be max or loop frames per second from 1 to 10000000 "
+                              "(up to three decimals), not " +
+                              quoted + ".");
             }
         } else if (name == "start") {
             if (value != "0" && value != "1") {
-                error = "start '" + value + "': expected 1 (at once, no start card) or 0";
-                return false;
+                return refuse("start should be 1 (at once, without the start card) or 0, not " +
+                              quoted + ".");
             }
             parsed.startAtOnce = parsed.startAtOnce || value == "1";
         } else if (value == "0" || value == "1") {
             parsed.paced = value == "1";
         } else {
-            error = "pace '" + value + "': expected 0 (no sleeping) or 1 (the retrace rate)";
-            return false;
+            return refuse("pace should be 0 (no sleeping) or 1 (the retrace rate), not " + quoted +
+                          ".");
         }
     }
     // The test mode starts at once, whatever start= says; a moment (keys=

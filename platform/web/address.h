@@ -35,11 +35,21 @@ struct PageOptions {
 // address's length (2 MB in Chromium, about 200,000 keys) comes first.
 constexpr size_t MAX_KEYS = 1'000'000;
 
+// What is wrong with an address: a sentence for the page (the parameter
+// named, its value quoted, cut and with control bytes escaped), and where the
+// faulty part ("name=value") stands in the query, so that the page can offer
+// the address without it.
+struct AddressFault {
+    std::string message;
+    size_t start = 0;  // offset in the query as given
+    size_t length = 0; // of the whole "name=value"
+};
+
 // Parses the query part of the address (what location.search holds, with or
 // without its leading '?'). The page's names are keys, freeze, pace, speed,
 // start and at, each at most once; values may be percent-encoded. Other names are
 // skipped unread. On a fault returns false, leaves `options` as it was and
-// puts a message naming the parameter in `error`.
-bool parseAddress(std::string_view query, PageOptions& options, std::string& error);
+// says what is wrong in `fault`.
+bool parseAddress(std::string_view query, PageOptions& options, AddressFault& fault);
 
 } // namespace web

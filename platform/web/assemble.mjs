@@ -7,7 +7,8 @@
 //     icon-512.png (the 256 x 256 icon doubled) into PAGE_FOLDER.
 //   node assemble.mjs page PAGE_FOLDER SINGLE_FILE
 //     index.html (the page again, for the folder's root), service-worker.js
-//     (the page's files, cached under a name made from their contents) and
+//     (the page's files and their SHA-256, cached under a name made from
+//     their contents) and
 //     SINGLE_FILE: the whole page in one HTML file, intro.js and intro.wasm
 //     inside it and the pictures as data: addresses, which runs from file://.
 import crypto from 'node:crypto';
@@ -51,6 +52,11 @@ function withoutServedParts(html) {
   return html.replace(/<!--served-->[\s\S]*?<!--\/served-->\n?/g, '');
 }
 
+// An address in the single file that names a file beside it: anything but a
+// data: address, a place in the page (#...) or the page itself (the link to
+// the page without its parameters).
+const STRAY_FILE = /(src|href)="(?!data:|#|intro\.html")[^"]*"/;
+
 function dataAddress(file, type) {
   return `data:${type};base64,${fs.readFileSync(file).toString('base64')}`;
 }
@@ -64,11 +70,18 @@ function page(folder, singleFile) {
   fs.writeFileSync(path.join(folder, 'index.html'), html);
 
   const hash = crypto.createHash('sha256');
-  for (const name of PAGE_FILES) hash.update(name).update(read(name));
+  const digests = {};
+  for (const name of PAGE_FILES) {
+    hash.update(name).update(read(name));
+    digests[name] = crypto.createHash('sha256').update(read(name)).digest('hex');
+  }
   const version = hash.digest('hex').slice(0, 16);
-  const worker = fs.readFileSync(new URL('./service-worker.js', import.meta.url)).toString()
-    .replace("'@CACHE_NAME@'", JSON.stringify(`qex-intro-${version}`))
-    .replace("['@FILES@']", JSON.stringify(['./', 'index.html', ...PAGE_FILES]));
+  const source = fs.readFileSync(new URL('./service-worker.js', import.meta.url)).toString();
+  for (const mark of ["'@CACHE_NAME@'", "{'@FILES@': ''}"]) {
+    if (!source.includes(mark)) fail(`service-worker.js has no ${mark}`);
+  }
+  const worker = source.replace("'@CACHE_NAME@'", () => JSON.stringify(`qex-intro-${version}`))
+    .replace("{'@FILES@': ''}", () => JSON.stringify(digests));
   fs.writeFileSync(path.join(folder, 'service-worker.js'), worker);
 
   // The single file: intro.js inline, with the WebAssembly module handed to
@@ -86,9 +99,8 @@ var Module = {wasmBinary: Uint8Array.from(atob('${wasm}'), function (c) { return
     single = single.split(`href="${name}"`).join(`href="${dataAddress(path.join(folder, name), type)}"`)
       .split(`src="${name}"`).join(`src="${dataAddress(path.join(folder, name), type)}"`);
   }
-  if (/(src|href)="(?!data:|#|intro\.html")[^"]*"/.test(single)) {
-    fail(`the single file still names a file: ${/(src|href)="(?!data:|#)[^"]*"/.exec(single)[0]}`);
-  }
+  const stray = STRAY_FILE.exec(single);
+  if (stray) fail(`the single file still names a file: ${stray[0]}`);
   fs.mkdirSync(path.dirname(singleFile), {recursive: true});
   fs.writeFileSync(singleFile, single);
 }

@@ -42,7 +42,8 @@ void browserHadItsTurn() {
 
 PageFrontEnd::PageFrontEnd(const PageOptions& pageOptions)
     : WindowedShow(coreOptions(pageOptions)), freezeFrame(pageOptions.freezeFrame),
-      openAt(pageOptions.at), startCard(!pageOptions.startAtOnce) {}
+      openAt(pageOptions.at), startCard(!pageOptions.startAtOnce),
+      openingSeek(pageOptions.at != 0) {}
 
 int PageFrontEnd::play() {
     lastYield_ns = windowed::now_ns();
@@ -130,6 +131,9 @@ void PageFrontEnd::seekArrived(uint64_t frameNumber, bool opening, int64_t took_
     // The frame is on its way to the canvas; draw it now, so that a step
     // shows at once.
     handOver(vga::state(), frameNumber);
+    if (opening) {
+        openingSeek = false;
+    }
     pageSeeked(static_cast<double>(frameNumber), static_cast<double>(took_ns) / 1e6);
     if (opening && startCard) {
         // The start card over the frame of at=: "Play from here" lets the
@@ -143,10 +147,14 @@ void PageFrontEnd::seekArrived(uint64_t frameNumber, bool opening, int64_t took_
 
 namespace web {
 
-void PageFrontEnd::seekGoesOn(uint64_t) {
+void PageFrontEnd::seekGoesOn(uint64_t frameNumber) {
     // A seek of many frames (a few hundred thousand take seconds here): the
     // browser has its turn now and then, so that the page stays alive.
     if (windowed::now_ns() - lastYield_ns > 100'000'000) {
+        if (openingSeek) {
+            // The frame of at= is seconds away: the page shows how far.
+            pageSeekProgress(static_cast<double>(frameNumber), static_cast<double>(openAt));
+        }
         yieldToPage();
     }
 }

@@ -50,7 +50,8 @@ class PageFrontEnd : public windowed::WindowedShow {
 
     uint64_t freezeFrame;
     uint64_t openAt;
-    bool startCard; // the start card comes when the show stands on openAt
+    bool startCard;   // the start card comes when the show stands on openAt
+    bool openingSeek; // the seek to openAt is under way (or to come)
     bool firstRun = true;
     bool running = false;
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};

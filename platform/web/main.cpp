@@ -5,7 +5,9 @@
 // power-on. The page (page.js) calls the web_* functions below.
 #include <emscripten.h>
 #include <string>
+#include <vector>
 
+#include "platform/vga/intro_file.h"
 #include "platform/web/address.h"
 #include "platform/web/front_end.h"
 #include "platform/web/keys.h"
@@ -61,10 +63,33 @@ int main() {
     pageQuery(query.data(), static_cast<int>(query.size()));
     query.pop_back();
     web::PageOptions options;
-    std::string error;
-    if (!web::parseAddress(query, options, error)) {
-        pageRefuse(error.c_str());
+    web::AddressFault fault;
+    if (!web::parseAddress(query, options, fault)) {
+        pageRefuse(fault.message.c_str(), static_cast<double>(fault.start),
+                   static_cast<double>(fault.length));
         return 0;
+    }
+    // An intro of its own: checked whole before the show, refused if damaged
+    // (the address without it is the one offered: its intro= part, if any).
+    if (const int bytes = pageIntroLength(); bytes > 0) {
+        std::vector<uint8_t> intro(static_cast<size_t>(bytes));
+        pageIntro(intro.data());
+        std::string error;
+        if (!vga::loadIntroBytes(intro.data(), intro.size(), "the intro", error)) {
+            size_t start = query.find("intro=");
+            while (start != std::string::npos && start != 0 && query[start - 1] != '&') {
+                start = query.find("intro=", start + 1);
+            }
+            const size_t end = start == std::string::npos ? start : query.find('&', start);
+            const std::string sentence =
+                "The page's intro: " + error.substr(error.find(": ") + 2) + ".";
+            pageRefuse(
+                sentence.c_str(), start == std::string::npos ? 0.0 : static_cast<double>(start),
+                start == std::string::npos
+                    ? 0.0
+                    : static_cast<double>((end == std::string::npos ? query.size() : end) - start));
+            return 0;
+        }
     }
     static web::PageFrontEnd show(options);
     frontEnd = &show;

@@ -21,13 +21,17 @@ void pageFreeze(double frame);
 void pageYield();
 // Pause holds the show (1) or lets it go on (0).
 void pagePaused(int paused);
+// A long seek (at=) has come to `frame` of `target`.
+void pageSeekProgress(double frame, double target);
 // A seek (a step while paused, at=) has reached `frame` in `ms` milliseconds.
 void pageSeeked(double frame, double ms);
 // The show ended with `code` after `frames` recorded frames.
 void pageEnded(int code, double frames);
 void pageWaitForPlayAgain();
-// A refused address: the message goes on the page and the show never starts.
-void pageRefuse(const char* message);
+// A refused address: the message (a sentence) goes on the page with the
+// address without its faulty part, which stands at `start` (`length` bytes)
+// in what pageQuery gave; the show never starts.
+void pageRefuse(const char* message, double start, double length);
 // The address's parameters: its query (location.search) and, after an '&',
 // what follows a '#' (which never travels to the server, so a long key
 // script can go there past the server's limit on an address): their length
@@ -35,4 +39,9 @@ void pageRefuse(const char* message);
 // terminating 0 included).
 int pageQueryLength();
 void pageQuery(char* buffer, int size);
+// The packed intro the page plays (inlined by intro-make or carried by the
+// address after '#intro='): its length in bytes (0: none, the page's own),
+// and its bytes into buffer.
+int pageIntroLength();
+void pageIntro(uint8_t* buffer);
 }

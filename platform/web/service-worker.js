@@ -1,17 +1,56 @@
 // The page's service worker: after one visit the page opens offline. The
-// build puts in the cache's name (made from the files' contents) and the
-// files. The page's files come from the cache; a new build has a new cache
-// name, so its worker fetches the new files and drops the old cache.
+// build puts in the cache's name (made from the files' contents) and each
+// file with the SHA-256 of its contents. A new build has a new cache name, so
+// its worker fetches the new files and drops the old cache.
 'use strict';
 const CACHE = '@CACHE_NAME@';
-const FILES = ['@FILES@'];
+const FILES = {'@FILES@': ''};
+// Addresses that are the same file as another: the folder's root and
+// index.html are intro.html.
+const SAME_AS = {'./': 'intro.html', 'index.html': 'intro.html'};
 
-// The files straight from the server (cache: 'reload'), never from the HTTP
-// cache, which could mix an older intro.js with a newer intro.wasm.
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+// The response's body, if it is this build's file `name`.
+async function thisBuilds(name, response) {
+  if (!response.ok) return null;
+  const body = await response.arrayBuffer();
+  return hex(await crypto.subtle.digest('SHA-256', body)) === FILES[name] ? {body, headers: response.headers} : null;
+}
+
+// The file as the page loaded it (the browser's HTTP cache: no request), if
+// it is this build's, under any of its addresses; else from the HTTP cache
+// or the server; and if that is another build's, straight from the server
+// (cache: 'reload').
+async function fetchFile(name, addresses) {
+  for (const address of addresses) {
+    try {
+      const found = await thisBuilds(name, await fetch(address, {cache: 'only-if-cached', mode: 'same-origin'}));
+      if (found) return found;
+    } catch {
+      // not in the HTTP cache (or no such cache mode here)
+    }
+  }
+  const found = await thisBuilds(name, await fetch(name, {cache: 'force-cache'})) ||
+    await thisBuilds(name, await fetch(name, {cache: 'reload'}));
+  if (!found) throw new Error(`${name} on the server is not this build's`);
+  return found;
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((file) => new Request(file, {cache: 'reload'}))))
-    .then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await Promise.all(Object.keys(FILES).map(async (name) => {
+      const aliases = Object.keys(SAME_AS).filter((alias) => SAME_AS[alias] === name);
+      const {body, headers} = await fetchFile(name, [name, ...aliases]);
+      for (const address of [name, ...aliases]) {
+        await cache.put(address, new Response(body, {headers}));
+      }
+    }));
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener('activate', (event) => {

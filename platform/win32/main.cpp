@@ -11,6 +11,7 @@
 
 #include "platform/files/program_name.h"
 #include "platform/files/quote.h"
+#include "platform/vga/intro_file.h"
 #include "platform/win32/front_end.h"
 #include "platform/win32/window.h"
 #include "platform/windowed/desktop_show.h"
@@ -25,12 +26,10 @@ bool validHandle(DWORD which) {
 }
 
 // A windowed program has no console of its own. Started from a console, it
-// writes there (the hint, --help, --version, errors); redirected output goes
-// where it was sent; started from Explorer, nowhere.
+// joins it: it writes there (the hint, --help, --version, errors) what is not
+// redirected (redirected output goes where it was sent), and the console's
+// Ctrl+C and Ctrl+Break reach it; started from Explorer, nowhere.
 void joinConsole() {
-    if (validHandle(STD_OUTPUT_HANDLE) && validHandle(STD_ERROR_HANDLE)) {
-        return;
-    }
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) {
         return;
     }
@@ -39,6 +38,32 @@ void joinConsole() {
     }
     if (!validHandle(STD_ERROR_HANDLE)) {
         std::freopen("CONOUT$", "w", stderr);
+    }
+}
+
+// A standard stream with nowhere to go writes to NUL instead, as the Linux
+// programs write to /dev/null: what would go there is dropped, and the run is
+// not reported as failed for it. Nowhere is no handle (started from Explorer)
+// or a file that cannot be written at all, not even nothing (started with it
+// closed under Wine, whose loader has taken the free descriptor for the
+// current folder).
+void dropWhatHasNowhereToGo() {
+    const auto usable = [](std::FILE* stream) {
+        const int fd = _fileno(stream);
+        const intptr_t value = fd >= 0 ? _get_osfhandle(fd) : -1;
+        if (value == -1 || value == -2 || value == 0) {
+            return false;
+        }
+        const HANDLE handle = reinterpret_cast<HANDLE>(value);
+        DWORD written = 0;
+        return GetFileType(handle) != FILE_TYPE_DISK ||
+               WriteFile(handle, "", 0, &written, nullptr) != 0;
+    };
+    if (!usable(stdout)) {
+        std::freopen("NUL", "w", stdout);
+    }
+    if (!usable(stderr)) {
+        std::freopen("NUL", "w", stderr);
     }
 }
 
@@ -79,6 +104,7 @@ bool takeFreeze(std::vector<char*>& args, uint64_t& freeze, std::string& error) 
 
 int main(int argc, char** argv) {
     joinConsole();
+    dropWhatHasNowhereToGo();
     // Messages name the program as it was started (intro.exe: "intro").
     const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     // The show's text carries its own CR LF line ends, byte for byte as DOS
@@ -102,6 +128,17 @@ int main(int argc, char** argv) {
         return code;
     }
     std::string error;
+    // A made intro.exe carries its intro appended to the program (intro-make);
+    // --intro names another.
+    if (options.intro.empty()) {
+        char self[MAX_PATH * 4];
+        const DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
+        bool found = false;
+        if (length > 0 && length < sizeof self && !vga::loadAppendedIntro(self, found, error)) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+            return 1;
+        }
+    }
     if (!windowed::recordWritable(name, options)) {
         return 1;
     }
@@ -114,6 +151,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     closingWindow = window.handle();
+    // Ctrl+C taken, also when the process was started with it ignored (a
+    // new process group, Wine's start from a terminal), then handled.
+    SetConsoleCtrlHandler(nullptr, FALSE);
     SetConsoleCtrlHandler(closeOnCtrlC, TRUE);
     win32::FrontEnd show(window, options, freeze);
     int code = windowed::runRecorded(show, name, options);

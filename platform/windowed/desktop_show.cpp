@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files/quote.h"
 #include "platform/windowed/clock.h"
 
 namespace windowed {
@@ -25,9 +26,9 @@ int runRecorded(WindowedShow& show, const std::string& name, const Options& opti
     }
     if (!options.record.empty()) {
         std::string error;
-        if (files::writeWholeFile(options.record, show.keyLog().script(), error)) {
+        if (files::writeWholeFileNow(options.record, show.keyLog().script(), error)) {
             std::fprintf(stderr, "%s: %zu keys recorded in %s\n", name.c_str(),
-                         show.keyLog().entries().size(), options.record.c_str());
+                         show.keyLog().entries().size(), files::inQuotes(options.record).c_str());
         } else {
             std::fprintf(stderr, "%s: --record: %s\n", name.c_str(), error.c_str());
             code = code == 0 ? 1 : code;

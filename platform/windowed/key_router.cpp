@@ -5,6 +5,16 @@
 #include "platform/vga/machine.h"
 
 namespace windowed {
+namespace {
+
+// P holds the show as Pause does (many keyboards have no Pause key): a key
+// of the window's, as F9-F12 are, that never reaches the show. A key script's
+// 'p' is typed as it is.
+bool holdsTheShow(const InputAction& action) {
+    return action.count == 1 && (action.codes[0] == 'p' || action.codes[0] == 'P');
+}
+
+} // namespace
 
 bool KeyRouter::type(uint8_t code) {
     if (!vga::typeKey(code)) {
@@ -49,7 +59,11 @@ KeyRouter::Outcome KeyRouter::act(const InputAction& action) {
     case InputAction::Kind::None:
         break;
     case InputAction::Kind::Keys:
-        if (!swallowing && keyboardTypes()) {
+        if (!swallowing && holdsTheShow(action)) {
+            if (!closeRequested && pauseState.pauseKey()) {
+                resumed();
+            }
+        } else if (!swallowing && keyboardTypes()) {
             for (int i = 0; i < action.count; ++i) {
                 type(action.codes[i]);
             }

@@ -7,6 +7,7 @@
 
 #include "platform/files/program_name.h"
 #include "platform/files/quote.h"
+#include "platform/vga/intro_file.h"
 
 namespace windowed {
 
@@ -85,10 +86,16 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.record = value;
+        } else if ((value = valueOf("--intro", argc, argv, i, missing)) != nullptr) {
+            if (*value == '\0') {
+                error = "--intro needs a packed intro's file name";
+                return false;
+            }
+            options.intro = value;
         } else if ((value = valueOf("--at", argc, argv, i, missing)) != nullptr) {
             if (missing || !vga::parseDecimal(value, MAX_AT_FRAME, options.at) || options.at == 0) {
                 error =
-                    std::string("--at needs a frame number from 1 to 1000000, not '") + value + "'";
+                    "--at needs a frame number from 1 to 1000000, not " + files::inQuotes(value);
                 return false;
             }
         } else if ((value = valueOf("--keys", argc, argv, i, missing)) != nullptr) {
@@ -139,6 +146,10 @@ int readCommandLine(int argc, const char* const* argv, Options& options, const c
             return 1;
         }
         return 0;
+    }
+    if (!options.intro.empty() && !vga::loadIntroFile(options.intro, error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return 1;
     }
     return -1;
 }

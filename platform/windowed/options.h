@@ -50,6 +50,9 @@ constexpr const char* HELP =
     "  --shots DIR         the folder for screenshots (created if missing); default .\n"
     "  --stats             print frames and presents per second, their spread and CPU\n"
     "                      time at the end\n"
+    "  --intro FILE        play the packed intro FILE (NAME.intro, as intro-make makes\n"
+    "                      it) instead of the one built in; a damaged one is refused\n"
+    "                      before the show\n"
     "  --no-settings       neither open where the window was last time nor remember it\n"
     "  --help              this text\n"
     "  --version           the version\n"
@@ -57,10 +60,10 @@ constexpr const char* HELP =
     "Keys: + / - scroll speed, space hurry the text, Enter next message,\n"
     "1-4 detail level, any other key ends the show. Closing the window ends it too\n"
     "(a second close at once).\n"
-    "The window's own keys, which never reach the show: Pause holds the show until the\n"
-    "next key press (which is swallowed); while paused, F10 one frame forward, F9 one\n"
-    "back, with Shift 70 frames (held, they repeat; going on after a step back forgets\n"
-    "the keys typed after that frame); F12 or Ctrl+F5: screenshot\n"
+    "The window's own keys, which never reach the show: Pause or P holds the show\n"
+    "until the next key press (which is swallowed); while paused, F10 one frame\n"
+    "forward, F9 one back, with Shift 70 frames (held, they repeat; going on after a\n"
+    "step back forgets the keys typed after that frame); F12 or Ctrl+F5: screenshot\n"
     "DIR/intro-NNNNNN.png of frame NNNNNN, as intro-capture writes it; F11 or\n"
     "Alt+Enter: fullscreen.\n";
 
@@ -73,7 +76,8 @@ struct Options {
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard
     std::vector<vga::KeyPress> keys;
-    uint64_t at = 0; // --at: open paused on this frame; 0: from the start
+    uint64_t at = 0;   // --at: open paused on this frame; 0: from the start
+    std::string intro; // --intro: the packed intro to play; empty: the one built in
     bool help = false;
     bool version = false;
 };
@@ -83,8 +87,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 // The command line as a front end's main takes it: prints the help or the
 // version to standard output, or a bad option with the usage to standard
-// error. Returns the exit code to end with (0 after help or version, 2 after a
-// bad option), or -1 when the show is to run.
+// error. Loads the intro of --intro (a message and 1 for a damaged one).
+// Returns the exit code to end with (0 after help or version, 2 after a bad
+// option), or -1 when the show is to run.
 int readCommandLine(int argc, const char* const* argv, Options& options, const char* version);
 
 } // namespace windowed

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/quote.h"
+
 namespace windowed {
 
 // "intro-NNNNNN.png", NNNNNN the frame's number as intro-capture counts them
@@ -19,9 +21,9 @@ inline std::string screenshotName(uint64_t frame) {
 // Takes the screenshot of frame `frame`: the folder made ready on the first
 // one (prepare(folder, error), true once done), the file folder/intro-NNNNNN.png
 // written by write(path, error), and the outcome on standard error ("intro:
-// screenshot PATH", or "intro: screenshot not written: " and why). The show
-// goes on either way. Returns what the window says of it for a moment: the
-// file's name, or that none was written.
+// screenshot 'PATH'", quoted, or "intro: screenshot not written: " and why).
+// The show goes on either way. Returns what the window says of it for a
+// moment: the file's name, or that none was written.
 template <typename Prepare, typename Write>
 std::string takeScreenshot(const std::string& folder, uint64_t frame, bool& folderReady,
                            Prepare&& prepare, Write&& write) {
@@ -33,7 +35,7 @@ std::string takeScreenshot(const std::string& folder, uint64_t frame, bool& fold
     folderReady = true;
     const std::string path = folder + "/" + screenshotName(frame);
     if (write(path, error)) {
-        std::fprintf(stderr, "intro: screenshot %s\n", path.c_str());
+        std::fprintf(stderr, "intro: screenshot %s\n", files::inQuotes(path).c_str());
         return screenshotName(frame);
     }
     std::fprintf(stderr, "intro: screenshot not written: %s\n", error.c_str());

@@ -8,7 +8,9 @@
 #include "shared/types.h"
 
 constexpr uint16_t FONT_RESOURCE_BYTES = 17679;
-extern const uint8_t FontResource[FONT_RESOURCE_BYTES];
+// The intro's font, FONT_RESOURCE_BYTES bytes: the program's own, or the one
+// its start loaded (resources/intro_block.h: useIntro).
+extern const uint8_t* FontResource;
 // Glyph 0 starts after the magic and the three metric bytes.
 constexpr uint16_t GLYPHS_OFFSET = 9;
 

@@ -1,6 +1,6 @@
 // The message resource: the table of the message window's pages, beside the
-// font's and the picture's formats. The data lives in
-// resources/data/messages.cpp.
+// font's and the picture's formats. The project's own are written in
+// resources/data/messages.txt and packed with the rest of the intro.
 #pragma once
 
 #include "shared/types.h"
@@ -14,4 +14,6 @@ constexpr uint8_t MESSAGE_TEXT = 1;
 // MessageTable: 30 entries, some sharing a page (3 and 29; 22, 23, 26 and 27;
 // 25 and 28).
 constexpr uint8_t MESSAGE_COUNT = 30;
-extern const uint8_t* const MessageTable[MESSAGE_COUNT];
+// The intro's table: the program's own, or the one its start loaded
+// (resources/intro_block.h: useIntro).
+extern const uint8_t* MessageTable[MESSAGE_COUNT];

@@ -10,8 +10,10 @@ constexpr uint16_t PICTURE_SCREEN_COLUMN = 35;
 // The message window's rows, saved from the screen once the picture is drawn.
 constexpr uint16_t SAVED_BACKGROUND_ROW = 64;
 
-extern const uint8_t PictureResource[];
-extern const uint16_t PICTURE_RESOURCE_BYTES;
+// The intro's picture and its size: the program's own, or the one its start
+// loaded (resources/intro_block.h: useIntro).
+extern const uint8_t* PictureResource;
+extern uint32_t pictureResourceBytes;
 
 // targetPalette := the picture's palette.
 void loadPicturePalette();

@@ -50,20 +50,54 @@ template <bool TINT> void moveRow(uint8_t* dst, const uint8_t* src) {
         }
     }
 }
+// Without byte lanes, where each write to video memory costs a bus cycle of
+// the video card: after resetBand the first call writes the band and the
+// separator lines whole, and the first at a level with a reflection the
+// reflection whole; later ones leave the lines, which never change, and the
+// rows whose virtualScreen row lies above inkFrom, the highest top row of a
+// glyph since, which have stayed 0.
+constexpr uint16_t NO_INK_YET = FLOOR_ROW + 1;
+constinit bool bandShown = false;
+constinit bool reflectionShown = false;
+constinit uint16_t inkFrom = NO_INK_YET;
 } // namespace
+
+void glyphTopAt(int16_t row) {
+    if (row < static_cast<int16_t>(inkFrom)) {
+        inkFrom = row > 0 ? static_cast<uint16_t>(row) : 0;
+    }
+}
+
+void resetBand() {
+    bandShown = false;
+    reflectionShown = false;
+    inkFrom = NO_INK_YET;
+}
 
 void presentBand(const uint8_t* tint) {
     uint8_t* screen = videoMemory();
+    const bool some = !HAS_BYTE_LANES && bandShown;
     for (uint8_t k = 0; k < BAND_ROWS; ++k) {
+        if (some && BAND_SOURCE_ROW + k < inkFrom) {
+            continue;
+        }
         moveRow<false>(screen + at(BAND_SCREEN_ROW + k), virtualScreen + at(BAND_SOURCE_ROW + k));
     }
-    fillBytes(screen + at(UPPER_LINE_ROW), UPPER_LINE_COLOUR, SPAN);
-    fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
+    if (!some) {
+        fillBytes(screen + at(UPPER_LINE_ROW), UPPER_LINE_COLOUR, SPAN);
+        fillBytes(screen + at(LOWER_LINE_ROW), LOWER_LINE_COLOUR, SPAN);
+    }
+    bandShown = true;
 
     if (DetailLevel == 0) {
         return; // the reflection stays as it was last drawn
     }
+    const bool someReflected = !HAS_BYTE_LANES && reflectionShown;
+    reflectionShown = true;
     for (uint8_t r = 0; r < REFLECTION_ROWS; ++r) {
+        if (someReflected && REFLECTION_SOURCE_ROW - 2 * r < inkFrom) {
+            continue;
+        }
         const uint8_t* src =
             virtualScreen + at(static_cast<uint16_t>(REFLECTION_SOURCE_ROW - 2 * r));
         uint8_t* dst = screen + at(static_cast<uint16_t>(REFLECTION_SCREEN_ROW + r));

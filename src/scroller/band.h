@@ -12,4 +12,12 @@ constexpr uint8_t REFLECTED_ROWS = 12;
 // tint, when given at the tinted level, holds the reflection already tinted:
 // virtualScreen row 46 + 2k, each byte b as (b == 0 ? 0 : b + 1), at byte
 // k x 320 + column.
+// Where the machine has no byte lanes, presentBand writes only what may
+// change: the separator lines, and the rows from virtualScreen rows above the
+// highest top row of a glyph placed since (glyphTopAt), which stay 0, once
+// after resetBand; the reflection's once at a level that shows it.
 void presentBand(const uint8_t* tint = nullptr);
+
+// A glyph of this frame has its top row at `row` (it inks no row above it).
+void glyphTopAt(int16_t row);
+void resetBand();

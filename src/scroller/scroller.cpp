@@ -83,6 +83,7 @@ uint16_t nextCharacter(uint16_t index) {
 void resetScroller() {
     scrollState = SCROLL_AT_START;
     behindMode = BEHIND_MODE_AT_START;
+    resetBand();
 }
 
 void renderScroller() {
@@ -123,6 +124,7 @@ void renderScroller() {
             continue; // left < 0 or left >= 310
         }
         const int16_t top = topRow(z);
+        glyphTopAt(top);
         const uint16_t dest = static_cast<uint16_t>(top * SCREEN_WIDTH + left);
         placed[count++] = {dest, z, folded.glyph, colourOffset, behindMode != 0};
     }

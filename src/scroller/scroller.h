@@ -3,6 +3,7 @@
 // virtualScreen, step the wave, present the band.
 #pragma once
 
+#include "resources/scroll_text.h"
 #include "scroller/floor_and_mode.h"
 #include "shared/types.h"
 
@@ -15,9 +16,6 @@ constexpr int16_t SCROLL_LINE_Y = -41;
 constexpr uint16_t CLEAR_FIRST_ROW = 46;
 constexpr uint16_t CLEAR_ROWS = FLOOR_ROW + 1 - CLEAR_FIRST_ROW;
 
-// The scroll text: ASCII, ended by a 0 byte, read as an endless loop.
-extern const uint8_t scrollText[];
-extern const uint16_t SCROLL_TEXT_LENGTH; // characters, without the 0
 // The index of the character after `index`: 0 where the terminator follows.
 uint16_t nextCharacter(uint16_t index);
 

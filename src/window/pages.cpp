@@ -50,22 +50,39 @@ uint8_t maskSlot(const uint8_t* page) {
     return slot;
 }
 
+constexpr uint8_t MASK_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
+constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(uintptr_t);
+// The words of each mask row from the first to the last that is not all
+// 0xFF (the page row's ink; first 80 (a row's words), end 0 where it has
+// none), per slot and row.
+constinit uint8_t maskInkFirst[2][MASK_ROWS] = {};
+constinit uint8_t maskInkEnd[2][MASK_ROWS] = {};
+
 // Makes row `row` of the mask of `page` in slot `slot`: per machine word,
 // 0x80 in each byte that is 0 (the carry-free test of the window's words),
-// then 0xFF there.
+// then 0xFF there; and the words the row's ink lies in.
 uint8_t* makeMaskRow(const uint8_t* page, uint8_t slot, uint8_t row) {
     using Word = uintptr_t;
     constexpr Word LOW_SEVEN = ~Word{0} / 0xFF * 0x7F;
     constexpr Word HIGH_BIT = ~Word{0} / 0xFF * 0x80;
     const uint16_t at = static_cast<uint16_t>(row * SCREEN_WIDTH);
     uint8_t* const mask = pageMasks + slot * PAGE_BUFFER_BYTES + at;
+    uint8_t first = ROW_WORDS;
+    uint8_t end = 0;
     for (uint16_t c = 0; c < SCREEN_WIDTH; c += sizeof(Word)) {
         Word bytes;
         __builtin_memcpy(&bytes, page + at + c, sizeof bytes);
         const Word blank = ~(((bytes & LOW_SEVEN) + LOW_SEVEN) | bytes) & HIGH_BIT;
         const Word keep = (blank << 1) - (blank >> 7);
         __builtin_memcpy(mask + c, &keep, sizeof keep);
+        if (bytes != 0) {
+            const uint8_t word = static_cast<uint8_t>(c / sizeof(Word));
+            first = first < word ? first : word;
+            end = static_cast<uint8_t>(word + 1);
+        }
     }
+    maskInkFirst[slot][row] = first;
+    maskInkEnd[slot][row] = end;
     pageMask[slot].made |= uint32_t{1} << row;
     return mask;
 }
@@ -128,12 +145,12 @@ void pageWritten(const uint8_t* page) {
     }
 }
 
-const uint8_t* pageMaskRow(uint8_t row) {
+PageRowMask pageMaskRow(uint8_t row) {
     const uint8_t slot = maskSlot(pageBuffer);
-    if ((pageMask[slot].made >> row & 1) != 0) {
-        return pageMasks + slot * PAGE_BUFFER_BYTES + row * SCREEN_WIDTH;
-    }
-    return makeMaskRow(pageBuffer, slot, row);
+    const uint8_t* const keep = (pageMask[slot].made >> row & 1) != 0
+                                    ? pageMasks + slot * PAGE_BUFFER_BYTES + row * SCREEN_WIDTH
+                                    : makeMaskRow(pageBuffer, slot, row);
+    return {keep, maskInkFirst[slot][row], maskInkEnd[slot][row]};
 }
 
 void renderPage() {

@@ -27,9 +27,16 @@ void resetPages();
 void clearPage();
 
 // Where the machine has no byte lanes: row `row` (0-19) of pageBuffer's mask
-// in pageMasks, 0xFF for each page byte that is 0 and 0 under ink. A row
-// preparePage has not made ahead is made here. Every write to a page buffer
-// other than through this file must be followed by pageWritten.
-const uint8_t* pageMaskRow(uint8_t row);
+// in pageMasks, 0xFF for each page byte that is 0 and 0 under ink, and the
+// machine words (uintptr_t) of the row its ink lies in, words first to end - 1
+// (none: first is the row's words, end 0). A row preparePage has not made ahead is made
+// here. Every write to a page buffer other than through this file must be
+// followed by pageWritten.
+struct PageRowMask {
+    const uint8_t* keep;
+    uint8_t first;
+    uint8_t end;
+};
+PageRowMask pageMaskRow(uint8_t row);
 // The mask of `page` (pageBuffer or pageBufferNext) no longer holds.
 void pageWritten(const uint8_t* page);

@@ -16,17 +16,31 @@ using Word = uintptr_t;
 static_assert(SCREEN_WIDTH % sizeof(Word) == 0, "a row is whole words");
 
 #if !INTRO_BYTE_LANES
-void overlayRow(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep) {
-#pragma GCC unroll 4
-    for (uint16_t c = 0; c < SCREEN_WIDTH; c += sizeof(Word)) {
-        Word g, p, k;
-        __builtin_memcpy(&g, ground + c, sizeof g);
-        __builtin_memcpy(&p, page + c, sizeof p);
-        __builtin_memcpy(&k, keep + c, sizeof k);
-        const Word v = (g & k) | p;
-        __builtin_memcpy(to + c, &v, sizeof v);
+inline void overlayWord(uint8_t* to, const uint8_t* ground, const uint8_t* page,
+                        const uint8_t* keep) {
+    Word g, p, k;
+    __builtin_memcpy(&g, ground, sizeof g);
+    __builtin_memcpy(&p, page, sizeof p);
+    __builtin_memcpy(&k, keep, sizeof k);
+    const Word v = (g & k) | p;
+    __builtin_memcpy(to, &v, sizeof v);
+}
+// `bytes` of a row, four words a step (spans of the window are whole steps).
+constexpr size_t STEP = 4 * sizeof(Word);
+void overlayWords(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep,
+                  size_t bytes) {
+    for (size_t c = 0; c < bytes; c += STEP) {
+        overlayWord(to + c, ground + c, page + c, keep + c);
+        overlayWord(to + c + sizeof(Word), ground + c + sizeof(Word), page + c + sizeof(Word),
+                    keep + c + sizeof(Word));
+        overlayWord(to + c + 2 * sizeof(Word), ground + c + 2 * sizeof(Word),
+                    page + c + 2 * sizeof(Word), keep + c + 2 * sizeof(Word));
+        overlayWord(to + c + 3 * sizeof(Word), ground + c + 3 * sizeof(Word),
+                    page + c + 3 * sizeof(Word), keep + c + 3 * sizeof(Word));
     }
 }
+constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(Word);
+static_assert(SCREEN_WIDTH % STEP == 0, "a row is whole steps");
 #endif
 // What screen rows 64-82 hold where the machine has no byte lanes: the page
 // row of each window row (0: the ground alone; NOT_COMPOSED: none known) and
@@ -104,22 +118,44 @@ void composeWindow(const uint8_t* map) {
 #else
     // Row by row, only the rows whose page row differs from what the screen
     // holds (the same page row of the same page shows the same bytes): a
-    // frame of a transition changes 7 of the 19 on average. Each row goes
-    // straight to the screen; windowStrip, which nothing else reads, is left
-    // out.
+    // frame of a transition changes 7 of the 19 on average. Of such a row
+    // only the words where the page row shown or the one to show has ink can
+    // change (elsewhere both show the ground), and only those are composed
+    // and written, straight to the screen.
     uint8_t* const screen = videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH;
+    // The words of each row shown that may hold ink, in windowStrip (which
+    // this path does not compose in): first, then end, per row.
+    uint8_t* const inkFirst = windowStrip;
+    uint8_t* const inkEnd = windowStrip + WINDOW_ROWS;
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
         if (v == stripRows[i] && (v == 0 || pageBuffer == stripPage)) {
             continue;
         }
+        const PageRowMask row = v == 0 ? PageRowMask{nullptr, ROW_WORDS, 0} : pageMaskRow(v);
+        // The words of the row shown with ink (all where none is known) and
+        // of the row to show.
+        const bool known = stripRows[i] != NOT_COMPOSED;
+        const uint8_t shownFirst = known ? inkFirst[i] : 0;
+        const uint8_t shownEnd = known ? inkEnd[i] : ROW_WORDS;
+        const uint8_t first = row.first < shownFirst ? row.first : shownFirst;
+        const uint8_t end = row.end > shownEnd ? row.end : shownEnd;
         stripRows[i] = v;
-        const uint16_t at = static_cast<uint16_t>(i * SCREEN_WIDTH);
+        inkFirst[i] = row.first;
+        inkEnd[i] = row.end;
+        if (first >= end) {
+            continue;
+        }
+        // Whole steps of four words.
+        const uint16_t from = static_cast<uint16_t>(first * sizeof(Word) / STEP * STEP);
+        const uint16_t bytes =
+            static_cast<uint16_t>((end * sizeof(Word) + STEP - 1) / STEP * STEP - from);
+        const uint16_t at = static_cast<uint16_t>(i * SCREEN_WIDTH + from);
         if (v == 0) {
-            copyBytes(screen + at, savedBackground + at, SCREEN_WIDTH);
+            copyBytes(screen + at, savedBackground + at, bytes);
         } else {
-            overlayRow(screen + at, savedBackground + at, pageBuffer + v * SCREEN_WIDTH,
-                       pageMaskRow(v));
+            overlayWords(screen + at, savedBackground + at, pageBuffer + v * SCREEN_WIDTH + from,
+                         row.keep + from, bytes);
         }
     }
     stripPage = pageBuffer;

@@ -72,7 +72,7 @@ TEST(Pass, EndsAfterEveryPageAndTheWholeScrollText) {
         << "the next transition starts in the pass's last loop frame";
     EXPECT_EQ(run.messageAtKey, 0) << "the next page would be the first again";
     EXPECT_EQ(run.firstWrapFrame, 2 * 64 + pass.scrollLoopFrames);
-    EXPECT_EQ(run.indexBeforeWrap, SCROLL_TEXT_LENGTH - 1);
+    EXPECT_EQ(run.indexBeforeWrap, scrollTextLength - 1);
     EXPECT_GE(pass.loopFrames, pass.scrollLoopFrames);
     EXPECT_EQ(pass.loopFrames, pass.windowLoopFrames);
 }

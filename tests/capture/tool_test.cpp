@@ -294,8 +294,8 @@ TEST_F(Tool, ExportResourcesWritesTheEmbeddedBytesAndExits) {
     const std::string picture = readFile(work / "res" / "picture.bin");
     const std::string scroll = readFile(work / "res" / "scroll.txt");
     ASSERT_EQ(font.size(), FONT_RESOURCE_BYTES);
-    ASSERT_EQ(picture.size(), PICTURE_RESOURCE_BYTES);
-    ASSERT_EQ(scroll.size(), SCROLL_TEXT_LENGTH + 1u);
+    ASSERT_EQ(picture.size(), pictureResourceBytes);
+    ASSERT_EQ(scroll.size(), scrollTextLength + 1u);
     EXPECT_EQ(std::memcmp(font.data(), FontResource, font.size()), 0);
     EXPECT_EQ(font.substr(0, 6), "VGACHR");
     EXPECT_EQ(std::memcmp(picture.data(), PictureResource, picture.size()), 0);

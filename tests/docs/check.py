@@ -62,7 +62,8 @@ try:
 except (OSError, subprocess.TimeoutExpired):
     pass
 # Installed names (the Debian package) and the Windows program.
-aliases = {"qex-intro": "intro", "qex-intro-capture": "intro-capture", "intro.exe": "intro"}
+aliases = {"qex-intro": "intro", "qex-intro-capture": "intro-capture", "intro.exe": "intro",
+           "qex-intro-make": "intro-make"}
 known_names = targets | set(aliases) | {"INTRO.COM", "intro.html"}
 
 help_texts = {}
@@ -211,10 +212,12 @@ def check_command(doc, line, words, in_block):
     if base in external:
         return
     program = base
-    # In prose, intro and intro-capture may stand bare: they are the programs
-    # a user has (installed as qex-intro and qex-intro-capture); any other
-    # build program given with arguments is a command that needs its path.
-    bare_ok = not in_block and (program in ("intro", "intro-capture") or len(words) == 1)
+    # In prose, intro, intro-capture and intro-make may stand bare: they are
+    # the programs a user has (installed as qex-intro, qex-intro-capture and
+    # qex-intro-make); any other build program given with arguments is a
+    # command that needs its path.
+    bare_ok = not in_block and (program in ("intro", "intro-capture", "intro-make")
+                                or len(words) == 1)
     if "/" not in first and program in programs and program not in aliases and not bare_ok:
         fault(doc, line, f"`{first}` is on no PATH: give its path, "
               f"build/ci/{os.path.relpath(programs[program], build)} (or build/default/...)")

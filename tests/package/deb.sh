@@ -81,7 +81,7 @@ for f in ./usr/games/qex-intro ./usr/games/qex-intro-capture ./usr/share/man/man
          "${icons[@]}" ./usr/share/doc/qex-intro/copyright ./usr/share/doc/qex-intro/changelog.gz; do
   grep -q " $f$" "$work/contents.txt" || { echo "FAIL: $f is not in the package"; exit 1; }
 done
-if grep -E ' \./usr/games/' "$work/contents.txt" | grep -Ev ' \./usr/games/(qex-intro|qex-intro-capture)?$'; then
+if grep -E ' \./usr/games/' "$work/contents.txt" | grep -Ev ' \./usr/games/(qex-intro|qex-intro-capture|qex-intro-make)?$'; then
   echo "FAIL: a program in /usr/games not named qex-intro*"; exit 1
 fi
 # The copyright in the machine-readable format, every licence it names given.

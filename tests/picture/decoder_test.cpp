@@ -205,7 +205,7 @@ TEST(EmbeddedPicture, DecodesExactlyIntoItsPlaceAndSavesTheWindowRows) {
     std::vector<uint8_t> picture(PIXELS);
     const uint8_t* runData = PictureResource + PICTURE_RUN_DATA_OFFSET;
     const uint8_t* end = decodeRunData(runData, picture.data(), PICTURE_WIDTH);
-    EXPECT_EQ(end, PictureResource + PICTURE_RESOURCE_BYTES);
+    EXPECT_EQ(end, PictureResource + pictureResourceBytes);
 }
 
 } // namespace

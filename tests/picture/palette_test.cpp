@@ -140,7 +140,7 @@ TEST(PicturePalette, GradientFallsFromOrangeToBlack) {
 TEST(PictureResourceLayout, HeaderThenPaletteThenRunData) {
     const uint8_t header[] = {'Q', 'E', 'X', 0xFE, 250, 0, 105, 0};
     EXPECT_EQ(std::memcmp(PictureResource, header, sizeof header), 0);
-    EXPECT_GT(PICTURE_RESOURCE_BYTES, PICTURE_RUN_DATA_OFFSET);
+    EXPECT_GT(pictureResourceBytes, PICTURE_RUN_DATA_OFFSET);
 
     vga::reset();
     targetPalette = {};

@@ -32,7 +32,7 @@ TEST(PictureRoundTrip, PackedRunDataDecodesToTheSourcePicture) {
     ASSERT_NO_THROW(pt::checkPicture(image, palette));
 
     const std::vector<uint8_t> embedded(PictureResource + PICTURE_RUN_DATA_OFFSET,
-                                        PictureResource + PICTURE_RESOURCE_BYTES);
+                                        PictureResource + pictureResourceBytes);
     EXPECT_EQ(pt::encodeRuns(image.pixels), embedded) << "the build packed this picture";
     EXPECT_EQ(std::memcmp(PictureResource + PICTURE_PALETTE_OFFSET, palette.data(), 768), 0);
     size_t read = 0;
@@ -46,7 +46,7 @@ TEST(PictureRoundTrip, PackedRunDataDecodesToTheSourcePicture) {
     std::printf("run data: %ld pixels, %ld bytes, %ld single codes, %ld runs of %d-%d pixels, "
                 "%d of 104 row ends inside runs; resource %u bytes\n",
                 s.pixels, s.bytes, s.singles, s.runs, s.shortestRun, s.longestRun,
-                s.rowEndsInsideRuns, static_cast<unsigned>(PICTURE_RESOURCE_BYTES));
+                s.rowEndsInsideRuns, static_cast<unsigned>(pictureResourceBytes));
     bool used[256] = {};
     for (uint8_t v : image.pixels) {
         used[v] = true;

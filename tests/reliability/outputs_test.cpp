@@ -24,6 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/quote.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -206,6 +207,28 @@ const Row ROWS[] = {
     {"HintIntoAClosedPipe", false,
      "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE --keys 0:27 >&4", 1,
      "standard output: Broken pipe", "true"},
+    // A capture with no end whose standard output fails stops at its first
+    // failed write (the hint is written at once, not at the end).
+    {"EndlessCaptureOnAFullDisk", false, "$CAPTURE >/dev/full", 1,
+     "the hint: cannot write to standard output: No space left on device", "true"},
+    {"EndlessCaptureIntoAClosedPipe", false,
+     "mkfifo pipe && exec 3<>pipe 4>pipe && exec 3<&- && $CAPTURE >&4", 1,
+     "the hint: cannot write to standard output: Broken pipe", "true"},
+    // Standard descriptors closed: they are opened on /dev/null first, so
+    // the trace never takes number 1 and the hint never lands in it.
+    {"StandardOutputClosed", false, "$CAPTURE --keys 10:27 --trace t >&-", 0, "frames recorded",
+     "grep -q '^1 retrace begun' t && ! grep -q Hint t"},
+    {"EveryStandardDescriptorClosed", false, "$CAPTURE --keys 10:27 --trace t <&- >&- 2>&-", 0, "",
+     "grep -q '^1 retrace begun' t && ! grep -q Hint t"},
+    // Past the file size limit (ulimit -f, 512-byte blocks in sh): the write
+    // fails and is reported, no signal ends the run, no partial file stays.
+    {"TracePastTheFileSizeLimit", false, "ulimit -f 8 && $CAPTURE --trace t --frames 3000 >hint", 1,
+     "--trace: cannot write 't': File too large", "test ! -e t"},
+    // Names echoed in success messages are quoted like any other.
+    {"ResourcesFolderWithControlBytesInItsName", false,
+     "$CAPTURE --export-resources \"$(printf 'r\\033]0;x\\007\\302\\233')\"", 0,
+     "resources written to 'r\\x1B]0;x\\x07\\xC2\\x9B'\n",
+     "test -s \"$(printf 'r\\033]0;x\\007\\302\\233')\"/font.bin"},
     // Options that mean nothing together.
     {"ExportWithFrames", false, "$CAPTURE --export-resources r --out fr", 2,
      "cannot be combined with --out", "test ! -e r && test ! -e fr"},
@@ -372,6 +395,40 @@ INSTANTIATE_TEST_SUITE_P(Caught, Signals, ::testing::Values(SIGINT, SIGTERM, SIG
                                  return std::string("SIGPIPE");
                              }
                          });
+
+// The one quoting of what was typed or read: control bytes, C1 controls and
+// bytes outside valid UTF-8 as \xNN; characters of other scripts as they
+// are; a long value cut, at any byte, and its length said.
+TEST(Quoting, ShowsOnlyWhatCannotActOnATerminal) {
+    const std::string huge(100000, '1');
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"plain name.txt", "'plain name.txt'"},
+        {"\x1b]0;x\x07", "'\\x1B]0;x\\x07'"},
+        {std::string("a\0b", 3), "'a\\x00b'"},
+        {"\x7f\n\r\t", "'\\x7F\\x0A\\x0D\\x09'"},
+        {"\xc2\x9b"
+         "2J",
+         "'\\xC2\\x9B2J'"},           // C1: CSI
+        {"\xc2\x85", "'\\xC2\\x85'"}, // C1: NEL
+        {"\x9b"
+         "2J",
+         "'\\x9B2J'"},                                   // a lone CSI byte
+        {"\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5", // NBSP, e acute, euro, a note
+         "'\xc2\xa0\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5'"},
+        {"\xc0\x9b", "'\\xC0\\x9B'"},          // an overlong form
+        {"\xed\xa0\x80", "'\\xED\\xA0\\x80'"}, // a surrogate
+        {"\xe2\x82", "'\\xE2\\x82'"},          // a character cut short
+        {huge, "'" + huge.substr(0, 200) + "' (cut; 100000 bytes in all)"},
+        {std::string(199, 'x') + "\xe2\x82\xac",
+         "'" + std::string(199, 'x') + "\\xE2' (cut; 202 bytes in all)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(files::inQuotes(c.text), c.shown);
+    }
+}
 
 // Runs side by side, held still at the moment a race needs by
 // intro-capture-paused (paused_capture.cpp): the race is then certain, not

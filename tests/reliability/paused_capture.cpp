@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/files/pause_points.h"
+#include "platform/files/program_start_posix.h"
 #include "platform/headless/capture.h"
 #include "platform/headless/options.h"
 
@@ -48,6 +49,7 @@ void holdStill(files::PausePoint point) {
 } // namespace
 
 int main(int argc, char** argv) {
+    files::startProgram();
     pauseAt = std::getenv("INTRO_PAUSE_AT");
     const char* folder = std::getenv("INTRO_PAUSE_FOLDER");
     if (pauseAt != nullptr && folder != nullptr) {

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(ScrollText, Has676CharactersAndATerminator) {
-    EXPECT_EQ(SCROLL_TEXT_LENGTH, 676);
+    EXPECT_EQ(scrollTextLength, 676);
     EXPECT_EQ(scrollText[676], 0);
     for (int i = 0; i < 676; ++i) {
         ASSERT_NE(scrollText[i], 0) << "a terminator inside the text at " << i;
@@ -48,7 +48,7 @@ TEST(ScrollText, UsesOnlyCapitalsDigits0236TenMarksAndLowerCaseForHandlesAndTheT
 }
 
 TEST(ScrollText, ContentNamesTheShowTheGroupAndEndsWithTheTagRun) {
-    const std::string text(reinterpret_cast<const char*>(scrollText), SCROLL_TEXT_LENGTH);
+    const std::string text(reinterpret_cast<const char*>(scrollText), scrollTextLength);
     EXPECT_NE(text.find("\"DRIFTON\""), std::string::npos);
     EXPECT_NE(text.find("kestrin"), std::string::npos);
     EXPECT_NE(text.find("vorel MAST"), std::string::npos);

@@ -32,7 +32,7 @@ class ScrollerFixture : public ::testing::Test {
 
     // Index of the first character matching `pred` in the scroll text.
     template <class Pred> static uint16_t findInText(Pred pred) {
-        for (uint16_t i = 1; i + 1 < SCROLL_TEXT_LENGTH; ++i) {
+        for (uint16_t i = 1; i + 1 < scrollTextLength; ++i) {
             if (pred(i)) {
                 return i;
             }
@@ -50,8 +50,8 @@ class ScrollerFixture : public ::testing::Test {
     // A word of two capitals with a space on each side.
     static uint16_t twoCapitalWord() {
         return findInText([](uint16_t i) {
-            return i + 2 < SCROLL_TEXT_LENGTH && isSpace(i - 1) && isCapital(i) &&
-                   isCapital(i + 1) && isSpace(i + 2);
+            return i + 2 < scrollTextLength && isSpace(i - 1) && isCapital(i) && isCapital(i + 1) &&
+                   isSpace(i + 2);
         });
     }
 

@@ -76,13 +76,13 @@ TEST_F(Scroller, WorkedExamplesPlaceAndScaleTheGlyph) {
 TEST_F(Scroller, WorkedExamplesSkipTheSlotsOutsideColumns0To309) {
     // The text ends in a non-space and begins with at least 22 spaces, so
     // these frames hold one glyph each, in the slot under test.
-    ASSERT_NE(scrollText[SCROLL_TEXT_LENGTH - 1], ' ');
+    ASSERT_NE(scrollText[scrollTextLength - 1], ' ');
     for (int i = 0; i < 22; ++i) {
         ASSERT_EQ(scrollText[i], ' ');
     }
     // x = -184: slot 0 shows the last character (left -38); slot 23 ('"',
     // x = 161) is at left 320 and skipped too.
-    placeSlot(0, -184, SCROLL_TEXT_LENGTH - 1, 246);
+    placeSlot(0, -184, scrollTextLength - 1, 246);
     renderScroller();
     EXPECT_EQ(screenNow(), std::vector<uint8_t>(64000, 0)) << "x -184, z 246";
     // x = 215: slot 23 shows the first non-space (left 376), slot 22 is at
@@ -275,7 +275,7 @@ TEST_F(Scroller, PaintersOrderPutsTheSlotNearerTheMiddleInFront) {
         SCOPED_TRACE(o.what);
         // The first two neighbouring capitals in the text whose ink overlaps.
         bool found = false;
-        for (uint16_t p = 24; p + 1 < SCROLL_TEXT_LENGTH && !found; ++p) {
+        for (uint16_t p = 24; p + 1 < scrollTextLength && !found; ++p) {
             if (!isCapital(p) || !isCapital(p + 1)) {
                 continue;
             }
@@ -329,7 +329,7 @@ TEST_F(Scroller, TheTerminatorNeverTakesASlot) {
     // Slot 0 shows the last character, slots 1-22 the 22 leading spaces and
     // slot 23 (x = 161, left 281 at depth 327) the first non-space. Were the
     // terminator a slot, slot 23 would hold a space.
-    placeSlot(0, -184, SCROLL_TEXT_LENGTH - 1, 327);
+    placeSlot(0, -184, scrollTextLength - 1, 327);
     renderScroller();
     bool inkFrom281 = false;
     for (int r = 0; r < 200; ++r) {
@@ -341,7 +341,7 @@ TEST_F(Scroller, TheTerminatorNeverTakesASlot) {
 }
 
 TEST_F(Scroller, AnAdvanceOntoTheTerminatorRestartsTheText) {
-    placeSlot(0, -170, SCROLL_TEXT_LENGTH - 1);
+    placeSlot(0, -170, scrollTextLength - 1);
     scrollState.scrollSpeed = 1;
     scrollState.scrollFrac = 14;
     renderScroller();
@@ -402,7 +402,7 @@ TEST_F(Scroller, TheUnplacedTwentyFifthCharacterSetsTheColourOffsetLeftBehind) {
 // leave: colourAfterScroller must give it for every place of the text,
 // across the end of the text too, whatever was in force before.
 TEST_F(Scroller, TheColourLeftBehindIsKnownBeforeTheFrame) {
-    for (uint16_t start = 0; start < SCROLL_TEXT_LENGTH; ++start) {
+    for (uint16_t start = 0; start < scrollTextLength; ++start) {
         scrollState.scrollIndex = start;
         const uint8_t expected = colourAfterScroller();
         colourOffset = static_cast<uint8_t>(start * 37);

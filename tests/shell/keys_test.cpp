@@ -61,17 +61,17 @@ TEST_F(ApplyKey, SpeedStaysWithinZeroAndGlyphWidthLessOne) {
 }
 
 TEST_F(ApplyKey, SpaceSkipsOneCharacterAndWrapsPastTheEndToTheStart) {
-    ASSERT_GT(SCROLL_TEXT_LENGTH, 1);
-    ASSERT_EQ(scrollText[SCROLL_TEXT_LENGTH], 0);
+    ASSERT_GT(scrollTextLength, 1);
+    ASSERT_EQ(scrollText[scrollTextLength], 0);
     const int16_t x = scrollState.scrollX;
     const uint8_t frac = scrollState.scrollFrac;
     struct Case {
         uint16_t from, to;
     };
-    const Case cases[] = {{0, 1},
-                          {static_cast<uint16_t>(SCROLL_TEXT_LENGTH - 2),
-                           static_cast<uint16_t>(SCROLL_TEXT_LENGTH - 1)},
-                          {static_cast<uint16_t>(SCROLL_TEXT_LENGTH - 1), 0}};
+    const Case cases[] = {
+        {0, 1},
+        {static_cast<uint16_t>(scrollTextLength - 2), static_cast<uint16_t>(scrollTextLength - 1)},
+        {static_cast<uint16_t>(scrollTextLength - 1), 0}};
     for (const Case& c : cases) {
         scrollState.scrollIndex = c.from;
         EXPECT_TRUE(applyKey(' '));
@@ -182,7 +182,7 @@ TEST(ShowKeys, ScrollSpeedBoundsThroughTheShow) {
 // The scroller moves scrollIndex by itself; a space moves it one character
 // further than a run without it, wrapping past the end of the text to 0.
 TEST(ShowKeys, SpaceHurriesTheTextAndWrapsAtItsEnd) {
-    const uint32_t length = SCROLL_TEXT_LENGTH;
+    const uint32_t length = scrollTextLength;
     const uint32_t stopAt = BEFORE_LOOP + length + 2;
     runShowHeadless({}, stopAt, false, false);
     const uint32_t without = scrollState.scrollIndex;

@@ -31,7 +31,7 @@ cmake -S "$root" -B "$integer" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DINTRO_WERROR=ON -DINTRO_BUILD_DESKTOP=OFF -DINTRO_BUILD_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,implicit-conversion,unsigned-shift-base -fno-sanitize-recover=all -fsanitize-recover=implicit-conversion -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build "$integer" --target intro-soak keyscript-fuzz options-fuzz picture-fuzz fontgrid-fuzz \
+cmake --build "$integer" --target intro-soak keyscript-fuzz options-fuzz picture-fuzz fontgrid-fuzz intro_block-fuzz \
   -j "$jobs"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

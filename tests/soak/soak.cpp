@@ -403,9 +403,9 @@ void Soak::checkWave() {
 }
 
 void Soak::checkScroll() {
-    if (scrollState.scrollIndex >= SCROLL_TEXT_LENGTH || scrollText[scrollState.scrollIndex] == 0) {
+    if (scrollState.scrollIndex >= scrollTextLength || scrollText[scrollState.scrollIndex] == 0) {
         fail("scrollIndex %u outside the text of %u characters", scrollState.scrollIndex,
-             SCROLL_TEXT_LENGTH);
+             scrollTextLength);
     }
     if (scrollState.scrollSpeed > SPEED_MAX || scrollState.scrollSpeed + 1 > glyphWidth) {
         fail("scrollSpeed %u", scrollState.scrollSpeed);
@@ -623,7 +623,7 @@ void Soak::checkPrediction(const char* when, uint64_t windowFrames) {
              static_cast<unsigned long long>(result.transitionsSeen),
              static_cast<unsigned long long>(w.transitionsStarted));
     }
-    const ScrollPrediction p = scrollAtStartSpeed(scrollerFrames, SCROLL_TEXT_LENGTH);
+    const ScrollPrediction p = scrollAtStartSpeed(scrollerFrames, scrollTextLength);
     if (scrollState.scrollIndex != p.scrollIndex || scrollState.scrollX != p.scrollX ||
         scrollState.scrollFrac != p.scrollFrac || scrollState.scrollSpeed != 4) {
         fail("%s: scroll (index %u, x %d, frac %u, speed %u), expected (%u, %d, %u, 4) after %llu "
@@ -686,11 +686,11 @@ uint64_t checkTables() {
     if (width != 15 || height != 19 || count != 62) {
         bad("font metrics (width, height, count)", width, height, count);
     }
-    if (scrollText[SCROLL_TEXT_LENGTH] != 0) {
-        bad("scroll text not ended by 0 (length, byte, -)", SCROLL_TEXT_LENGTH,
-            scrollText[SCROLL_TEXT_LENGTH], 0);
+    if (scrollText[scrollTextLength] != 0) {
+        bad("scroll text not ended by 0 (length, byte, -)", scrollTextLength,
+            scrollText[scrollTextLength], 0);
     }
-    for (uint16_t i = 0; i < SCROLL_TEXT_LENGTH; ++i) {
+    for (uint16_t i = 0; i < scrollTextLength; ++i) {
         const uint8_t c = scrollText[i];
         const uint8_t folded = c >= 97 ? static_cast<uint8_t>(c - 32) : c;
         if (c == 0 || folded < 32 || folded >= 32 + count) {

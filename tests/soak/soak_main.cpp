@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/program_start_posix.h"
 #include "soak/soak.h"
 
 namespace {
@@ -72,6 +73,7 @@ int finish(int code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    files::startProgram();
     uint64_t randomFrames = 1000000;
     uint64_t levelOneFrames = 10000000;
     uint64_t seed = 1;

@@ -12,10 +12,10 @@
 // ENGINE is chromium, firefox or webkit (see engines.mjs). On a mismatch the
 // expected and actual pictures are written to WORK_FOLDER.
 import assert from 'node:assert/strict';
-import {execFileSync, spawnSync} from 'node:child_process';
+import {execFileSync, spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 import {ENGINES, PROBLEM_WATCH, engineInstalled, openEngine} from './engines.mjs';
 import {readPng, serve, writePng} from './harness.mjs';
@@ -47,7 +47,10 @@ const FROZEN_FRAMES = [
 
 const failures = [];
 let passed = 0;
+// INTRO_WEB_ONLY=REGEX runs only the checks whose names it matches.
+const only = process.env.INTRO_WEB_ONLY ? new RegExp(process.env.INTRO_WEB_ONLY) : null;
 async function check(name, fn) {
+  if (only && !only.test(name)) return;
   try {
     await fn();
     console.log(`ok   ${engineName}: ${name}`);
@@ -177,38 +180,48 @@ async function settled(tab) {
 const focused = (tab) => tab.evaluate(() => document.activeElement.id);
 const state = (tab) => tab.evaluate(() => document.body.dataset.state);
 
-// The start card, then the keys, Pause and the page's buttons by keyboard,
-// a click giving the keyboard back, Escape, "Play again" and Tab.
+// The start card, then the keys, Pause and P, Tab moving the focus and never
+// reaching the show, a click giving the keyboard back, Escape, "Play again",
+// and what a screen reader is told.
 async function startCardKeysAndPlayAgain(engine, origin) {
   // The parameters that sites add to a shared link change nothing.
   const tab = await engine.open(`${origin}/intro.html?fbclid=IwAR0abc&utm_source=twitter`,
     {width: 1366, height: 657});
   try {
     await tab.waitFor(() => document.body.dataset.state === 'card');
-    assert.ok(await tab.evaluate(() => document.getElementById('start').getBoundingClientRect().bottom <= innerHeight),
-      'Start shows without scrolling in a 1366 x 657 window');
     const card = await tab.evaluate(() => ({
       title: document.getElementById('card-title').textContent,
       still: document.getElementById('still').naturalWidth,
-      text: document.getElementById('card').innerText,
+      about: document.getElementById('about').innerText,
+      folded: !document.getElementById('legend-box').open,
       start: document.getElementById('start').textContent,
       frame: document.body.dataset.frame ?? null,
     }));
     assert.equal(card.title, 'QEX intro');
     assert.equal(card.still, 320, 'the still is loaded');
-    for (const words of [/silent/, /faster or slower/, /next message/, /detail level/, /Pause/,
-      /Any other key\s*ends the show/]) {
-      assert.match(card.text, words);
-    }
+    assert.match(card.about, /Silent/);
+    assert.match(card.about, /authors, \d{4} · version \d+\.\d+\.\d+ · free software, MIT licence/, 'a line of credits');
+    assert.ok(card.folded, 'the keys folded');
     assert.equal(card.start, 'Start');
     assert.equal(card.frame, null, 'nothing runs before Start');
     assert.equal(await focused(tab), 'start');
-    // Enter starts the show: the text screen, the keyboard with the show.
+    // Tab goes to the keys' list, never to the show's surface under the card;
+    // Enter opens the list.
+    await tab.press('Tab');
+    assert.equal(await tab.evaluate(() => document.activeElement.tagName), 'SUMMARY', 'Tab on the card');
+    await tab.press('Enter');
+    await tab.waitFor(() => document.getElementById('legend-box').open);
+    assert.equal(await state(tab), 'card', 'Enter on the list opens it and does not start the show');
+    const legend = await tab.evaluate(() => document.getElementById('legend-box').innerText);
+    for (const words of [/faster \/ slower/, /next message/, /detail level/, /Pause or P\s*hold the show/,
+      /Other keys\s*end the show/, /Tab and Shift\+Tab move/, /never reach the show/]) {
+      assert.match(legend, words);
+    }
+    // Start by keyboard: the text screen, the keyboard with the show.
+    await tab.evaluate(() => document.getElementById('start').focus());
     await tab.press('Enter');
     await tab.waitFor(() => document.body.dataset.state === 'running');
     assert.equal(await focused(tab), 'view', 'the show has the keyboard');
-    assert.equal(await tab.evaluate(() => document.getElementById('legend').offsetHeight > 0), true,
-      'the key legend shows beside the picture');
     await waitForFrame(tab, 1);
     // The frame loop has begun (64 frames of hint fade, 64 of fade-in) and the
     // colour cycle glides: the picture's colours change.
@@ -230,16 +243,23 @@ async function startCardKeysAndPlayAgain(engine, origin) {
     assert.equal(await pictureDigest(tab), stopped, '"1" stops the colour cycle');
     await tab.press('4');
     await waitForColoursToMove(tab, stopped, '"4" resumes the colour cycle');
+    // The held show's buttons are marked unavailable while it runs.
+    const heldButtons = () => tab.evaluate(() => [...document.querySelectorAll('#controls .held')]
+      .map((b) => `${b.id}:${b.getAttribute('aria-disabled')}`).join());
+    assert.equal(await heldButtons(), 'step-back:true,step-forward:true,link-moment:true');
     // Pause holds the show, in plain words; F10 steps one frame.
     await tab.press('Pause');
     await tab.waitFor(() => document.body.dataset.paused === '1');
     assert.match(await tab.evaluate(() => document.getElementById('paused').innerText), /^Paused\./);
+    assert.equal(await heldButtons(), 'step-back:false,step-forward:false,link-moment:false');
+    assert.deepEqual(await tab.evaluate(() => ['step-back', 'step-forward'].map((id) =>
+      document.getElementById(id).getAttribute('aria-label'))), ['Step back', 'Step forward'],
+    'the step buttons are named in words');
     const held = await settled(tab);
     await tab.press('F10');
     await waitForFrame(tab, held + 1);
     assert.equal(await settled(tab), held + 1, 'F10 steps one frame');
-    // While the show is held, Tab leads to the page's buttons; Enter on
-    // Pause lets the show go on.
+    // Tab leads to the page's buttons; Enter on Pause lets the show go on.
     for (let i = 0; i < 6 && (await focused(tab)) !== 'pause'; ++i) {
       await tab.press('Tab');
     }
@@ -249,14 +269,33 @@ async function startCardKeysAndPlayAgain(engine, origin) {
     await tab.waitFor(() => document.body.dataset.paused === '0');
     assert.equal(await tab.evaluate(() => document.body.dataset.keyboard), 'elsewhere');
     assert.match(await tab.evaluate(() => document.getElementById('focus-note').textContent), /click or tap the picture/);
+    assert.equal(await tab.evaluate(() => document.getElementById('focus-note').getAttribute('aria-live')), null,
+      'the keyboard\'s line is not read out at every focus change');
     // A click anywhere on the stage but a button gives the show the keyboard.
-    await tab.click('#legend');
+    await tab.click('#status');
     await tab.waitFor(() => document.activeElement.id === 'view');
-    await advance(tab, 5);
-    // Escape ends the show after its fade; the page says so.
+    // P holds the show and lets it go on, as Pause does.
+    await tab.press('p');
+    await tab.waitFor(() => document.body.dataset.paused === '1');
+    const heldByP = await settled(tab);
+    await tab.press('p');
+    await tab.waitFor(() => document.body.dataset.paused === '0');
+    await waitForFrame(tab, heldByP + 5);
+    // Tab moves the focus on to the page's buttons and Shift+Tab back to the
+    // show's surface; neither reaches the show, which goes on.
+    await tab.press('Tab');
+    assert.notEqual(await focused(tab), 'view', 'Tab moves the focus');
+    await tab.press('Shift+Tab');
+    assert.equal(await focused(tab), 'view', 'Shift+Tab moves the focus back');
+    const afterShiftTab = await frameNow(tab);
+    await waitForFrame(tab, afterShiftTab + 30);
+    assert.equal(await tab.evaluate(() => document.body.dataset.exit ?? null), null, 'Tab and Shift+Tab do not end the show');
+    // Escape ends the show after its fade; the page says so, also to a screen reader.
     await tab.press('Escape');
     await tab.waitFor(() => document.body.dataset.exit === '0', undefined, 20000);
     assert.equal(await tab.evaluate(() => document.getElementById('ended-text').textContent), 'The show has ended.');
+    assert.deepEqual(await tab.evaluate(() => [document.getElementById('announce').getAttribute('role'),
+      document.getElementById('announce').textContent]), ['status', 'The show has ended.']);
     assert.equal(await focused(tab), 'again', '"Play again" has the keyboard');
     // "Play again" by keyboard: the hint screen anew, from power-on.
     await tab.press('Enter');
@@ -265,21 +304,187 @@ async function startCardKeysAndPlayAgain(engine, origin) {
     assert.deepEqual(await tab.evaluate(() => [document.getElementById('screen').width,
       document.getElementById('screen').height, document.activeElement.id]), [720, 400, 'view'],
     'the text screen again, the show focused');
-    // Tab (code 9) keeps the focus and, outside the show's commands, ends
-    // this second run.
+    // Tab moves the focus to the page's buttons, and the show goes on.
     await tab.press('Tab');
-    assert.equal(await focused(tab), 'view', 'Tab moves no focus while the show runs');
-    await tab.waitFor(() => document.body.dataset.exit === '0', undefined, 20000);
+    assert.notEqual(await focused(tab), 'view', 'Tab moves the focus while the show runs');
+    const afterTab = await frameNow(tab);
+    await waitForFrame(tab, afterTab + 30);
+    assert.equal(await tab.evaluate(() => document.body.dataset.exit ?? null), null, 'Tab does not end the show');
     await noProblems(tab);
   } finally {
     await tab.close();
   }
 }
 
-// The largest whole multiple of `screen` (w, h) within `size`, each
-// direction on its own: what #picture holds before the browser scales it.
-function wholeMultiple(screen, size) {
-  return [0, 1].map((i) => Math.max(1, Math.floor(Math.round(size[i]) / screen[i])) * screen[i]);
+// The first screen at phone, laptop and desktop sizes: Start wholly in view
+// and uncovered without scrolling, over the still, which stands where the
+// show's picture will be and is as large.
+async function firstScreen(engine, origin) {
+  for (const [width, height] of [[390, 664], [390, 740], [375, 553], [360, 640], [844, 390], [740, 390], [1366, 657],
+    [1920, 1080]]) {
+    const tab = await engine.open(`${origin}/intro.html`, {width, height});
+    const where = `${width} x ${height}`;
+    try {
+      await tab.waitFor(() => document.body.dataset.state === 'card' && document.getElementById('still').complete);
+      const card = await tab.evaluate(() => {
+        const box = (id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return [r.left, r.top, r.right, r.bottom].map(Math.round);
+        };
+        const s = document.getElementById('start').getBoundingClientRect();
+        return {start: box('start'), still: box('still'), inner: [innerWidth, innerHeight],
+          scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight],
+          onTop: document.elementFromPoint(s.left + s.width / 2, s.top + s.height / 2)?.id};
+      });
+      const [left, top, right, bottom] = card.start;
+      assert.ok(left >= 0 && top >= 0 && right <= card.inner[0] && bottom <= card.inner[1],
+        `${where}: Start in view (${card.start} in ${card.inner})`);
+      assert.ok(card.scroll[0] <= card.inner[0] && card.scroll[1] <= card.inner[1], `${where}: nothing to scroll`);
+      assert.equal(card.onTop, 'start', `${where}: nothing covers Start`);
+      assert.ok(left >= card.still[0] && right <= card.still[2] && top >= card.still[1] && bottom <= card.still[3],
+        `${where}: Start over the still`);
+      await tab.click('#start');
+      await tab.waitFor(() => Number(document.body.dataset.frame) > 0);
+      const picture = await tab.evaluate(() => {
+        const r = document.getElementById('picture').getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom].map(Math.round);
+      });
+      if (width === 1920) {
+        assert.deepEqual(card.still, picture, `${where}: the still where the show is, as large`);
+        assert.deepEqual([picture[2] - picture[0], picture[3] - picture[1]], [1440, 1080]);
+      }
+      await noProblems(tab);
+    } finally {
+      await tab.close();
+    }
+  }
+}
+
+// The picture's rows and columns at 1280 x 720 (960 x 720): mode 13h three
+// times over by nearest neighbour (960 x 600), then its rows 1.2 times as
+// tall, blended as bilinear scaling blends them, by the page itself, so the
+// same in every engine (Chromium and WebKit blend with exact weights, Firefox
+// with weights in sixteenths; left to the browser, WebKit showed rows 3 or 4
+// pixels tall, unblended).
+async function pictureRows(engine, origin) {
+  const tab = await engine.open(`${origin}/intro.html?keys=&freeze=400&pace=0`, {width: 1280, height: 720});
+  try {
+    await tab.waitFor(() => document.body.dataset.frozen === '1');
+    const shown = await tab.evaluate(() => {
+      const picture = document.getElementById('picture'), r = picture.getBoundingClientRect();
+      const data = picture.getContext('2d').getImageData(0, 0, picture.width, picture.height).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 32768) text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+      return {width: picture.width, height: picture.height, css: [r.width, r.height], rgba: btoa(text)};
+    });
+    assert.deepEqual([shown.width, shown.height, ...shown.css], [960, 720, 960, 720],
+      'drawn at the picture\'s size, shown one to one');
+    const actual = Buffer.from(shown.rgba, 'base64');
+    const screen = await screenPixels(tab);
+    let worst = {difference: -Infinity};
+    let blended = 0;
+    for (let y = 0; y < 720; ++y) {
+      const from = Math.min(599, Math.max(0, (y + 0.5) * 600 / 720 - 0.5));
+      const row0 = Math.floor(from), row1 = Math.min(599, row0 + 1), weight = from - row0;
+      if (weight > 0.1 && weight < 0.9) ++blended;
+      for (let x = 0; x < 960; ++x) {
+        for (let k = 0; k < 3; ++k) {
+          const a = screen.rgba[(Math.floor(row0 / 3) * 320 + Math.floor(x / 3)) * 4 + k];
+          const b = screen.rgba[(Math.floor(row1 / 3) * 320 + Math.floor(x / 3)) * 4 + k];
+          // Within what a blend weight in sixteenths (Firefox's) moves it.
+          const excess = Math.abs(actual[(y * 960 + x) * 4 + k] - (a + (b - a) * weight)) -
+            Math.abs(b - a) / 16 - 2;
+          if (excess > worst.difference) worst = {difference: excess, x, y};
+        }
+      }
+    }
+    assert.ok(blended > 100, 'rows to blend');
+    assert.ok(worst.difference <= 0, `the picture's rows blended as bilinear scaling blends them: ` +
+      `${worst.difference.toFixed(1)} more off than a blend weight in sixteenths at x ${worst.x}, y ${worst.y}`);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
+}
+
+// During a long seek (at= of hundreds of thousands of frames) the page shows
+// how far it has come, and the buttons are greyed and marked unavailable;
+// once there, the show stands on the frame and the buttons are back.
+async function seekProgress(engine, origin) {
+  const tab = await engine.open(`${origin}/intro.html?at=300000&start=1`);
+  try {
+    const during = await tab.waitFor(() => document.body.dataset.seeking === '1' &&
+      document.getElementById('seeking-bar').value > 0 && {
+      text: document.getElementById('seeking-text').textContent,
+      shown: !document.getElementById('seeking').hidden,
+      pause: document.getElementById('pause').getAttribute('aria-disabled'),
+      end: document.getElementById('end').getAttribute('aria-disabled'),
+    });
+    assert.match(during.text, /^Going to frame 300,000: \d+ %$/);
+    assert.deepEqual([during.shown, during.pause, during.end], [true, 'true', 'true']);
+    await heldOn(tab, 300000);
+    assert.deepEqual(await tab.evaluate(() => [document.body.dataset.seeking ?? null,
+      document.getElementById('seeking').hidden, document.getElementById('pause').getAttribute('aria-disabled')]),
+    [null, true, 'false']);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
+}
+
+// Nothing moves while the show is held: the moment's address appears in a
+// place kept for it; a panel taller than the stage scrolls from its first
+// line.
+async function layoutHolds(engine, origin) {
+  for (const [width, height] of [[800, 450], [390, 664], [1280, 720]]) {
+    const tab = await engine.open(`${origin}/intro.html?at=300&start=1`, {width, height});
+    const where = `${width} x ${height}`;
+    try {
+      await heldOn(tab, 300);
+      const places = () => tab.evaluate(() => ['picture', 'pause', 'step-back', 'link-moment', 'end', 'legend-box']
+        .map((id) => {
+          const r = document.getElementById(id).getBoundingClientRect();
+          return `${id} ${[r.left, r.top, r.width, r.height].map(Math.round)}`;
+        }));
+      const before = await places();
+      await tab.click('#link-moment');
+      await tab.waitFor(() => document.body.dataset.moment !== undefined);
+      assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('moment')).visibility), 'visible');
+      assert.deepEqual(await places(), before, `${where}: the address of the moment moves nothing`);
+      const top = await tab.evaluate(() => {
+        const side = document.getElementById('side');
+        side.scrollTop = 0;
+        return Math.round(side.firstElementChild.nextElementSibling.getBoundingClientRect().top -
+          side.getBoundingClientRect().top);
+      });
+      assert.ok(top >= 0, `${where}: the panel's first line can be seen (${top})`);
+      await noProblems(tab);
+    } finally {
+      await tab.close();
+    }
+  }
+}
+
+// A new part after '#' opens its moment without a reload by the visitor.
+async function hashChange(engine, origin) {
+  const tab = await engine.open(`${origin}/intro.html#at=300&start=1`);
+  try {
+    await heldOn(tab, 300);
+    await tab.evaluate(() => { location.hash = '#at=500&start=1'; });
+    const deadline = Date.now() + 60000;
+    for (;;) {
+      try {
+        if (await tab.evaluate(() => document.body.dataset.paused === '1' && document.body.dataset.frame === '500')) break;
+      } catch {
+        // the page is loading anew
+      }
+      if (Date.now() > deadline) throw new Error('the new moment after # is not shown');
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    await noProblems(tab);
+  } finally {
+    await tab.close();
+  }
 }
 
 // The picture: 4:3 at the largest size the stage allows, the keys beside or
@@ -303,8 +508,8 @@ async function pictureSizes(engine, origin) {
       const where = `${width} x ${height} (page ${place.inner.join(' x ')})`;
       assert.deepEqual(place.inner, [width, height], `${where}: the page's size`);
       assert.deepEqual([place.picture.w, Math.floor(place.picture.h)], expected, where);
-      assert.deepEqual(place.canvas, wholeMultiple(place.screen, [place.picture.w, place.picture.h]),
-        `${where}: drawn at the largest whole multiple of the screen`);
+      assert.deepEqual(place.canvas, [Math.round(place.picture.w), Math.round(place.picture.h)],
+        `${where}: drawn at the picture's size, shown one to one`);
       assert.equal(place.arrange, arrange, where);
       const p = place.picture, s = place.side;
       assert.ok(s.x >= p.right || s.y >= p.bottom, `${where}: the keys stand clear of the picture`);
@@ -416,33 +621,54 @@ async function timeTravel(engine, origin) {
   }
 }
 
-// Bad values of the page's own parameters are refused with a message on the
-// page, and the show never starts.
+// Bad values of the page's own parameters are refused with a sentence on the
+// page that quotes the value (cut, control bytes escaped), and the show never
+// starts; the page offers the address without the faulty part, which plays.
 async function refusedAddresses(engine, origin) {
   const cases = [
-    ['freeze=abc', /freeze 'abc'/],
-    ['freeze=0&utm_source=x', /freeze '0'/],
-    ['keys=10:300', /keys '10:300'/],
-    ['keys=10:49&freeze=x', /freeze 'x'/],
-    ['pace=2', /pace '2'/],
-    ['speed=0', /speed '0'/],
-    ['start=yes', /start 'yes'/],
-    ['at=0', /at '0'/],
-    ['freeze=5&freeze=6', /freeze is given twice/],
-    ['freeze=5#freeze=6', /freeze is given twice/],
+    ['freeze=abc', /freeze should be a frame number from 1 to \d+, not 'abc'\./, ''],
+    ['freeze=0&utm_source=x', /not '0'/, '?utm_source=x'],
+    ['keys=10:300', /The key script in keys cannot be played: .*, in '10:300'\./, ''],
+    ['keys=10:49&freeze=x', /freeze should be .*not 'x'/, '?keys=10:49'],
+    ['pace=2', /pace should be 0 .* or 1 .*, not '2'\./, ''],
+    ['speed=0', /speed should be max or loop frames per second/, ''],
+    ['start=yes', /start should be 1 .* or 0, not 'yes'\./, ''],
+    ['at=0', /at should be a frame number from 1 to 1000000, not '0'\./, ''],
+    ['at=%00', /not '\\x00'\./, ''],
+    ['at=%1b%5b2J%07', /not '\\x1B\[2J\\x07'\./, ''],
+    [`at=${'9'.repeat(100000)}`, /\(cut; 100000 bytes in all\)\./, ''],
+    ['freeze=5&freeze=6', /The setting freeze is given twice; it may be given once\./, '?freeze=5'],
+    ['utm_source=x#at=2&start=1&freeze=6&freeze=6', /freeze is given twice/, '?utm_source=x#at=2&start=1&freeze=6'],
   ];
-  for (const [query, message] of cases) {
+  for (const [query, message, without] of cases) {
     const tab = await engine.open(`${origin}/intro.html?${query}`);
+    const what = query.slice(0, 60);
     try {
       await tab.waitFor(() => document.body.dataset.refused === '1');
-      assert.match(await tab.evaluate(() => document.getElementById('refused').innerText), message, query);
+      const text = await tab.evaluate(() => document.getElementById('refused-text').textContent);
+      assert.match(text, /^This address cannot be used\. /, what);
+      assert.match(text, message, what);
+      assert.ok(text.length < 400, `${what}: the message is ${text.length} characters`);
       assert.equal(await tab.evaluate(() => document.getElementById('plain').getAttribute('href')), '/intro.html');
+      assert.equal(await tab.evaluate(() => document.getElementById('without-link').getAttribute('href')),
+        `/intro.html${without}`, `${what}: the address without the faulty part`);
       assert.equal(await tab.evaluate(() => [document.body.dataset.frame, document.getElementById('card').hidden].join()),
-        ',true', `${query}: no frame, no start card`);
+        ',true', `${what}: no frame, no start card`);
       await noProblems(tab);
     } finally {
       await tab.close();
     }
+  }
+  // The offer plays: the show without the faulty part.
+  const tab = await engine.open(`${origin}/intro.html?keys=10:49&freeze=x&pace=0`);
+  try {
+    await tab.waitFor(() => document.body.dataset.refused === '1');
+    await tab.click('#without-link');
+    await tab.waitFor(() => document.body !== null && document.body.dataset.state === 'running' &&
+      Number(document.body.dataset.frame) > 10);
+    await noProblems(tab);
+  } finally {
+    await tab.close();
   }
 }
 
@@ -459,7 +685,7 @@ async function touchKeys(browser, origin) {
   page.on('console', (m) => m.type() === 'error' && problems.push(m.text()));
   await page.goto(`${origin}/intro.html`);
   await page.waitForSelector('body[data-state="card"]');
-  await page.tap('#still'); // a tap on the card starts the show
+  await page.tap('#still', {position: {x: 10, y: 10}}); // a tap on the still starts the show
   await page.waitForSelector('body[data-state="running"]');
   const layout = await page.evaluate(() => [...document.querySelectorAll('#controls .group')].map((group) => ({
     name: group.dataset.group,
@@ -514,6 +740,37 @@ async function touchKeys(browser, origin) {
   await context.close();
 }
 
+// The first screen on a touch device, upright and sideways: Start in view,
+// the keys in touch words.
+async function touchFirstScreen(browser, origin) {
+  for (const [width, height] of [[390, 664], [390, 740], [375, 553], [360, 640], [844, 390], [740, 390]]) {
+    const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: 3, hasTouch: true,
+      isMobile: true});
+    const page = await context.newPage();
+    await page.goto(`${origin}/intro.html`);
+    await page.waitForSelector('body[data-state="card"]');
+    const card = await page.evaluate(() => {
+      const r = document.getElementById('start').getBoundingClientRect();
+      const box = document.getElementById('legend-box');
+      box.open = true;
+      const words = box.innerText;
+      box.open = false;
+      // The pause note is not shown on the card: the words it would show.
+      const paused = [...document.getElementById('paused').childNodes]
+        .filter((n) => n.nodeType === Node.TEXT_NODE || getComputedStyle(n).display !== 'none')
+        .map((n) => n.textContent).join('');
+      return {start: [r.left, r.top, r.right, r.bottom], inner: [innerWidth, innerHeight], words: words + paused};
+    });
+    const where = `${width} x ${height}, touch`;
+    assert.ok(card.start[0] >= 0 && card.start[1] >= 0 && card.start[2] <= card.inner[0] && card.start[3] <= card.inner[1],
+      `${where}: Start in view (${card.start} in ${card.inner})`);
+    assert.match(card.words, /Step buttons/, where);
+    assert.match(card.words, /Tap Pause to go on/, where);
+    assert.doesNotMatch(card.words, /F9|F10|Tab|Other keys|as on the PC|Press /, `${where}: ${card.words}`);
+    await context.close();
+  }
+}
+
 // Pixel densities, sharpness and fullscreen.
 async function densitiesAndFullscreen(browser, origin) {
   for (const [width, height, ratio, expected] of [
@@ -538,43 +795,13 @@ async function densitiesAndFullscreen(browser, origin) {
       // the font.
       assert.ok(box.w >= 760 && Math.abs(box.h - box.w * 3 / 4) <= 1, `${width} x ${height}: ${box.w} x ${box.h}`);
     }
-    assert.deepEqual(box.canvas, wholeMultiple(box.screen, [box.w, box.h]),
-      'drawn at the largest whole multiple in device pixels');
+    assert.deepEqual(box.canvas, [Math.round(box.w), Math.round(box.h)], 'drawn at the picture\'s size in device pixels');
     // (CSS positions are kept in 1/64 px: within that of a whole device pixel.)
     assert.ok(Math.abs(box.x - Math.round(box.x)) <= ratio / 64 && Math.abs(box.y - Math.round(box.y)) <= ratio / 64,
       `placed on whole device pixels: ${box.x}, ${box.y}`);
     assert.equal(box.background, 'rgb(0, 0, 0)');
     await context.close();
   }
-  // Sharp: at 1280 x 720 (960 x 720) mode 13h is drawn three times over by
-  // nearest neighbour, every pixel of #picture the screen's; the browser then
-  // scales it only upright, by 1.2.
-  const sharp = await browser.newContext({viewport: {width: 1280, height: 720}});
-  const page = await sharp.newPage();
-  await page.goto(`${origin}/intro.html?keys=&freeze=400&pace=0`);
-  await page.waitForSelector('body[data-frozen="1"]');
-  const pixels = await page.evaluate(() => {
-    const grab = (canvas) => Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data);
-    const picture = document.getElementById('picture'), screen = document.getElementById('screen');
-    const r = picture.getBoundingClientRect();
-    return {picture: {width: picture.width, height: picture.height, rgba: grab(picture)},
-      screen: {width: screen.width, height: screen.height, rgba: grab(screen)}, shown: [r.width, r.height],
-      rendering: getComputedStyle(picture).imageRendering};
-  });
-  assert.deepEqual(pixels.shown, [960, 720]);
-  assert.deepEqual([pixels.picture.width, pixels.picture.height], [960, 600]);
-  assert.equal(pixels.rendering, 'auto', 'the browser scales the rest of the way smoothly');
-  const nearest = {width: 960, height: 600, rgba: new Uint8Array(960 * 600 * 4)};
-  for (let y = 0; y < 600; ++y) {
-    for (let x = 0; x < 960; ++x) {
-      for (let k = 0; k < 4; ++k) {
-        nearest.rgba[(y * 960 + x) * 4 + k] = pixels.screen.rgba[(Math.floor(y / 3) * 320 + Math.floor(x / 3)) * 4 + k];
-      }
-    }
-  }
-  assert.equal(firstDifference(nearest, pixels.picture), null, 'the screen three times over, nearest neighbour');
-  await sharp.close();
-
   const desk = await browser.newPage();
   await desk.goto(`${origin}/intro.html?start=1`);
   await desk.waitForFunction(() => Number(document.body.dataset.frame) > 0);
@@ -657,9 +884,13 @@ async function longKeyScript(engine, origin) {
 }
 
 // After one visit the page opens with its server stopped: the page and the
-// folder's root, with a parameter from the wild, the still, and the show.
+// folder's root, with a parameter from the wild, the still, and the show. The
+// first visit asks for each file once: the service worker keeps what the
+// page loaded (served as a plain static server serves files, cacheable).
 async function offline(engine) {
-  const server = await serve(pageFolder, {inject: engine.name === 'webkit' ? PROBLEM_WATCH : ''});
+  // (No problem watch put into the page for WebKit here: the worker takes
+  // only this build's files, and a page with the watch in it is not.)
+  const server = await serve(pageFolder, {cacheable: true});
   let stopped = false;
   const tab = await engine.open(`${server.origin}/`);
   try {
@@ -675,6 +906,15 @@ async function offline(engine) {
     assert.equal(cached.names.length, 1);
     assert.deepEqual(cached.files, ['/', '/icon-512.png', '/icon.png', '/index.html', '/intro.html', '/intro.js',
       '/intro.wasm', '/manifest.webmanifest', '/still.png']);
+    // (Chromium fetches the favicon for itself, outside the page's HTTP
+    // cache, so the worker asks for icon.png again. WebKit's MiniBrowser
+    // under automation has no HTTP cache its worker can read: there the
+    // worker asks for what the page loaded a second time.)
+    if (engine.name !== 'webkit') {
+      const twice = server.requests.filter((p, i) => server.requests.indexOf(p) !== i &&
+        !(engine.name === 'chromium' && p === '/icon.png'));
+      assert.deepEqual(twice, [], `each file asked for once (${server.requests.join(' ')})`);
+    }
     await server.close();
     stopped = true;
     for (const address of [`${server.origin}/intro.html?utm_source=x`, `${server.origin}/`]) {
@@ -750,6 +990,27 @@ async function sharingTags(browser, origin) {
   await page.close();
 }
 
+// scripts/web.sh says that a build without the page's public address gives
+// shared links no preview picture (the tags name preview.png relative to the
+// page), and serves the page.
+async function previewNote() {
+  const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+  const server = spawn(path.join(root, 'scripts/web.sh'), ['0'], {cwd: root, stdio: ['ignore', 'pipe', 'pipe']});
+  let out = '', err = '';
+  server.stdout.on('data', (data) => { out += data; });
+  server.stderr.on('data', (data) => { err += data; });
+  try {
+    const deadline = Date.now() + 120000;
+    while (!/The show: http:\/\/127\.0\.0\.1:\d+\//.test(out)) {
+      if (server.exitCode !== null || Date.now() > deadline) throw new Error(`web.sh: ${out} ${err}`);
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    assert.match(err, /shared links get no preview picture .* -DINTRO_WEB_ADDRESS=https:\/\/example\.org\/intro\//);
+  } finally {
+    server.kill();
+  }
+}
+
 function gzipped(file) {
   return zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
 }
@@ -773,7 +1034,12 @@ try {
     `${single}?keys=0:'4'&freeze=154&pace=0`, {name: 'single-file', keys: "0:'4'", frame: 154}));
   await check('the start card, keys, Pause, the buttons by keyboard, Escape, play again',
     () => startCardKeysAndPlayAgain(engine, server.origin));
+  await check('the first screen: Start in view at phone sizes, the still as the show', () => firstScreen(engine, server.origin));
   await check('the picture at a desktop and a phone size', () => pictureSizes(engine, server.origin));
+  await check('the picture\'s rows blended by the page at 1280 x 720', () => pictureRows(engine, server.origin));
+  await check('a new part after # shows its moment', () => hashChange(engine, server.origin));
+  await check('a long seek shows its progress, the buttons greyed', () => seekProgress(engine, server.origin));
+  await check('nothing moves while the show is held', () => layoutHolds(engine, server.origin));
   await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
   await check('at=, the step buttons and the link to a moment', () => timeTravel(engine, server.origin));
   await check('a long key script in the address', () => longKeyScript(engine, server.origin));
@@ -783,10 +1049,12 @@ try {
   if (engineName === 'chromium') {
     const browser = engine.browser;
     await check('on-screen keys on a touch device', () => touchKeys(browser, server.origin));
+    await check('the first screen on a touch device, in touch words', () => touchFirstScreen(browser, server.origin));
     await check('pixel densities, the whole multiple, double-click fullscreen, the screenshot',
       () => densitiesAndFullscreen(browser, server.origin));
     await check('the page in an iframe', () => inAnIframe(browser, server.origin));
     await check('preview tags, icons and the manifest', () => sharingTags(browser, server.origin));
+    await check('web.sh says when shared links get no preview picture', previewNote);
     await check('the page is under 150 KB gzipped, the single file under 200 KB', async () => {
       const served = ['intro.html', 'intro.js', 'intro.wasm', 'still.png', 'icon.png', 'manifest.webmanifest',
         'service-worker.js'];

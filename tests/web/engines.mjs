@@ -124,7 +124,14 @@ class FirefoxTab extends Tab {
   }
   goto(url) { return this.page.goto(url); }
   evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
-  press(key) { return this.page.keyboard.press(key === 'Space' ? ' ' : key); }
+  // A key, or modifiers and a key as playwright writes them ('Shift+Tab').
+  async press(key) {
+    const keys = key.split(/\+(?=.)/).map((k) => (k === 'Space' ? ' ' : k));
+    const last = keys.pop();
+    for (const modifier of keys) await this.page.keyboard.down(modifier);
+    await this.page.keyboard.press(last);
+    for (const modifier of keys.reverse()) await this.page.keyboard.up(modifier);
+  }
   click(selector) { return this.page.click(selector); }
   async problems() { return this.seen.slice(); }
   close() { return this.page.close(); }
@@ -205,11 +212,18 @@ class WebKitTab extends Tab {
   evaluate(fn, arg) {
     return this.driver.executeScript(`return (${fn.toString()})(arguments[0]);`, arg === undefined ? null : arg);
   }
+  // A key, or modifiers and a key as playwright writes them ('Shift+Tab').
   async press(key) {
     const {Key} = this.webdriver;
     const named = {Space: ' ', Enter: Key.ENTER, Escape: Key.ESCAPE, Tab: Key.TAB, Pause: Key.PAUSE,
-      F10: Key.F10};
-    await this.driver.actions().sendKeys(named[key] ?? key).perform();
+      F9: Key.F9, F10: Key.F10, Shift: Key.SHIFT, Control: Key.CONTROL};
+    const keys = key.split(/\+(?=.)/).map((k) => named[k] ?? k);
+    const last = keys.pop();
+    let actions = this.driver.actions();
+    for (const modifier of keys) actions = actions.keyDown(modifier);
+    actions = actions.sendKeys(last);
+    for (const modifier of keys.reverse()) actions = actions.keyUp(modifier);
+    await actions.perform();
   }
   async click(selector) {
     const element = await this.driver.findElement(this.webdriver.By.css(selector));
@@ -252,12 +266,15 @@ async function openWebKit() {
       name: 'webkit',
       // One window: a tab is that window, sized so that its page is width x
       // height CSS pixels (the window's own bars come on top). The window
-      // cannot be narrower than about 450 px: a narrower page is an iframe
-      // of that size in a page of its own.
+      // cannot be narrower than about 450 px nor as short as a phone held
+      // sideways: a smaller page is an iframe of that size in a page of its
+      // own.
       async open(url, {width = 1280, height = 720} = {}) {
         tab = new WebKitTab(driver, webdriver);
-        const framed = width < 480;
-        const [pageWidth, pageHeight] = framed ? [Math.max(width + 40, 800), height + 40] : [width, height];
+        await driver.switchTo().defaultContent(); // out of the last tab's iframe, if framed
+        const framed = width < 480 || height < 480;
+        const [pageWidth, pageHeight] = framed ? [Math.max(width + 40, 800), Math.max(height + 40, 600)]
+          : [width, height];
         for (let attempt = 0; attempt < 3; ++attempt) {
           const [innerWidth, innerHeight] = await driver.executeScript('return [innerWidth, innerHeight]');
           if (innerWidth === pageWidth && innerHeight === pageHeight) break;
@@ -265,7 +282,6 @@ async function openWebKit() {
           await driver.manage().window().setRect({
             width: rect.width + pageWidth - innerWidth, height: rect.height + pageHeight - innerHeight});
         }
-        await driver.switchTo().defaultContent();
         if (framed) {
           await tab.goto(`data:text/html,<body style="margin:0"><iframe src="${encodeURI(url)}" width="${width}" height="${height}" style="border:0"></iframe>`);
           await driver.switchTo().frame(0);

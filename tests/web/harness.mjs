@@ -21,8 +21,10 @@ const TYPES = {
 // index.html for the folder; no listing, nothing outside it). Resolves to
 // {origin, requests, failed, close()}: requests lists every path asked for,
 // failed those answered 404. With `inject`, that text goes first into the
-// <head> of every HTML page.
-export function serve(folder, {inject = ''} = {}) {
+// <head> of every HTML page. Nothing is cacheable unless `cacheable`: then
+// each file comes with its Last-Modified and ten minutes to keep it, as
+// static hosts commonly send them.
+export function serve(folder, {inject = '', cacheable = false} = {}) {
   const requests = [];
   const failed = [];
   const sockets = new Set();
@@ -46,7 +48,8 @@ export function serve(folder, {inject = ''} = {}) {
     }
     response.writeHead(200, {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
+      ...(cacheable ? {'Last-Modified': fs.statSync(file).mtime.toUTCString(), 'Cache-Control': 'max-age=600'}
+        : {'Cache-Control': 'no-store'}),
     });
     response.end(body);
   });

@@ -79,7 +79,7 @@ for _ in $(seq 120); do
   done
 done
 # (standard error is in text mode: CR LF)
-tr -d '\r' < "$work/err.txt" | grep -aq "^intro: screenshot .*/intro-$(printf %06d "$freeze").png\$" ||
+tr -d '\r' < "$work/err.txt" | grep -aq "^intro: screenshot .*/intro-$(printf %06d "$freeze").png'\?$" ||
   { cat "$work/err.txt"; echo "FAIL: F12 reported no screenshot of frame $freeze"; exit 1; }
 [[ -f "$screenshot" ]] || { ls -lR "$work/shots" || true; echo "FAIL: no $screenshot"; exit 1; }
 if ! "$frame_compare" "$expected" "$screenshot"; then

@@ -62,7 +62,7 @@ wait_until() {
   return 1
 }
 # Screenshots taken so far (standard error is in text mode).
-screenshots() { tr -d '\r' < "$work/err.txt" | sed -nE "s|^intro: screenshot $1/intro-([0-9]+)\.png$|\1|p"; }
+screenshots() { tr -d '\r' < "$work/err.txt" | sed -nE "s|^intro: screenshot '?$1/intro-([0-9]+)\.png'?$|\1|p"; }
 # wait_for_geometry WxH: the window takes that size within 10 s.
 wait_for_geometry() {
   for _ in $(seq 100); do
@@ -204,7 +204,7 @@ sleep 0.5
 xdotool key ctrl+F5
 xdotool key Escape
 expect_exit_zero_within 20 "Escape after the steps back"
-shots=$(tr -d '\r' < "$work/err.txt" | sed -nE 's|^intro: screenshot back/intro-([0-9]+)\.png$|\1|p')
+shots=$(tr -d '\r' < "$work/err.txt" | sed -nE "s|^intro: screenshot '?back/intro-([0-9]+)\\.png'?\$|\\1|p")
 read -r -a frames <<< "$(tr '\n' ' ' <<< "$shots")"
 [[ ${#frames[@]} == 3 ]] || { cat "$work/err.txt"; echo "FAIL: not three screenshots"; exit 1; }
 ((10#${frames[1]} == 10#${frames[0]} - 3)) ||
@@ -234,7 +234,7 @@ xdotool key F12
 sleep 0.5
 xdotool key Escape Escape
 expect_exit_zero_within 20 "--at"
-grep -aq '^intro: screenshot at/intro-000300.png' <(tr -d '\r' < "$work/err.txt") ||
+grep -aqE "^intro: screenshot '?at/intro-000300.png" <(tr -d '\r' < "$work/err.txt") ||
   { cat "$work/err.txt"; echo "FAIL: --at 300 did not show frame 300"; exit 1; }
 "$capture" --keys "@$work/at.txt" --out "$work/replayed-at" --frames 300 > /dev/null 2>&1
 "$frame_compare" "$work/replayed-at/frame-000300.png" "$work/at/intro-000300.png" ||

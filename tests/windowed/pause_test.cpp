@@ -79,6 +79,20 @@ TEST(PauseKey, HoldsTheShowAndTheKeyThatEndsItNeverReachesIt) {
          {printable('+'), comfort(Kind::Pause), printable('2')},
          "+",
          false},
+        {"P holds the show as Pause does, and never reaches it",
+         {printable('+'), printable('p')},
+         "+",
+         true},
+        {"so does Shift+P, and a browser's P",
+         {printable('P'), withCode('p'), withCode('P')},
+         "",
+         true},
+        {"P again lets it go on, swallowed",
+         {printable('p'), printable('p'), printable('2')},
+         "2",
+         false},
+        {"a browser's P lets it go on too", {comfort(Kind::Pause), withCode('p')}, "", false},
+        {"Ctrl+P types its code", {withCode(16)}, "\x10", false},
     };
     for (const auto& c : cases) {
         vga::reset();
