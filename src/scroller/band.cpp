@@ -4,6 +4,7 @@
 #include "shared/detail_level.h"
 #include "shared/memory.h"
 #include "shared/services.h"
+#include "shared/state_blocks.h"
 
 namespace {
 constexpr uint16_t FIRST_COLUMN = 20;
@@ -111,3 +112,6 @@ void presentBand(const uint8_t* tint) {
         }
     }
 }
+
+constinit const StateBlock bandState[] = {STATE_BLOCK(bandShown), STATE_BLOCK(reflectionShown),
+                                          STATE_BLOCK(inkFrom), STATE_BLOCKS_END};

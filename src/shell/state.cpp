@@ -21,5 +21,5 @@ constinit const StateBlock namedState[] = {STATE_BLOCK(targetPalette),  STATE_BL
 } // namespace
 
 constinit const StateBlock* const allShowState[] = {
-    showPlace,     namedState, depthTablesState, laneGlyphsState, paintersOrderState,
-    scrollerState, pagesState, windowState,      nullptr};
+    showPlace,          resourcesState, bandState,  namedState,  depthTablesState, laneGlyphsState,
+    paintersOrderState, scrollerState,  pagesState, windowState, nullptr};

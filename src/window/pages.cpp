@@ -227,4 +227,5 @@ constinit const StateBlock pagesState[] = {
     STATE_BLOCK(messageIndex),      STATE_BLOCK(preparedText),
     STATE_BLOCK(preparedEntry),     STATE_BLOCK(preparedPosition),
     STATE_BLOCK(preparedColourSet), STATE_BLOCK(preparedColour),
-    STATE_BLOCK(pageMask),          STATE_BLOCKS_END};
+    STATE_BLOCK(pageMask),          STATE_BLOCK(maskInkFirst),
+    STATE_BLOCK(maskInkEnd),        STATE_BLOCKS_END};
