@@ -93,7 +93,8 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
     }
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreenGiven ? options.fullscreen : remembered.known && remembered.fullscreen) {
+    if (options.fullscreen ||
+        (!options.fullscreenGiven && remembered.known && remembered.fullscreen)) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     // Whole on the display whatever the scale: the frame a window manager

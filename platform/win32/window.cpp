@@ -121,7 +121,8 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error,
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));
     ShowWindow(hwnd, SW_SHOW);
-    if (options.fullscreenGiven ? options.fullscreen : remembered.known && remembered.fullscreen) {
+    if (options.fullscreen ||
+        (!options.fullscreenGiven && remembered.known && remembered.fullscreen)) {
         toggleFullscreen();
     }
     UpdateWindow(hwnd);
