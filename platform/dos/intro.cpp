@@ -26,6 +26,9 @@ constinit const uint8_t* MessageTable[MESSAGE_COUNT] = {};
 
 namespace {
 
+// The intro's view, in .bss, not on the program's small stack.
+constinit IntroView view = {};
+
 // "INTRO.COM: " and the fault's text, ended for DOS's print call.
 constinit char refusal[128] = {};
 
@@ -50,7 +53,6 @@ void refuse(const char* text) {
 
 void loadIntro() {
     const uint32_t room = reinterpret_cast<uint32_t>(dosIntroRoom);
-    IntroView view;
     const BlockFault fault = checkIntroBlock(dosIntroBlock, room, room, view);
     if (fault != BlockFault::None) {
         refuse(blockFaultText(fault));

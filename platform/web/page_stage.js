@@ -78,16 +78,32 @@ function pageDraw() {
   pageWake('afterDraw');
 }
 
-// Where the picture goes. The keys and controls stand beside the picture or
-// below it, whichever leaves the larger picture (beside where both are equal).
+// Whether the controls make one bar (one row of buttons, the status line
+// under it) across the stage.
+function pageBarFits() {
+  var side = document.getElementById('side');
+  var controls = document.getElementById('controls');
+  var legend = document.getElementById('legend-box');
+  var middle = function (element) { return element.offsetTop + element.offsetHeight / 2; };
+  return page.status.state !== 'card' && side.scrollWidth <= side.clientWidth &&
+    controls.offsetHeight <= 50 && Math.abs(middle(controls) - middle(legend)) < 12;
+}
+
+// Where the picture goes. The keys and controls stand beside the picture,
+// below it, or in a small frame as one bar below it, whichever leaves the
+// larger picture (beside where equal, then the bar).
 function pageLayout() {
   var stage = document.getElementById('stage');
   var ratio = window.devicePixelRatio || 1;
   var best = null;
-  ['below', 'beside'].forEach(function (arrange) {
+  ['below', 'bar', 'beside'].forEach(function (arrange) {
     stage.setAttribute('data-arrange', arrange);
-    var rect = pagePictureRect(Math.floor(page.view.clientWidth * ratio),
-      Math.floor(page.view.clientHeight * ratio));
+    if (arrange === 'bar' && !pageBarFits()) {
+      return;
+    }
+    // (The view's own size, fractions and all: clientHeight rounds up too.)
+    var view = page.view.getBoundingClientRect();
+    var rect = pagePictureRect(Math.floor(view.width * ratio), Math.floor(view.height * ratio));
     if (!best || rect.h >= best.rect.h) {
       best = {arrange: arrange, rect: rect};
     }

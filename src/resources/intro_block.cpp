@@ -121,6 +121,8 @@ bool pageGood(const uint8_t* section, uint32_t bytes, uint32_t at) {
 }
 
 bool messagesGood(const uint8_t* section, uint32_t bytes, const uint8_t** pages) {
+    // Into the caller's view as they are checked (no copy on the stack, which
+    // the DOS program keeps small); a refusal empties the view again.
     if (bytes <= MESSAGE_PAGES_AT || section[0] != MESSAGE_COUNT) {
         return false;
     }
@@ -170,8 +172,8 @@ uint32_t adler32(const uint8_t* data, uint32_t bytes) {
     return b << 16 | a;
 }
 
-BlockFault checkIntroBlock(const uint8_t* block, uint32_t available, uint32_t capacity,
-                           IntroView& view) {
+namespace {
+BlockFault checkInto(const uint8_t* block, uint32_t available, uint32_t capacity, IntroView& view) {
     if (available < INTRO_HEADER_BYTES) {
         return available >= sizeof INTRO_MAGIC ? BlockFault::Short : BlockFault::Magic;
     }
@@ -216,8 +218,7 @@ BlockFault checkIntroBlock(const uint8_t* block, uint32_t available, uint32_t ca
     if (!scrollGood(sections[SECTION_SCROLL], sizes[SECTION_SCROLL])) {
         return BlockFault::Scroll;
     }
-    const uint8_t* pages[MESSAGE_COUNT];
-    if (!messagesGood(sections[SECTION_MESSAGES], sizes[SECTION_MESSAGES], pages)) {
+    if (!messagesGood(sections[SECTION_MESSAGES], sizes[SECTION_MESSAGES], view.messages)) {
         return BlockFault::Messages;
     }
     view.font = sections[SECTION_FONT];
@@ -225,12 +226,19 @@ BlockFault checkIntroBlock(const uint8_t* block, uint32_t available, uint32_t ca
     view.pictureBytes = sizes[SECTION_PICTURE];
     view.scrollText = sections[SECTION_SCROLL];
     view.scrollLength = static_cast<uint16_t>(sizes[SECTION_SCROLL] - 1);
-    for (uint8_t e = 0; e < MESSAGE_COUNT; ++e) {
-        view.messages[e] = pages[e];
-    }
     view.about = sections[SECTION_ABOUT];
     view.aboutBytes = sizes[SECTION_ABOUT];
     return BlockFault::None;
+}
+} // namespace
+
+BlockFault checkIntroBlock(const uint8_t* block, uint32_t available, uint32_t capacity,
+                           IntroView& view) {
+    const BlockFault fault = checkInto(block, available, capacity, view);
+    if (fault != BlockFault::None) {
+        view = IntroView();
+    }
+    return fault;
 }
 
 const char* blockFaultText(BlockFault fault) {

@@ -4,7 +4,6 @@
 #include "resources/messages.h"
 #include "resources/picture.h"
 #include "resources/scroll_text.h"
-#include "shared/state_blocks.h"
 
 void useIntro(const IntroView& view, uint8_t* fontRoom) {
     unpackFont(view.font, fontRoom);
@@ -17,10 +16,3 @@ void useIntro(const IntroView& view, uint8_t* fontRoom) {
         MessageTable[e] = view.messages[e];
     }
 }
-
-// The resources in use: pointed at once before the show, and listed with the
-// show's state like everything a part makes once and only reads after.
-constinit const StateBlock resourcesState[] = {
-    STATE_BLOCK(FontResource), STATE_BLOCK(PictureResource),  STATE_BLOCK(pictureResourceBytes),
-    STATE_BLOCK(scrollText),   STATE_BLOCK(scrollTextLength), STATE_BLOCK(MessageTable),
-    STATE_BLOCKS_END};

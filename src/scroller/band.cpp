@@ -63,6 +63,9 @@ constinit bool reflectionShown = false;
 constinit uint16_t inkFrom = NO_INK_YET;
 } // namespace
 
+constinit const StateBlock bandState[] = {STATE_BLOCK(bandShown), STATE_BLOCK(reflectionShown),
+                                          STATE_BLOCK(inkFrom), STATE_BLOCKS_END};
+
 void glyphTopAt(int16_t row) {
     if (row < static_cast<int16_t>(inkFrom)) {
         inkFrom = row > 0 ? static_cast<uint16_t>(row) : 0;
@@ -112,6 +115,3 @@ void presentBand(const uint8_t* tint) {
         }
     }
 }
-
-constinit const StateBlock bandState[] = {STATE_BLOCK(bandShown), STATE_BLOCK(reflectionShown),
-                                          STATE_BLOCK(inkFrom), STATE_BLOCKS_END};

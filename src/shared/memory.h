@@ -24,6 +24,9 @@ extern uint8_t* pageBuffer;
 // switch step it and pageBuffer swap.
 extern uint8_t* pageBufferNext;
 // One frame of the message window, composed before it goes to the screen.
+// Where the machine has no byte lanes the window goes straight to the screen,
+// and its first 38 bytes hold instead the machine words of each window row
+// shown that may hold a page's ink (window/transitions.cpp).
 extern uint8_t* windowStrip;
 
 // Where the machine has no byte lanes: for each of the two page buffers a

@@ -27,7 +27,6 @@ struct StateBlock {
 // The tables of the parts whose state is their own (shell/state.cpp lists
 // the rest, which their headers name).
 extern const StateBlock showPlace[];          // shell/show.cpp
-extern const StateBlock resourcesState[];     // resources/intro_use.cpp
 extern const StateBlock bandState[];          // scroller/band.cpp
 extern const StateBlock depthTablesState[];   // scroller/depth_tables.cpp
 extern const StateBlock laneGlyphsState[];    // scroller/lane_glyphs.cpp

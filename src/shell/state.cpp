@@ -1,6 +1,9 @@
 #include "palette/cycle.h"
 #include "palette/fader.h"
 #include "resources/font.h"
+#include "resources/messages.h"
+#include "resources/picture.h"
+#include "resources/scroll_text.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
 #include "shared/state_blocks.h"
@@ -18,8 +21,14 @@ constinit const StateBlock namedState[] = {STATE_BLOCK(targetPalette),  STATE_BL
                                            STATE_BLOCK(glyphPixel128),  STATE_BLOCK(scrollState),
                                            STATE_BLOCK(behindMode),     STATE_BLOCK(depthRing),
                                            STATE_BLOCK(depthWave),      STATE_BLOCKS_END};
+// The intro in force: the resource pointers its start set (they stay put
+// through the show; a snapshot keeps which intro it was of).
+constinit const StateBlock introState[] = {
+    STATE_BLOCK(FontResource), STATE_BLOCK(PictureResource),  STATE_BLOCK(pictureResourceBytes),
+    STATE_BLOCK(scrollText),   STATE_BLOCK(scrollTextLength), STATE_BLOCK(MessageTable),
+    STATE_BLOCKS_END};
 } // namespace
 
 constinit const StateBlock* const allShowState[] = {
-    showPlace,          resourcesState, bandState,  namedState,  depthTablesState, laneGlyphsState,
-    paintersOrderState, scrollerState,  pagesState, windowState, nullptr};
+    showPlace,          namedState,    introState, bandState,   depthTablesState, laneGlyphsState,
+    paintersOrderState, scrollerState, pagesState, windowState, nullptr};

@@ -341,6 +341,8 @@ TEST_F(Make, TheBuildsIntroComIsWhatIntroMakeMakesOfTheOwnDefinition) {
     ASSERT_EQ(budgets.code, 0) << budgets.err;
     EXPECT_NE(budgets.out.find("INTRO.COM         "), std::string::npos) << budgets.out;
     EXPECT_NE(budgets.out.find("first 64 KB"), std::string::npos) << budgets.out;
+    EXPECT_NE(budgets.out.find("glyph store       167,821 of 180,224 bytes"), std::string::npos)
+        << "the own text's glyphs as the glyph store test measures them: " << budgets.out;
 }
 
 TEST_F(Make, ThePlayersRefuseADamagedIntroWithOneLine) {

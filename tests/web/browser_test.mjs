@@ -434,13 +434,23 @@ async function seekProgress(engine, origin) {
 
 // Nothing moves while the show is held: the moment's address appears in a
 // place kept for it; a panel taller than the stage scrolls from its first
-// line.
+// line. In a small frame (the docs' 800 x 450 iframe) and a 4:3 window the
+// controls are one bar under the picture.
 async function layoutHolds(engine, origin) {
-  for (const [width, height] of [[800, 450], [390, 664], [1280, 720]]) {
+  for (const [width, height, arrange] of [[800, 450, 'bar'], [1024, 768, 'bar'], [390, 664, 'below'],
+    [1280, 720, 'beside']]) {
     const tab = await engine.open(`${origin}/intro.html?at=300&start=1`, {width, height});
     const where = `${width} x ${height}`;
     try {
       await heldOn(tab, 300);
+      const layout = await tab.evaluate(() => ({arrange: document.getElementById('stage').dataset.arrange,
+        controls: document.getElementById('controls').offsetHeight,
+        picture: document.getElementById('picture').getBoundingClientRect().bottom,
+        side: document.getElementById('side').getBoundingClientRect().top}));
+      assert.equal(layout.arrange, arrange, where);
+      if (arrange === 'bar') {
+        assert.ok(layout.controls <= 50 && layout.picture <= layout.side, `${where}: one bar under the picture (${JSON.stringify(layout)})`);
+      }
       const places = () => tab.evaluate(() => ['picture', 'pause', 'step-back', 'link-moment', 'end', 'legend-box']
         .map((id) => {
           const r = document.getElementById(id).getBoundingClientRect();

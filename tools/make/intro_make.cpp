@@ -31,6 +31,7 @@
 #endif
 #include "tools/make/fit.h"
 #include "tools/make/players.h"
+#include "tools/make/store_budget.h"
 #include "tools/start_tool.h"
 
 namespace own_definition {
@@ -238,6 +239,15 @@ bool budgets(const Intro& intro, const players::Players& found) {
     }
     std::printf("  pages             ink up to column %d of 0-319 (entry %d)\n", widest - 1,
                 widestEntry);
+    const intro_make::StoreBudget store = intro_make::glyphStoreBudget(intro.view);
+    std::printf("  glyph store       %s of %s bytes (the DOS program and the page)%s\n",
+                thousands(store.bytes).c_str(), thousands(store.capacity).c_str(),
+                store.notStored == 0
+                    ? ""
+                    : (": " + std::to_string(store.notStored) +
+                       " characters of the text do not fit and are drawn from the font, "
+                       "slower on a 386; use fewer different letters and colours")
+                          .c_str());
     if (found.dos.present) {
         const uint64_t com = found.dos.bytes + intro.block.size();
         const bool comFits = intro.block.size() <= found.dos.blockRoom;
