@@ -159,7 +159,10 @@ TEST_F(Make, BadDefinitionsAreRefusedWithTheirPlaceAndNothingIsWritten) {
          "messages.txt:36:42: the page's ink reaches column 324, past the window (0-319); start "
          "it 5 pixels further left, at column 7"},
         {"a column outside the window", "messages.txt", "page fenro 2", "page fenro 320",
-         "messages.txt:36:12: column '320' is not a number 0-319"},
+         "messages.txt:36:12: column '320' is not a number 0-255"},
+        // A page keeps its first column in one byte: 256 would be packed as 0.
+        {"a column past one byte", "messages.txt", "page fenro 2", "page fenro 256",
+         "messages.txt:36:12: column '256' is not a number 0-255"},
         {"a colour outside 0-255", "messages.txt", "colour gold 32", "colour gold 300",
          "messages.txt:19:13: colour offset '300' is not a number 0-255"},
         {"an unknown colour", "messages.txt", "{sky}AND BIG", "{skye}AND BIG",

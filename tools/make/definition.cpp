@@ -14,6 +14,7 @@ namespace {
 constexpr size_t TEXT_FILE_LIMIT = 1u << 20;
 constexpr int FIRST_GLYPH_CODE = fontgrid::FIRST_CODE;
 constexpr int LAST_GLYPH_CODE = fontgrid::FIRST_CODE + fontgrid::COUNT - 1;
+constexpr int MAX_PAGE_COLUMN = 255; // a page keeps its first column in one byte
 const char* const GLYPH_CHARACTERS =
     "capitals A-Z, digits 0-9, the space and ! \" # $ % & ' ( ) * + , - . / : ; < = > ? @ [ \\ ]";
 
@@ -154,7 +155,7 @@ bool parseMessages(const std::string& text, const std::string& path, Definition&
         }
         if (words.size() != 3 || quote == std::string::npos) {
             return fail(keyword.column, "a page line is 'page NAME COLUMN \"TEXT\"' (COLUMN "
-                                        "0-319 or centre)");
+                                        "0-255 or centre)");
         }
         const size_t closing = line.rfind('"');
         if (closing == quote) {
@@ -181,9 +182,11 @@ bool parseMessages(const std::string& text, const std::string& path, Definition&
         const std::string& where = words[2].text;
         if (where == "centre" || where == "center") {
             centred = true;
-        } else if (!readNumber(where, WINDOW_WIDTH - 1, page.column)) {
-            return fail(words[2].column,
-                        "column '" + where + "' is not a number 0-319; write one, or centre");
+        } else if (!readNumber(where, MAX_PAGE_COLUMN, page.column)) {
+            // The page stores its first column in one byte.
+            return fail(words[2].column, "column '" + where + "' is not a number 0-" +
+                                             std::to_string(MAX_PAGE_COLUMN) +
+                                             "; write one, or centre");
         }
         std::vector<uint8_t> codes;
         for (size_t i = quote + 1; i < closing; ++i) {
