@@ -66,7 +66,8 @@ Display::~Display() {
     }
 }
 
-bool Display::open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay) {
+bool Display::open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay,
+                   const windowed::WindowPlace& remembered) {
     noDisplay = false;
     integerScaling = options.integerScaling;
     // 70 Hz is paced by the retrace grid; vsync would tie the show to the
@@ -92,7 +93,8 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
     }
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) {
+    if (options.fullscreen ||
+        (!options.fullscreenGiven && remembered.known && remembered.fullscreen)) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     // Whole on the display whatever the scale: the frame a window manager
@@ -102,8 +104,21 @@ bool Display::open(const windowed::DisplayOptions& options, std::string& error, 
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         SDL_GetDisplayBounds(0, &usable);
     }
-    const vga::Rect place = windowed::openingWindow(
+    vga::Rect place = windowed::openingWindow(
         options.scale, {usable.x, usable.y, usable.w, usable.h}, FRAME_ALLOWANCE);
+    if (remembered.known && !options.scaleGiven) {
+        // Where it was, if that is whole on one of the displays now.
+        const SDL_Rect was{remembered.x, remembered.y, remembered.width, remembered.height};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds{};
+            SDL_Rect both{};
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&was, &bounds, &both) &&
+                both.w == was.w && both.h == was.h) {
+                place = {was.x, was.y, was.w, was.h};
+                break;
+            }
+        }
+    }
     sdlWindow = SDL_CreateWindow(TITLE, place.x, place.y, place.w, place.h, flags);
     if (sdlWindow == nullptr) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -181,12 +196,23 @@ void Display::upload(SDL_Texture* texture, const uint8_t* indices, int width, in
     SDL_UnlockTexture(texture);
 }
 
+windowed::WindowPlace Display::place() const {
+    windowed::WindowPlace now = lastPlace;
+    now.fullscreen = (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
+    return now;
+}
+
 void Display::mouseMoved() {
     cursor.moved(windowed::now_ns());
 }
 
 void Display::present(const vga::State& state) {
     retitle();
+    if ((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) == 0) {
+        lastPlace.known = true;
+        SDL_GetWindowPosition(sdlWindow, &lastPlace.x, &lastPlace.y);
+        SDL_GetWindowSize(sdlWindow, &lastPlace.width, &lastPlace.height);
+    }
     cursor.update((SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0, windowed::now_ns(),
                   [](bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); });
     if (withinDisplay()) {

@@ -10,6 +10,7 @@
 #include "platform/vga/textscreen.h"
 #include "platform/windowed/cursor.h"
 #include "platform/windowed/options.h"
+#include "platform/windowed/settings.h"
 #include "platform/windowed/window_title.h"
 
 namespace sdl {
@@ -33,7 +34,13 @@ class Display {
 
     // Opens the window. On failure returns false with a message in error;
     // noDisplay is set when the reason is that there is no display to use.
-    bool open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay);
+    // Where it was last time (`remembered`, if known) unless --scale or
+    // --fullscreen say otherwise, and if that is still whole on a display.
+    bool open(const windowed::DisplayOptions& options, std::string& error, bool& noDisplay,
+              const windowed::WindowPlace& remembered = {});
+    // Where the window is now (out of fullscreen: where it was before), for
+    // the settings.
+    windowed::WindowPlace place() const;
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);
@@ -73,6 +80,7 @@ class Display {
     windowed::WindowTitle title;
     void retitle();
     windowed::CursorRule cursor;
+    windowed::WindowPlace lastPlace; // out of fullscreen, at the last present
     uint8_t textPixels[vga::TEXT_PIXEL_WIDTH * vga::TEXT_PIXEL_HEIGHT] = {};
 };
 

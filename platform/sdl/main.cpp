@@ -13,6 +13,7 @@
 #include "platform/sdl/front_end.h"
 #include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
+#include "platform/windowed/settings.h"
 
 namespace {
 
@@ -63,14 +64,18 @@ int main(int argc, char** argv) {
     }
     int code = 0;
     {
+        // Where the window was last time, and whether in fullscreen.
+        const std::string settings = options.noSettings ? "" : windowed::settingsPath();
+        const windowed::WindowPlace remembered = windowed::loadPlace(name, settings);
         sdl::Display display;
         bool noDisplay = false;
-        if (!display.open(options.display, error, noDisplay)) {
+        if (!display.open(options.display, error, noDisplay, remembered)) {
             std::fputs(sdl::openFailure(argv[0], error, noDisplay).c_str(), stderr);
             code = noDisplay ? 3 : 1;
         } else {
             sdl::FrontEnd window(display, options);
             code = windowed::runRecorded(window, name, options);
+            windowed::savePlace(name, settings, display.place());
         }
     }
     SDL_Quit();

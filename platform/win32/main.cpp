@@ -16,6 +16,7 @@
 #include "platform/win32/window.h"
 #include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
+#include "platform/windowed/settings.h"
 
 namespace {
 
@@ -141,8 +142,11 @@ int main(int argc, char** argv) {
     if (!windowed::recordWritable(name, options)) {
         return 1;
     }
+    // Where the window was last time, and whether in fullscreen.
+    const std::string settings = options.noSettings ? "" : windowed::settingsPath();
+    const windowed::WindowPlace remembered = windowed::loadPlace(name, settings);
     win32::Window window;
-    if (!window.open(options.display, error)) {
+    if (!window.open(options.display, error, remembered)) {
         std::fprintf(stderr, "%s: %s.\n", name.c_str(), error.c_str());
         return 1;
     }
@@ -153,6 +157,7 @@ int main(int argc, char** argv) {
     SetConsoleCtrlHandler(closeOnCtrlC, TRUE);
     win32::FrontEnd show(window, options, freeze);
     int code = windowed::runRecorded(show, name, options);
+    windowed::savePlace(name, settings, window.place());
     // The hint went to standard output: a run whose hint was lost (a full
     // disk, a closed pipe) is not reported as a success.
     errno = 0;

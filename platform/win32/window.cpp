@@ -69,7 +69,8 @@ HICON makeIcon() {
 
 } // namespace
 
-bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
+bool Window::open(const windowed::DisplayOptions& options, std::string& error,
+                  const windowed::WindowPlace& remembered) {
     integerScaling = options.integerScaling;
     // Real pixels on a scaled display: the picture is scaled here, not by the
     // system's bitmap stretching.
@@ -96,9 +97,19 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     RECT frame{0, 0, 0, 0};
     AdjustWindowRect(&frame, WINDOWED_STYLE, FALSE);
-    const vga::Rect place = windowed::openingWindow(
+    vga::Rect place = windowed::openingWindow(
         options.scale, {work.left, work.top, work.right - work.left, work.bottom - work.top},
         {-frame.left, -frame.top, frame.right, frame.bottom});
+    if (remembered.known && !options.scaleGiven) {
+        // Where it was, if that is whole on the work area now, with its frame.
+        const RECT was{remembered.x + frame.left, remembered.y + frame.top,
+                       remembered.x + remembered.width + frame.right,
+                       remembered.y + remembered.height + frame.bottom};
+        if (was.left >= work.left && was.top >= work.top && was.right <= work.right &&
+            was.bottom <= work.bottom) {
+            place = {remembered.x, remembered.y, remembered.width, remembered.height};
+        }
+    }
     const SIZE size = windowSizeFor(place.w, place.h, WINDOWED_STYLE);
     hwnd = CreateWindowExW(0, CLASS_NAME, TITLE, WINDOWED_STYLE, place.x + frame.left,
                            place.y + frame.top, size.cx, size.cy, nullptr, nullptr, instance, this);
@@ -110,7 +121,8 @@ bool Window::open(const windowed::DisplayOptions& options, std::string& error) {
     SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));
     ShowWindow(hwnd, SW_SHOW);
-    if (options.fullscreen) {
+    if (options.fullscreen ||
+        (!options.fullscreenGiven && remembered.known && remembered.fullscreen)) {
         toggleFullscreen();
     }
     UpdateWindow(hwnd);
@@ -282,8 +294,20 @@ void Window::showCursor(bool show) {
     SetCursor(show ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
 }
 
+windowed::WindowPlace Window::place() const {
+    windowed::WindowPlace now = lastPlace;
+    now.fullscreen = fullscreen;
+    return now;
+}
+
 void Window::present(const vga::State& state) {
     retitle();
+    if (!fullscreen && !IsIconic(hwnd)) {
+        const RECT client = clientOnScreen();
+        lastPlace = {
+            true, client.left, client.top, client.right - client.left, client.bottom - client.top,
+            false};
+    }
     cursor.update(fullscreen, windowed::now_ns(), [this](bool show) { showCursor(show); });
     if (clientWidth <= 0 || clientHeight <= 0) {
         return; // minimised

@@ -17,6 +17,7 @@
 #include "platform/windowed/input.h"
 #include "platform/windowed/options.h"
 #include "platform/windowed/pause_mark.h"
+#include "platform/windowed/settings.h"
 #include "platform/windowed/window_title.h"
 
 namespace win32 {
@@ -28,7 +29,13 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     // Opens and shows the window; false with a message in error.
-    bool open(const windowed::DisplayOptions& options, std::string& error);
+    // Where it was last time (`remembered`, if known) unless --scale or
+    // --fullscreen say otherwise, and if that is still whole on the work area.
+    bool open(const windowed::DisplayOptions& options, std::string& error,
+              const windowed::WindowPlace& remembered = {});
+    // Where the window is now (out of fullscreen: where it was before), for
+    // the settings.
+    windowed::WindowPlace place() const;
 
     // Shows the screen as it stands, through the DAC.
     void present(const vga::State& state);
@@ -70,6 +77,7 @@ class Window {
     // The cursor over the client area (hidden in fullscreen while still).
     windowed::CursorRule cursor;
     bool cursorHidden = false;
+    windowed::WindowPlace lastPlace; // out of fullscreen, at the last present
     void showCursor(bool show);
     WINDOWPLACEMENT windowed{};
     int clientWidth = 0;

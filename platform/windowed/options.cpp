@@ -43,6 +43,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
         const char* value = nullptr;
         if (std::strcmp(arg, "--fullscreen") == 0) {
             options.display.fullscreen = true;
+            options.display.fullscreenGiven = true;
+        } else if (std::strcmp(arg, "--no-settings") == 0) {
+            options.noSettings = true;
         } else if (std::strcmp(arg, "--integer-scaling") == 0) {
             options.display.integerScaling = true;
         } else if (std::strcmp(arg, "--stats") == 0) {
@@ -63,6 +66,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
                 return false;
             }
             options.display.scale = static_cast<int>(n);
+            options.display.scaleGiven = true;
         } else if ((value = valueOf("--speed", argc, argv, i, missing)) != nullptr) {
             if (missing || !parseSpeed(value, options.speed)) {
                 error = "--speed needs loop frames per second (1-10000000, up to three "

@@ -15,6 +15,9 @@ struct DisplayOptions {
     bool fullscreen = false;
     int scale = 3; // initial window: scale x (320 x 240)
     bool integerScaling = false;
+    // --scale and --fullscreen given: they win over the settings' place.
+    bool scaleGiven = false;
+    bool fullscreenGiven = false;
 };
 
 // The usage line after the program's name ("Usage: NAME" before it): one line,
@@ -50,6 +53,7 @@ constexpr const char* HELP =
     "  --intro FILE        play the packed intro FILE (NAME.intro, as intro-make makes\n"
     "                      it) instead of the one built in; a damaged one is refused\n"
     "                      before the show\n"
+    "  --no-settings       neither open where the window was last time nor remember it\n"
     "  --help              this text\n"
     "  --version           the version\n"
     "\n"
@@ -67,6 +71,7 @@ struct Options {
     DisplayOptions display;
     LoopSpeed speed;
     bool stats = false;      // print pacing figures to standard error at the end
+    bool noSettings = false; // --no-settings: the window's settings file left alone
     std::string shots = "."; // --shots: the screenshots' folder
     std::string record;      // --record: the keys the show received go here
     bool play = false;       // --keys given: play them instead of the keyboard

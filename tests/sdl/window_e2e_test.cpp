@@ -108,9 +108,10 @@ class WindowTest : public ::testing::Test {
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions =
             std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0";
-        intro =
-            start(args, {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", asanOptions},
-                  dir, "intro");
+        intro = start(args,
+                      {"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", asanOptions,
+                       "XDG_CONFIG_HOME=" + dir + "/config"}, // the window's settings: its own
+                      dir, "intro");
         // The hint is printed once the window is complete (SDL may replace
         // the first window it maps while it sets up the renderer).
         for (int i = 0; i < 1000 && running(intro); ++i) {
@@ -412,6 +413,59 @@ TEST_F(WindowTest, TheWindowHasThePicturesIconAndItsTitleNamesAScreenshotForAMom
         << "the name stayed: " << title();
     keys("Escape");
     EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+}
+
+TEST_F(WindowTest, TheWindowOpensWhereAndAsLargeAsItWasLastTime) {
+    // The settings file of this test's own config folder ($XDG_CONFIG_HOME).
+    const std::string file = dir + "/config/qex-intro/window.conf";
+    const auto geometry = [&] {
+        return onDisplay("xdotool getwindowgeometry " + window + " | tail -n 2");
+    };
+    const auto end = [&] {
+        keys("Escape");
+        EXPECT_EQ(finish(intro, 20), 0) << readFile(intro.err);
+        window.clear();
+    };
+    startIntro({});
+    resize(800, 600);
+    onDisplay("xdotool windowmove " + window + " 100 80");
+    EXPECT_TRUE(waitFor([&] { return geometry().find("100,80") != std::string::npos; }));
+    keys("2"); // a few presents at the new place
+    EXPECT_TRUE(waitFor([&] { return !readFile(intro.out).empty(); }));
+    end();
+    EXPECT_EQ(readFile(file), "qex-intro window 1\nx 100\ny 80\nwidth 800\nheight 600\n"
+                              "fullscreen 0\n");
+
+    startIntro({});
+    EXPECT_NE(geometry().find("Position: 100,80"), std::string::npos) << geometry();
+    EXPECT_NE(geometry().find("Geometry: 800x600"), std::string::npos) << geometry();
+    end();
+
+    // --scale says otherwise; --no-settings neither reads nor writes.
+    startIntro({"--scale", "1"});
+    EXPECT_NE(geometry().find("Geometry: 320x240"), std::string::npos) << geometry();
+    end();
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("qex-intro window 1\nx 10\ny 10\nwidth 640\nheight 480\nfullscreen 0\n", f);
+    std::fclose(f);
+    startIntro({"--no-settings"});
+    EXPECT_NE(geometry().find("Geometry: 960x720"), std::string::npos) << geometry();
+    resize(700, 500);
+    end();
+    EXPECT_NE(readFile(file).find("width 640"), std::string::npos) << "--no-settings wrote";
+
+    // Damaged: a warning, the usual window, and settings that are whole again.
+    f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("qex-intro window 1\nx 10\nwidth lots\n", f);
+    std::fclose(f);
+    startIntro({});
+    EXPECT_NE(geometry().find("Geometry: 960x720"), std::string::npos) << geometry();
+    end();
+    EXPECT_NE(readFile(intro.err).find("damaged settings"), std::string::npos)
+        << readFile(intro.err);
+    EXPECT_NE(readFile(file).find("width 960\nheight 720"), std::string::npos) << readFile(file);
 }
 
 TEST_F(WindowTest, IntegerScalingShowsAWholeMultiple) {

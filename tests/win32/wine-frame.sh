@@ -32,7 +32,7 @@ expected=$(capture_frame "$capture" "$keys" "$freeze" "$work/headless")
 convert "$expected" -sample '1600x1200!' "$work/expected.png"
 
 shots=$work/shots/wine # its parent is missing too
-wine "$program" --scale 5 "${key_args[@]}" --freeze "$freeze" --shots "$shots" \
+wine "$program" --no-settings --scale 5 "${key_args[@]}" --freeze "$freeze" --shots "$shots" \
   > "$work/out.txt" 2> "$work/err.txt" &
 program_pid=$!
 line=""

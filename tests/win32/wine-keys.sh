@@ -18,7 +18,10 @@
 #  4. paused in the loop, F9 three times: the screenshot (F12) is
 #     intro-capture's frame three before the one paused on, and going on from
 #     there with a key and Escape, the --record file replays in intro-capture
-#     to the frames shown; --at N (with --keys @FILE) opens paused on frame N.
+#     to the frames shown; --at N (with --keys @FILE) opens paused on frame N;
+#  5. a long seek says how far it has gone in the title and a close ends it;
+#     the window's icon is the picture's; a screenshot's name shows in the
+#     title.
 # The checks count frames and presents (--stats), not seconds.
 # Usage: wine-keys.sh INTRO_EXE PREFIX INTRO_CAPTURE FRAME_COMPARE
 set -euo pipefail
@@ -31,7 +34,7 @@ source "$here/wine-common.sh"
 wine_session "$prefix"
 
 start_intro() {
-  (cd "$work" && exec wine "$program" --scale 2 --stats "$@" > out.txt 2> err.txt) &
+  (cd "$work" && exec wine "$program" --no-settings --scale 2 --stats "$@" > out.txt 2> err.txt) &
   program_pid=$!
   wait_for_window '^QEX intro$' || { cat "$work/err.txt"; echo "FAIL: no window"; exit 1; }
 }
@@ -73,7 +76,7 @@ wait_for_geometry() {
 # message, not a success.
 for option in --help --version; do
   code=0
-  (cd "$work" && wine "$program" $option > /dev/full 2> full.txt) || code=$?
+  (cd "$work" && wine "$program" --no-settings $option > /dev/full 2> full.txt) || code=$?
   [[ $code == 1 ]] && grep -aq 'cannot write to standard output' "$work/full.txt" ||
     { cat "$work/full.txt"; echo "FAIL: intro.exe $option > /dev/full: exit code $code"; exit 1; }
 done
@@ -223,7 +226,7 @@ done
 echo "ok: paused on ${frames[0]}, three steps back to ${frames[1]}, on to ${frames[2]}: the record's frames (${check[*]})"
 
 printf '150:43 200:49 260:52\n' > "$work/at.txt"
-(cd "$work" && exec wine "$program" --scale 2 --at 300 --keys @at.txt --shots at > out.txt 2> err.txt) &
+(cd "$work" && exec wine "$program" --no-settings --scale 2 --at 300 --keys @at.txt --shots at > out.txt 2> err.txt) &
 program_pid=$!
 wait_for_window '^QEX intro \(paused\)$' || { cat "$work/err.txt"; echo "FAIL: --at did not open paused"; exit 1; }
 sleep 0.3
@@ -237,3 +240,39 @@ grep -aqE "^intro: screenshot '?at/intro-000300.png" <(tr -d '\r' < "$work/err.t
 "$frame_compare" "$work/replayed-at/frame-000300.png" "$work/at/intro-000300.png" ||
   { echo "FAIL: --at 300's frame is not intro-capture's"; exit 1; }
 echo "ok: --at 300 --keys @FILE opens paused on intro-capture's frame 300"
+
+# 5. A long seek (--at 1000000, about a second here): the title says how far
+# it has gone while the window goes on answering, and a close ends the seek
+# and the show through its fade (the record's Escape comes after a frame
+# before 1,000,000, unless the seek was over first). The window's icon is
+# the one made from the picture (64 x 64), not the system's.
+(cd "$work" && exec wine "$program" --no-settings --at 1000000 --record seek.txt > out.txt 2> err.txt) &
+program_pid=$!
+wait_for_window '^QEX intro \(seeking\.\.\. [0-9]+ %\)$' ||
+  { cat "$work/err.txt"; echo "FAIL: no seek progress in the title"; exit 1; }
+seek_title=$(xdotool getwindowname "$window")
+xdotool key alt+F4
+expect_exit_zero_within 30 "a close during a seek"
+closed_at=$(tr -d '\r' < "$work/seek.txt" | sed -nE 's/^([0-9]+):27$/\1/p')
+[[ -n "$closed_at" ]] || { cat "$work/seek.txt"; echo "FAIL: the close typed no Escape"; exit 1; }
+if ((closed_at < 1000000)); then
+  echo "ok: \"$seek_title\"; a close at frame $closed_at ended the seek and the show"
+else
+  echo "ok: \"$seek_title\"; the seek was over before the close (nothing more to tell)"
+fi
+
+start_intro --shots notice
+icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON 2>/dev/null | cut -c1-200)
+[[ "$icon" == *"64, 64, "* ]] || { echo "FAIL: not the picture's 64 x 64 icon: $icon"; exit 1; }
+for _ in 1 2 3 4 5; do
+  xdotool key F12
+  for _ in $(seq 10); do
+    grep -aq '^intro: screenshot ' "$work/err.txt" && break 2
+    sleep 0.1
+  done
+done
+wait_for_window '^QEX intro - intro-[0-9]+\.png$' ||
+  { cat "$work/err.txt"; echo "FAIL: the screenshot's name is not in the title"; exit 1; }
+xdotool key Escape
+expect_exit_zero_within 20 "the icon and the screenshot's name"
+echo "ok: the picture's icon; the screenshot's name in the title"
