@@ -312,6 +312,15 @@ TEST_F(Make, FontFromDrawsATypefaceWithItsNameAndLicence) {
     EXPECT_NE(read(dir / "out/def.intro").find("font: typeface: DejaVu Sans Bold"),
               std::string::npos)
         << "the packed intro carries the typeface's name";
+    const std::string licence = read(dir / "out/FONT-LICENSE.txt");
+    EXPECT_NE(licence.find("typeface: DejaVu Sans Bold\n"), std::string::npos) << licence;
+    EXPECT_NE(licence.find("licence: "), std::string::npos) << licence;
+    // Made again from the packed intro, the licence still goes with the programs.
+    ASSERT_EQ(make({(dir / "out/def.intro").string(), "--out", (dir / "again").string()}).code, 0);
+    EXPECT_EQ(read(dir / "again/FONT-LICENSE.txt"), licence);
+    // The project's own font names no typeface's licence: no such file.
+    ASSERT_EQ(make({OWN.string(), "--out", (dir / "own").string()}).code, 0);
+    EXPECT_FALSE(fs::exists(dir / "own/FONT-LICENSE.txt"));
 
     write(dir / "not-a-face.ttf", "hello");
     const testing_support::Ran refused =
