@@ -150,6 +150,15 @@ bool load(const std::string& input, const std::string& givenName, Intro& intro) 
             return false;
         }
         intro.block = intro_make::packDefinition(definition);
+        IntroView view;
+        if (checkIntroBlock(intro.block.data(), static_cast<uint32_t>(intro.block.size()), 0,
+                            view) == BlockFault::None) {
+            intro_make::Report cut;
+            intro_make::warnInkOutsideRows(definition, intro_make::scrollerGlyphRows(view), cut);
+            for (const std::string& w : cut.warnings) {
+                std::fprintf(stderr, "%s: warning: %s\n", program.c_str(), w.c_str());
+            }
+        }
     } else {
         std::string bytes;
         std::string error;
