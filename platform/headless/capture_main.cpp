@@ -1,5 +1,6 @@
 // intro-capture: the show on the software VGA machine, headless and
 // deterministic, recording its frames (see capture.h and options.h).
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/files/output_file_posix.h"
@@ -8,7 +9,7 @@
 #include "platform/files/standard_output.h"
 #include "platform/headless/capture.h"
 #include "platform/headless/pass.h"
-#include "platform/vga/intro_file.h"
+#include "platform/intro/intro_load.h"
 
 int main(int argc, char** argv) {
     files::startProgram();
@@ -34,8 +35,13 @@ int main(int argc, char** argv) {
     }
     if (!options.introFile.empty()) {
         // Checked whole before the show; then the pass follows its data.
-        if (!vga::loadIntroFile(options.introFile, error)) {
-            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        if (!intro_load::loadIntro(options.introFile, error)) {
+            // A folder's faults, one a line, each under the program's name.
+            for (size_t at = 0; at <= error.size();) {
+                const size_t end = std::min(error.find('\n', at), error.size());
+                std::fprintf(stderr, "%s: %s\n", name.c_str(), error.substr(at, end - at).c_str());
+                at = end + 1;
+            }
             return headless::CAPTURE_USAGE;
         }
         if (options.pass) {

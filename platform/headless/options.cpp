@@ -81,7 +81,7 @@ bool applyVideoSize(CaptureOptions& o, const char* value, std::string& error) {
 
 bool applyIntro(CaptureOptions& o, const char* value, std::string& error) {
     if (*value == 0) {
-        error = "--intro needs a file name, not an empty one";
+        error = "--intro needs a file or folder name, not an empty one";
         return false;
     }
     o.introFile = value;
@@ -139,9 +139,9 @@ constexpr OptionRow OPTIONS[] = {
      applyVideo},
     {"--video-size", "WxH", "the video's size, default 1280x960 (a 4:3 picture, centred)",
      applyVideoSize},
-    {"--intro", "FILE",
-     "play the packed intro FILE (NAME.intro, as intro-make makes it) instead of the "
-     "project's own; a damaged one is refused before the show",
+    {"--intro", "FILE|DIR",
+     "play the packed intro FILE (NAME.intro, as intro-make makes it) or the definition "
+     "folder DIR instead of the project's own; a damaged one is refused before the show",
      applyIntro},
     {"--help", nullptr, "show this text and exit", applyHelp},
     {"--version", nullptr, "show the version and exit", applyVersion},

@@ -10,6 +10,7 @@
 #include "platform/files/program_name.h"
 #include "platform/files/program_start_posix.h"
 #include "platform/files/standard_output.h"
+#include "platform/intro/intro_load.h"
 #include "platform/sdl/front_end.h"
 #include "platform/windowed/desktop_show.h"
 #include "platform/windowed/options.h"
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
     // Messages name the program as it was started (qex-intro when installed).
     const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     windowed::Options options;
-    if (const int code = windowed::readCommandLine(argc, argv, options, INTRO_VERSION); code >= 0) {
+    if (const int code =
+            windowed::readCommandLine(argc, argv, options, INTRO_VERSION, intro_load::loadIntro);
+        code >= 0) {
         return code;
     }
     std::string error;

@@ -1,5 +1,6 @@
 #include "platform/windowed/options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +89,7 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
             options.record = value;
         } else if ((value = valueOf("--intro", argc, argv, i, missing)) != nullptr) {
             if (*value == '\0') {
-                error = "--intro needs a packed intro's file name";
+                error = "--intro needs a packed intro's file name or a definition folder";
                 return false;
             }
             options.intro = value;
@@ -117,7 +118,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
     return true;
 }
 
-int readCommandLine(int argc, const char* const* argv, Options& options, const char* version) {
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version,
+                    IntroLoader loadIntro) {
     const std::string name = files::programName(argc > 0 ? argv[0] : nullptr);
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -147,8 +149,13 @@ int readCommandLine(int argc, const char* const* argv, Options& options, const c
         }
         return 0;
     }
-    if (!options.intro.empty() && !vga::loadIntroFile(options.intro, error)) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+    if (!options.intro.empty() && !loadIntro(options.intro, error)) {
+        // A folder's faults, one a line, each under the program's name.
+        for (size_t at = 0; at <= error.size();) {
+            const size_t end = std::min(error.find('\n', at), error.size());
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.substr(at, end - at).c_str());
+            at = end + 1;
+        }
         return 1;
     }
     return -1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga/intro_file.h"
 #include "platform/vga/key_script.h"
 #include "platform/windowed/pacing.h"
 
@@ -50,9 +51,10 @@ constexpr const char* HELP =
     "  --shots DIR         the folder for screenshots (created if missing); default .\n"
     "  --stats             print frames and presents per second, their spread and CPU\n"
     "                      time at the end\n"
-    "  --intro FILE        play the packed intro FILE (NAME.intro, as intro-make makes\n"
-    "                      it) instead of the one built in; a damaged one is refused\n"
-    "                      before the show\n"
+    "  --intro FILE|DIR    play the packed intro FILE (NAME.intro, as intro-make makes\n"
+    "                      it) or the definition folder DIR (not intro.exe, which\n"
+    "                      takes a file) instead of the one built in; a damaged one\n"
+    "                      is refused before the show\n"
     "  --no-settings       neither open where the window was last time nor remember it\n"
     "  --help              this text\n"
     "  --version           the version\n"
@@ -87,9 +89,12 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 
 // The command line as a front end's main takes it: prints the help or the
 // version to standard output, or a bad option with the usage to standard
-// error. Loads the intro of --intro (a message and 1 for a damaged one).
+// error. Loads the intro of --intro with `loadIntro` (a message and 1 for a
+// damaged one): a packed intro's file unless the front end reads folders too.
 // Returns the exit code to end with (0 after help or version, 2 after a bad
 // option), or -1 when the show is to run.
-int readCommandLine(int argc, const char* const* argv, Options& options, const char* version);
+using IntroLoader = bool (*)(const std::string& path, std::string& error);
+int readCommandLine(int argc, const char* const* argv, Options& options, const char* version,
+                    IntroLoader loadIntro = vga::loadIntroFile);
 
 } // namespace windowed

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/font/font_grid.h"
+#include "platform/intro/font_grid.h"
 
 namespace {
 [[noreturn]] void broken(const char* what, const std::string& detail) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
 
 namespace {
 [[noreturn]] void broken(const char* what, const std::string& detail) {

@@ -27,17 +27,17 @@ declare -A may=(
   [platform/files]=""
   [platform/vga]="src platform/files"
   [platform/png]="platform/vga platform/files"
+  [platform/intro]="src platform/vga platform/png platform/files"
   [platform/windowed]="src platform/vga platform/files"
-  [platform/headless]="src platform/vga platform/png platform/files"
-  [platform/sdl]="src platform/vga platform/png platform/windowed platform/files"
+  [platform/headless]="src platform/vga platform/png platform/intro platform/files"
+  [platform/sdl]="src platform/vga platform/png platform/windowed platform/intro platform/files"
   [platform/web]="src platform/vga platform/windowed platform/files"
   [platform/win32]="src platform/vga platform/windowed platform/files"
   [platform/dos]="src platform/vga/frame_rule.h"
   [tools]="platform/files"
-  [tools/*]="tools src platform/vga platform/png platform/files"
-  [tools/icon]="tools tools/picture/codec.h src platform/vga platform/png platform/files"
-  [tools/make]="tools tools/font/font_grid.h tools/font/face_raster.h tools/picture/codec.h src platform/vga platform/png platform/files"
-  [tools/maker]="tools tools/make/definition.h tools/make/fit.h tools/font/font_grid.h tools/picture/codec.h src platform/vga platform/png platform/files"
+  [tools/*]="tools src platform/vga platform/png platform/intro platform/files"
+  [tools/make]="tools tools/font/face_raster.h src platform/vga platform/png platform/intro platform/files"
+  [tools/maker]="tools tools/make/fit.h src platform/vga platform/png platform/intro platform/files"
 )
 
 # The folder a file belongs to for these rules.

@@ -11,7 +11,7 @@
 #include "resources/messages.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
-#include "tools/make/definition.h"
+#include "platform/intro/definition.h"
 
 namespace {
 

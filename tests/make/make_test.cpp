@@ -15,7 +15,7 @@
 
 #include "support/process.h"
 #include "support/temp_folder.h"
-#include "tools/make/definition.h"
+#include "platform/intro/definition.h"
 
 namespace {
 

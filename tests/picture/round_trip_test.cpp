@@ -9,7 +9,7 @@
 #include <string>
 
 #include "resources/picture.h"
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
 
 namespace pt = picture_tool;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/font/font_grid.h"
+#include "platform/intro/font_grid.h"
 
 namespace fontgrid {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/files/output_file_posix.h"
-#include "tools/font/font_grid.h"
+#include "platform/intro/font_grid.h"
 #include "tools/start_tool.h"
 
 int main(int argc, char** argv) {

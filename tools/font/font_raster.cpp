@@ -15,7 +15,7 @@
 #include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
 #include "tools/font/face_raster.h"
-#include "tools/font/font_grid.h"
+#include "platform/intro/font_grid.h"
 #include "tools/start_tool.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/files/output_file_posix.h"
 #include "platform/files/quote.h"
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
 #include "tools/start_tool.h"
 
 using namespace picture_tool;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
 
 namespace intro_make {
 

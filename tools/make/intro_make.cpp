@@ -25,7 +25,7 @@
 #include "platform/files/read_file.h"
 #include "resources/font.h"
 #include "resources/intro_block.h"
-#include "tools/make/definition.h"
+#include "platform/intro/definition.h"
 #ifdef INTRO_MAKE_FONTS
 #include "tools/font/face_raster.h"
 #endif

@@ -10,7 +10,7 @@
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "resources/messages.h"
-#include "tools/make/definition.h"
+#include "platform/intro/definition.h"
 #include "tools/start_tool.h"
 
 int main(int argc, char** argv) {

@@ -1,6 +1,6 @@
 // The maker's half in the page (make.html): a definition folder in the
 // page's memory, the project's own to start from, read, checked and packed
-// by intro-make's own sources (tools/make/definition.cpp), so the page's
+// by intro-make's own sources (platform/intro/definition.cpp), so the page's
 // NAME.intro is intro-make's byte for byte. The page's script puts the
 // edited files in, asks for a make, and reads the report and the block.
 #include <emscripten.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "resources/intro_block.h"
-#include "tools/make/definition.h"
+#include "platform/intro/definition.h"
 #include "tools/make/fit.h"
 #include "tools/maker/maker_open.h"
 

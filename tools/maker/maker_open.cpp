@@ -12,8 +12,8 @@
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "resources/picture_format.h"
-#include "tools/font/font_grid.h"
-#include "tools/picture/codec.h"
+#include "platform/intro/font_grid.h"
+#include "platform/intro/codec.h"
 
 namespace maker {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/files/output_file_posix.h"
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
 #include "tools/start_tool.h"
 
 using namespace picture_tool;

@@ -1,4 +1,4 @@
-#include "tools/make/definition.h"
+#include "platform/intro/definition.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
 
 #include "platform/files/output_file_posix.h"
 #include "platform/files/read_file.h"

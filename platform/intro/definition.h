@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/font/font_grid.h"
-#include "tools/picture/codec.h"
+#include "platform/intro/codec.h"
+#include "platform/intro/font_grid.h"
 
 namespace intro_make {
 

@@ -1,4 +1,4 @@
-#include "tools/font/font_grid.h"
+#include "platform/intro/font_grid.h"
 
 #include <algorithm>
 #include <cstdio>
