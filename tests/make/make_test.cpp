@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/intro/definition.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
-#include "platform/intro/definition.h"
 
 namespace {
 
@@ -451,4 +451,58 @@ TEST_F(Make, ThePlayersRefuseADamagedIntroWithOneLine) {
          "--frames", "3", "--out", (dir / "frames").string()});
     EXPECT_EQ(good.code, 0) << good.err;
     EXPECT_TRUE(fs::exists(dir / "frames/frame-000003.png"));
+}
+
+TEST_F(Make, ThePlayersPlayADefinitionFolderAsItsPackedIntroAndRefuseABadOneWithItsPlace) {
+    const fs::path second = fs::path(INTRO_SOURCE_DIR) / "tests/make/second";
+    ASSERT_EQ(make({second.string(), "--out", (dir / "made").string()}).code, 0);
+    const std::string bin = INTRO_BINARY_DIR;
+    const std::string capture = bin + "/platform/headless/intro-capture";
+    // The same frames from the folder as from the file intro-make packed of it.
+    for (const auto& [intro, out] : {std::pair{second, dir / "from-folder"},
+                                     std::pair{dir / "made/second.intro", dir / "from-file"}}) {
+        const testing_support::Ran ran = testing_support::run(
+            {capture, "--intro", intro.string(), "--frames", "400", "--out", out.string()});
+        ASSERT_EQ(ran.code, 0) << ran.err;
+    }
+    int frames = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "from-folder")) {
+        ++frames;
+        EXPECT_TRUE(read(e.path()) == read(dir / "from-file" / e.path().filename()))
+            << e.path().filename();
+    }
+    EXPECT_EQ(frames, 400);
+
+    // A bad folder: intro-make's own message, the players' code for a damaged
+    // intro, nothing of the show and nothing written.
+    const fs::path bad = copyOwn("bad");
+    write(bad / "scroll.txt", std::string("HELLO\x01", 6));
+    const std::string place = (bad / "scroll.txt").string() + ":1:6: the byte 1 has no glyph";
+    // Its line of intro-make's refusal (warnings come before it).
+    const std::string made = make({bad.string()}).err;
+    const size_t at = made.find("intro-make: " + place);
+    ASSERT_NE(at, std::string::npos) << made;
+    const std::string message = made.substr(at + 12, made.find('\n', at) + 1 - at - 12);
+    struct Player {
+        std::vector<std::string> command;
+        std::string name;
+        int code;
+    };
+    std::vector<Player> players = {
+        {{capture, "--frames", "3", "--out", (dir / "bad-frames").string()}, "intro-capture", 2}};
+    if (fs::exists(bin + "/platform/sdl/intro")) {
+        players.push_back({{bin + "/platform/sdl/intro"}, "intro", 1});
+    }
+    for (const Player& p : players) {
+        SCOPED_TRACE(p.name);
+        std::vector<std::string> command = p.command;
+        command.insert(command.begin() + 1, {"--intro", bad.string()});
+        // No display for the window: the folder is refused before one is asked for.
+        const testing_support::Ran ran =
+            testing_support::run(command, 60, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+        EXPECT_EQ(ran.code, p.code) << ran.err;
+        EXPECT_EQ(ran.err, p.name + ": " + message);
+        EXPECT_EQ(ran.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir / "bad-frames"));
 }

@@ -70,3 +70,21 @@ TEST(CommandLine, ARecordThatCannotBeWrittenIsRefusedBeforeTheShow) {
         EXPECT_EQ(readFile(child.out), "");
     }
 }
+
+// --intro takes a definition folder as intro-make reads it, and the show
+// starts (a bad folder's refusal: tests/make).
+TEST(CommandLine, ADefinitionFolderPlays) {
+    const TempFolder folder("intro-folder");
+    const std::string dir = folder.string();
+    const std::string second = std::string(INTRO_SOURCE_DIR) + "/tests/make/second";
+    Child good = start({INTRO_DESKTOP_BINARY, "--intro", second},
+                       {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen"}, dir, "good");
+    bool hint = false;
+    for (int i = 0; i < 3000 && !hint && running(good); ++i) {
+        usleep(10'000);
+        hint = readFile(good.out).find("Hint:") != std::string::npos;
+    }
+    EXPECT_TRUE(hint) << readFile(good.err);
+    EXPECT_TRUE(running(good)) << readFile(good.err);
+    kill(good);
+}
