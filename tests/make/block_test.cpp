@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/intro/definition.h"
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "resources/messages.h"
 #include "resources/picture.h"
 #include "scroller/scroller.h"
-#include "platform/intro/definition.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "resources/picture.h"
 #include "platform/intro/codec.h"
+#include "resources/picture.h"
 
 namespace pt = picture_tool;
 

@@ -14,8 +14,8 @@
 #include "platform/files/output_file_posix.h"
 #include "platform/files/partial_files_posix.h"
 #include "platform/files/quote.h"
-#include "tools/font/face_raster.h"
 #include "platform/intro/font_grid.h"
+#include "tools/font/face_raster.h"
 #include "tools/start_tool.h"
 
 namespace {

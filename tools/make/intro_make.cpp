@@ -23,9 +23,9 @@
 #include "platform/files/program_name.h"
 #include "platform/files/quote.h"
 #include "platform/files/read_file.h"
+#include "platform/intro/definition.h"
 #include "resources/font.h"
 #include "resources/intro_block.h"
-#include "platform/intro/definition.h"
 #ifdef INTRO_MAKE_FONTS
 #include "tools/font/face_raster.h"
 #endif

@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "platform/files/output_file_posix.h"
+#include "platform/intro/definition.h"
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "resources/messages.h"
-#include "platform/intro/definition.h"
 #include "tools/start_tool.h"
 
 int main(int argc, char** argv) {

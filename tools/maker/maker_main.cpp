@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "resources/intro_block.h"
 #include "platform/intro/definition.h"
+#include "resources/intro_block.h"
 #include "tools/make/fit.h"
 #include "tools/maker/maker_open.h"
 

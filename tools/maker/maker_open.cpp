@@ -9,11 +9,11 @@
 #include <map>
 #include <vector>
 
+#include "platform/intro/codec.h"
+#include "platform/intro/font_grid.h"
 #include "resources/font.h"
 #include "resources/intro_block.h"
 #include "resources/picture_format.h"
-#include "platform/intro/font_grid.h"
-#include "platform/intro/codec.h"
 
 namespace maker {
 namespace {
