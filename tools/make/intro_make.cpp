@@ -260,7 +260,7 @@ bool budgets(const Intro& intro, const players::Players& found) {
                     "player's; the intro lies above them)\n",
                     found.dos.stackTop);
         std::printf("  conventional      %s KB the program needs with the intro, of 576 KB\n",
-                    thousands((found.dos.memoryBytes + 1023) / 1024).c_str());
+                    thousands((found.dos.memoryBytes + 512) / 1024).c_str());
     } else {
         std::printf("  INTRO.COM         no DOS player found (%s)\n", found.searched.c_str());
     }
