@@ -206,6 +206,22 @@ function pageIntroInflate(bytes) {
   return next();
 }
 
+function pageLoadScripts(names) {
+  return names.reduce(function (done, name) {
+    return done.then(function () {
+      return new Promise(function (resolve, reject) {
+        var script = document.createElement('script');
+        script.src = name;
+        script.onload = resolve;
+        script.onerror = function () {
+          reject(new Error('the intro of the link needs the maker, which did not load'));
+        };
+        document.head.appendChild(script);
+      });
+    });
+  }, Promise.resolve());
+}
+
 function pageIntroSetUp() {
   var inline = document.getElementById('intro-block');
   var linked = location.hash.replace(/^#/, '').split('&').filter(function (p) {
@@ -214,8 +230,23 @@ function pageIntroSetUp() {
   var made;
   if (linked) {
     var value = linked.slice(6);
+    // Someone's own intro: the start card says so and offers it to the maker.
+    var own = document.getElementById('own-intro');
+    if (own) {
+      own.hidden = false;
+      var remix = document.getElementById('remix');
+      remix.href = remix.getAttribute('href') + '#intro=' + value;
+    }
     var dot = value.indexOf('.');
-    if (value.slice(0, dot) !== '1') {
+    if (value.slice(0, dot) === 't1') {
+      // The short form: only the texts, with the project's picture, palette
+      // and font; the maker (served beside the page, named on #own-intro)
+      // packs them.
+      made = own && own.dataset.maker ? pageLoadScripts(own.dataset.maker.split(' '))
+        .then(function () { return makeTextsBlock(value); })
+        : Promise.reject(new Error('the intro of the link is a short one that only the served ' +
+                                   'page can play (this page is a single file)'));
+    } else if (value.slice(0, dot) !== '1') {
       made = Promise.reject(new Error('the intro of the link is of a format version this page ' +
                                       'does not know'));
     } else if (value.length > INTRO_LINK_MOST) {

@@ -8,6 +8,7 @@ const FILES = {'@FILES@': ''};
 // Addresses that are the same file as another: the folder's root and
 // index.html are intro.html.
 const SAME_AS = {'./': 'intro.html', 'index.html': 'intro.html'};
+const MAKER = /\/make[._-][^/]*$/;
 
 function hex(buffer) {
   return Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
@@ -65,5 +66,13 @@ self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   event.respondWith(caches.open(CACHE)
     .then((cache) => cache.match(event.request, {ignoreSearch: true}))
-    .then((cached) => cached || fetch(event.request)));
+    .then((cached) => cached || fetch(event.request).then((response) => {
+      // The maker (make.html) and the players it puts an intro into are kept
+      // once fetched, so the maker works offline after one use.
+      if (response.ok && MAKER.test(new URL(event.request.url).pathname)) {
+        const copy = response.clone();
+        caches.open(CACHE).then((cache) => cache.put(event.request.url.split(/[?#]/)[0], copy));
+      }
+      return response;
+    })));
 });

@@ -37,6 +37,7 @@ declare -A may=(
   [tools/*]="tools src platform/vga platform/png platform/files"
   [tools/icon]="tools tools/picture/codec.h src platform/vga platform/png platform/files"
   [tools/make]="tools tools/font/font_grid.h tools/font/face_raster.h tools/picture/codec.h src platform/vga platform/png platform/files"
+  [tools/maker]="tools tools/make/definition.h tools/make/fit.h tools/font/font_grid.h tools/picture/codec.h src platform/vga platform/png platform/files"
 )
 
 # The folder a file belongs to for these rules.

@@ -14,6 +14,7 @@ namespace {
 constexpr size_t TEXT_FILE_LIMIT = 1u << 20;
 constexpr int FIRST_GLYPH_CODE = fontgrid::FIRST_CODE;
 constexpr int LAST_GLYPH_CODE = fontgrid::FIRST_CODE + fontgrid::COUNT - 1;
+constexpr int MAX_PAGE_COLUMN = 255; // a page keeps its first column in one byte
 const char* const GLYPH_CHARACTERS =
     "capitals A-Z, digits 0-9, the space and ! \" # $ % & ' ( ) * + , - . / : ; < = > ? @ [ \\ ]";
 
@@ -154,7 +155,7 @@ bool parseMessages(const std::string& text, const std::string& path, Definition&
         }
         if (words.size() != 3 || quote == std::string::npos) {
             return fail(keyword.column, "a page line is 'page NAME COLUMN \"TEXT\"' (COLUMN "
-                                        "0-319 or centre)");
+                                        "0-255 or centre)");
         }
         const size_t closing = line.rfind('"');
         if (closing == quote) {
@@ -181,9 +182,11 @@ bool parseMessages(const std::string& text, const std::string& path, Definition&
         const std::string& where = words[2].text;
         if (where == "centre" || where == "center") {
             centred = true;
-        } else if (!readNumber(where, WINDOW_WIDTH - 1, page.column)) {
-            return fail(words[2].column,
-                        "column '" + where + "' is not a number 0-319; write one, or centre");
+        } else if (!readNumber(where, MAX_PAGE_COLUMN, page.column)) {
+            // The page stores its first column in one byte.
+            return fail(words[2].column, "column '" + where + "' is not a number 0-" +
+                                             std::to_string(MAX_PAGE_COLUMN) +
+                                             "; write one, or centre");
         }
         std::vector<uint8_t> codes;
         for (size_t i = quote + 1; i < closing; ++i) {
@@ -418,6 +421,46 @@ void appendLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }
 
 } // namespace
+
+void warnInkOutsideRows(const Definition& definition, uint32_t drawnRows, Report& report) {
+    const std::string base = definition.folder.empty() || definition.folder.back() == '/'
+                                 ? definition.folder
+                                 : definition.folder + "/";
+    std::vector<bool> shown(definition.font.glyphs.size(), false);
+    for (const char ch : definition.scroll) {
+        const auto c = static_cast<unsigned char>(ch);
+        // Codes from 97 on show as the code 32 below (in the highlight colours).
+        const int glyph = (c >= 97 ? c - 32 : c) - FIRST_GLYPH_CODE;
+        if (glyph >= 0 && glyph < static_cast<int>(shown.size())) {
+            shown[glyph] = true;
+        }
+    }
+    for (size_t g = 0; g < shown.size(); ++g) {
+        if (!shown[g]) {
+            continue;
+        }
+        const fontgrid::Glyph& glyph = definition.font.glyphs[g];
+        for (int r = 0; r < fontgrid::HEIGHT; ++r) {
+            if ((drawnRows >> r & 1u) != 0) {
+                continue;
+            }
+            int c = 0;
+            while (c < fontgrid::WIDTH && glyph[r * fontgrid::WIDTH + c] == 0) {
+                ++c;
+            }
+            if (c == fontgrid::WIDTH) {
+                continue;
+            }
+            const int line =
+                g < definition.font.lines.size() ? definition.font.lines[g] + 1 + r : 0;
+            report.warnings.push_back(at(base + "font.txt", line, c + 1) + "glyph '" +
+                                      std::string(1, static_cast<char>(g + FIRST_GLYPH_CODE)) +
+                                      "' has ink in its row " + std::to_string(r) +
+                                      ", which the scroller never draws: it is cut");
+            break;
+        }
+    }
+}
 
 bool readDefinition(const std::string& folder, const std::string& name, Definition& definition,
                     Report& report) {
