@@ -75,6 +75,10 @@ constinit ScrollState scrollState = SCROLL_AT_START;
 constexpr uint8_t BEHIND_MODE_AT_START = 0; // opaque
 constinit uint8_t behindMode = BEHIND_MODE_AT_START;
 
+int16_t glyphTopRow(uint16_t z) {
+    return topRow(z);
+}
+
 uint16_t nextCharacter(uint16_t index) {
     ++index;
     return scrollText[index] == 0 ? 0 : index;

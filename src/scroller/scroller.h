@@ -36,6 +36,9 @@ constexpr ScrollState SCROLL_AT_START = {0, -145, 1, 4};
 extern ScrollState scrollState;
 
 void renderScroller();
+// The row of virtualScreen a glyph's top row projects to at depth z (with the
+// floor row, what the scroller draws of a glyph there).
+int16_t glyphTopRow(uint16_t z);
 // The colourOffset renderScroller will leave, from the text as it stands: the
 // 25th character's (128 for a code of 97 or above, else 0).
 uint8_t colourAfterScroller();

@@ -15,6 +15,7 @@
 
 #include "support/process.h"
 #include "support/temp_folder.h"
+#include "tools/make/definition.h"
 
 namespace {
 
@@ -193,6 +194,65 @@ TEST_F(Make, BadDefinitionsAreRefusedWithTheirPlaceAndNothingIsWritten) {
     }
 }
 
+TEST_F(Make, WarningsNameTheirPlaceAndTheIntroIsStillMade) {
+    struct Case {
+        std::string what, from, to, message;
+    };
+    const std::vector<Case> cases = {
+        {"no leading run of spaces", read(OWN / "scroll.txt"), "QEX\n",
+         "scroll.txt:1:1: the text does not start with a run of spaces"},
+        {"lower-case letters", "", "",
+         "scroll.txt:1:59: 31 lower-case letters: they show as capitals in the cycling highlight "
+         "colours"},
+        {"ink in the top row of a page's glyph", "", "",
+         "messages.txt:55:23: glyph ''' has ink in its top row, which the window never shows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path def = copyOwn("def");
+        if (!c.from.empty()) {
+            replaceIn(def / "scroll.txt", c.from, c.to);
+        }
+        const testing_support::Ran ran = make({def.string()});
+        EXPECT_EQ(ran.code, 0) << ran.err;
+        EXPECT_NE(ran.err.find("warning: " + def.string() + "/" + c.message), std::string::npos)
+            << ran.err;
+        // Every row of the 15 x 19 grid shows at the wave's nearest depth: no glyph is cut.
+        EXPECT_EQ(ran.err.find("which the scroller never draws"), std::string::npos) << ran.err;
+        fs::remove_all(def);
+    }
+}
+
+TEST(InkOutsideRows, EachShownGlyphWithInkInARowNotDrawnIsNamedAtItsFontLine) {
+    intro_make::Definition definition;
+    intro_make::Report report;
+    ASSERT_TRUE(intro_make::readDefinition(OWN.string(), "intro", definition, report));
+    constexpr uint32_t ALL_ROWS = (1u << 19) - 1;
+    constexpr uint32_t NOT_ROW_18 = ALL_ROWS & ~(1u << 18);
+    const std::string cutA = OWN.string() + "/font.txt:718:1: glyph 'A' has ink in its row 18, "
+                                            "which the scroller never draws: it is cut";
+    struct Case {
+        std::string what;
+        uint32_t drawn;
+        std::string scroll;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"every row drawn", ALL_ROWS, "  AQ-", {}},
+        {"the last row left out, 'A' inked in it", NOT_ROW_18, "  A", {cutA}},
+        {"a lower-case letter shows its capital's glyph", NOT_ROW_18, "  a", {cutA}},
+        {"named once however often shown", NOT_ROW_18, "  AAaA", {cutA}},
+        {"a glyph the text does not show is not named", NOT_ROW_18, "  -", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        definition.scroll = c.scroll;
+        intro_make::Report cut;
+        intro_make::warnInkOutsideRows(definition, c.drawn, cut);
+        EXPECT_EQ(cut.warnings, c.warnings);
+    }
+}
+
 TEST_F(Make, APictureOfAnotherKindIsRefusedWithItsPixel) {
     const fs::path def = copyOwn("def");
     // An RGB PNG is no indexed picture.
@@ -315,6 +375,15 @@ TEST_F(Make, FontFromDrawsATypefaceWithItsNameAndLicence) {
     EXPECT_NE(read(dir / "out/def.intro").find("font: typeface: DejaVu Sans Bold"),
               std::string::npos)
         << "the packed intro carries the typeface's name";
+    const std::string licence = read(dir / "out/FONT-LICENSE.txt");
+    EXPECT_NE(licence.find("typeface: DejaVu Sans Bold\n"), std::string::npos) << licence;
+    EXPECT_NE(licence.find("licence: "), std::string::npos) << licence;
+    // Made again from the packed intro, the licence still goes with the programs.
+    ASSERT_EQ(make({(dir / "out/def.intro").string(), "--out", (dir / "again").string()}).code, 0);
+    EXPECT_EQ(read(dir / "again/FONT-LICENSE.txt"), licence);
+    // The project's own font names no typeface's licence: no such file.
+    ASSERT_EQ(make({OWN.string(), "--out", (dir / "own").string()}).code, 0);
+    EXPECT_FALSE(fs::exists(dir / "own/FONT-LICENSE.txt"));
 
     write(dir / "not-a-face.ttf", "hello");
     const testing_support::Ran refused =

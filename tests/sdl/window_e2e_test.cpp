@@ -396,10 +396,14 @@ TEST_F(WindowTest, ALongSeekAnswersPingsSaysHowFarItHasGoneAndACloseEndsItThroug
 TEST_F(WindowTest, TheWindowHasThePicturesIconAndItsTitleNamesAScreenshotForAMoment) {
     const std::string shots = dir + "/shots";
     startIntro({"--shots", shots});
-    // _NET_WM_ICON: width, height, then the pixels (ARGB), the picture's.
-    const std::string icon =
-        onDisplay("xprop -id " + window + " -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON");
-    EXPECT_NE(icon.find("= 64, 64, "), std::string::npos) << icon.substr(0, 200);
+    // _NET_WM_ICON: width, height, then the pixels (ARGB), the picture's;
+    // read until the window has it.
+    std::string icon;
+    EXPECT_TRUE(waitFor([&] {
+        icon =
+            onDisplay("xprop -id " + window + " -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON");
+        return icon.find("= 64, 64, ") != std::string::npos;
+    })) << icon.substr(0, 200);
     std::vector<uint8_t> rgba = windowed::windowIcon(64);
     const uint8_t* p = &rgba[(32 * 64 + 32) * 4];
     const std::string centre =

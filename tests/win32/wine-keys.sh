@@ -262,8 +262,12 @@ else
 fi
 
 start_intro --shots notice
-icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON 2>/dev/null | cut -c1-200)
-[[ "$icon" == *"64, 64, "* ]] || { echo "FAIL: not the picture's 64 x 64 icon: $icon"; exit 1; }
+# The icon is set once the window is up: read until it is there.
+window_icon() {
+  icon=$(xprop -id "$window" -notype -f _NET_WM_ICON 32c ' = $0+' _NET_WM_ICON 2>/dev/null | cut -c1-200)
+  [[ "$icon" == *"64, 64, "* ]]
+}
+wait_until window_icon || { echo "FAIL: not the picture's 64 x 64 icon: $icon"; exit 1; }
 for _ in 1 2 3 4 5; do
   xdotool key F12
   for _ in $(seq 10); do

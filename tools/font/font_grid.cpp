@@ -46,6 +46,7 @@ bool read(const std::string& path, Font& font, std::string& error) {
 bool parse(const std::string& text, const std::string& path, Font& font, std::string& error) {
     std::istringstream in(text);
     font.glyphs.clear();
+    font.lines.clear();
     std::string line;
     int lineNumber = 0;
     int row = HEIGHT; // rows still expected for the current glyph: none yet
@@ -104,6 +105,7 @@ bool parse(const std::string& text, const std::string& path, Font& font, std::st
         }
         font.glyphs.emplace_back();
         font.glyphs.back().fill(0);
+        font.lines.push_back(lineNumber);
         row = 0;
     }
     if (row < HEIGHT) {

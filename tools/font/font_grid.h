@@ -21,6 +21,7 @@ using Glyph = std::array<uint8_t, WIDTH * HEIGHT>;
 
 struct Font {
     std::vector<Glyph> glyphs; // COUNT of them after a successful read
+    std::vector<int> lines;    // each glyph's "glyph <code>" line (its row r at lines + 1 + r)
 };
 
 // Reads a grid. On bad input returns false and puts a message naming the

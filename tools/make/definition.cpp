@@ -422,6 +422,46 @@ void appendLe32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 
 } // namespace
 
+void warnInkOutsideRows(const Definition& definition, uint32_t drawnRows, Report& report) {
+    const std::string base = definition.folder.empty() || definition.folder.back() == '/'
+                                 ? definition.folder
+                                 : definition.folder + "/";
+    std::vector<bool> shown(definition.font.glyphs.size(), false);
+    for (const char ch : definition.scroll) {
+        const auto c = static_cast<unsigned char>(ch);
+        // Codes from 97 on show as the code 32 below (in the highlight colours).
+        const int glyph = (c >= 97 ? c - 32 : c) - FIRST_GLYPH_CODE;
+        if (glyph >= 0 && glyph < static_cast<int>(shown.size())) {
+            shown[glyph] = true;
+        }
+    }
+    for (size_t g = 0; g < shown.size(); ++g) {
+        if (!shown[g]) {
+            continue;
+        }
+        const fontgrid::Glyph& glyph = definition.font.glyphs[g];
+        for (int r = 0; r < fontgrid::HEIGHT; ++r) {
+            if ((drawnRows >> r & 1u) != 0) {
+                continue;
+            }
+            int c = 0;
+            while (c < fontgrid::WIDTH && glyph[r * fontgrid::WIDTH + c] == 0) {
+                ++c;
+            }
+            if (c == fontgrid::WIDTH) {
+                continue;
+            }
+            const int line =
+                g < definition.font.lines.size() ? definition.font.lines[g] + 1 + r : 0;
+            report.warnings.push_back(at(base + "font.txt", line, c + 1) + "glyph '" +
+                                      std::string(1, static_cast<char>(g + FIRST_GLYPH_CODE)) +
+                                      "' has ink in its row " + std::to_string(r) +
+                                      ", which the scroller never draws: it is cut");
+            break;
+        }
+    }
+}
+
 bool readDefinition(const std::string& folder, const std::string& name, Definition& definition,
                     Report& report) {
     definition = Definition();

@@ -59,6 +59,11 @@ bool parseMessages(const std::string& text, const std::string& path, Definition&
 bool parseScroll(const std::string& text, const std::string& path, Definition& definition,
                  Report& report);
 
+// Warns, at font.txt's line and column, for the first ink of each glyph the
+// scroll text shows that lies in a row the scroller never draws (bit r of
+// `drawnRows` set: row r drawn at some depth).
+void warnInkOutsideRows(const Definition& definition, uint32_t drawnRows, Report& report);
+
 // The packed intro of a checked definition.
 std::vector<uint8_t> packDefinition(const Definition& definition);
 

@@ -77,7 +77,8 @@ std::string helpText() {
            "                      the picture's palette colours; says what it costs\n"
            "  --dither ordered    with --fit: a 4 x 4 ordered dither\n"
            "  --font-from FILE    draw a TrueType or OpenType face into DIR/font.txt, with\n"
-           "                      its name and licence\n"
+           "                      its name and licence (--out puts them in\n"
+           "                      OUT/FONT-LICENSE.txt)\n"
            "  --players DIR       take the players from DIR (default: beside the program)\n"
            "  --help              this text\n"
            "  --version           the version\n";
@@ -149,6 +150,15 @@ bool load(const std::string& input, const std::string& givenName, Intro& intro) 
             return false;
         }
         intro.block = intro_make::packDefinition(definition);
+        IntroView view;
+        if (checkIntroBlock(intro.block.data(), static_cast<uint32_t>(intro.block.size()), 0,
+                            view) == BlockFault::None) {
+            intro_make::Report cut;
+            intro_make::warnInkOutsideRows(definition, intro_make::scrollerGlyphRows(view), cut);
+            for (const std::string& w : cut.warnings) {
+                std::fprintf(stderr, "%s: warning: %s\n", program.c_str(), w.c_str());
+            }
+        }
     } else {
         std::string bytes;
         std::string error;
@@ -346,6 +356,42 @@ int link(const Intro& intro, const std::string& base) {
     return 0;
 }
 
+// The typeface a font drawn by --font-from names in the intro's about lines
+// ("font: typeface: ...", "font: licence: ..."), as the text of the
+// FONT-LICENSE.txt that goes beside the programs; "" for a font that names no
+// licence (the project's own).
+std::string fontLicence(const IntroView& view) {
+    const std::string about(reinterpret_cast<const char*>(view.about), view.aboutBytes);
+    std::string named;
+    bool hasLicence = false;
+    size_t at = 0;
+    while (at < about.size()) {
+        size_t end = about.find('\n', at);
+        if (end == std::string::npos) {
+            end = about.size();
+        }
+        const std::string line = about.substr(at, end - at);
+        at = end + 1;
+        static const std::string prefix = "font: ";
+        if (line.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const std::string field = line.substr(prefix.size());
+        for (const char* key : {"typeface: ", "copyright: ", "licence: ", "licence-url: "}) {
+            if (field.rfind(key, 0) == 0) {
+                named += field + "\n";
+                hasLicence |= std::string(key) == "licence: ";
+            }
+        }
+    }
+    if (!hasLicence) {
+        return "";
+    }
+    return "The font of this intro was drawn from a typeface by intro-make --font-from.\n"
+           "The programs beside this file carry its glyphs; the typeface's terms:\n\n" +
+           named;
+}
+
 int out(const Intro& intro, const std::string& folder, const players::Players& found) {
     const std::string introName = intro_make::safeName(intro.name) + ".intro";
     struct Output {
@@ -372,6 +418,11 @@ int out(const Intro& intro, const std::string& folder, const players::Players& f
         outputs.push_back({"intro.html", page});
     }
     outputs.push_back({introName, intro.block});
+    const std::string licence = fontLicence(intro.view);
+    if (!licence.empty()) {
+        outputs.push_back(
+            {"FONT-LICENSE.txt", std::vector<uint8_t>(licence.begin(), licence.end())});
+    }
 
     if (exists(folder) && !isFolder(folder)) {
         return refuse(files::inQuotes(folder) + " exists and is not a folder; name a folder");

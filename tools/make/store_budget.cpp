@@ -5,6 +5,8 @@
 #include "platform/vga/machine.h"
 #include "resources/font.h"
 #include "resources/scroll_text.h"
+#include "scroller/depth_tables.h"
+#include "scroller/floor_and_mode.h"
 #include "scroller/glyph_store.h"
 #include "scroller/scroller.h"
 #include "scroller/wave.h"
@@ -13,6 +15,27 @@
 static_assert(!HAS_BYTE_LANES, "built with INTRO_NO_BYTE_LANES, as the DOS program draws");
 
 namespace intro_make {
+
+uint32_t scrollerGlyphRows(const IntroView& view) {
+    static std::vector<uint8_t> font(FONT_RESOURCE_BYTES);
+    useIntro(view, font.data());
+    vga::reset();
+    loadFontMetrics();
+    fillWave();
+    uint32_t drawn = 0;
+    for (const uint16_t depth : depthRing) {
+        const DepthTables& t = makeDepthTables(depth);
+        const int16_t top = glyphTopRow(depth);
+        if (top < 0 || top > static_cast<int16_t>(FLOOR_ROW)) {
+            continue;
+        }
+        const uint8_t rows = rowsAboveFloor(static_cast<uint16_t>(top * SCREEN_WIDTH), t.rows);
+        for (uint8_t j = 0; j < rows; ++j) {
+            drawn |= 1u << t.sourceRows[j];
+        }
+    }
+    return drawn;
+}
 
 StoreBudget glyphStoreBudget(const IntroView& view) {
     static std::vector<uint8_t> font(FONT_RESOURCE_BYTES);

@@ -16,6 +16,11 @@ struct StoreBudget {
     uint32_t notStored = 0; // characters of the text not stored whole at some depth
 };
 
+// The rows of a glyph (bit r for row r) the scroller draws at some depth of
+// the wave, as the engine steps through them and the floor row cuts them,
+// with the intro of `view` in force.
+uint32_t scrollerGlyphRows(const IntroView& view);
+
 // Plays the start of the show's preparation on the engine as those machines
 // build it, with the intro of `view` in force.
 StoreBudget glyphStoreBudget(const IntroView& view);
