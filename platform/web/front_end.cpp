@@ -56,7 +56,10 @@ int PageFrontEnd::play() {
 }
 
 void PageFrontEnd::input(const windowed::InputAction& action) {
-    if (running && !seeking()) {
+    // During a seek (the page has its turn now and then, seekGoesOn) and
+    // while a step waits, route() keeps the action to be acted on in turn
+    // once the show stands on the frame, as in the desktop windows.
+    if (running) {
         route(action);
     }
 }

@@ -25,8 +25,9 @@ class PageFrontEnd : public windowed::WindowedShow {
     int play();
 
     // A key press on the keyboard or on the page's buttons: keys for the
-    // show, Pause and the steps (nothing while the show is not running, nor
-    // while a seek runs it to its frame).
+    // show, Pause and the steps (nothing while the show is not running).
+    // During a seek, and while a step waits, they wait their turn and are
+    // acted on in the order they came once the show stands on the frame.
     void input(const windowed::InputAction& action);
 
     // While paused: the address's query that opens the page paused on this

@@ -432,6 +432,55 @@ async function seekProgress(engine, origin) {
   }
 }
 
+// Keys typed during a long seek wait their turn, as in the desktop windows:
+// once the show stands on the frame of at= they are acted on in the order
+// typed. F9 F9 F9 F10 (steps in a row add up: two back), Pause (the show
+// goes on from there) and '1' (typed after that frame): the page freezes on
+// the frame of a key script of those keys, as at= with the script shows it
+// (at= stands on intro-capture's frames: timeTravel; a capture of 300,000
+// frames would write as many files). In another order ('1' first ends the
+// pause and is swallowed) the show would stay held.
+async function keysDuringSeek(engine, origin) {
+  const freeze = 300100;
+  const tab = await engine.open(`${origin}/intro.html?at=300000&freeze=${freeze}&start=1`);
+  try {
+    await tab.waitFor(() => document.body.dataset.seeking === '1');
+    // The keys as the keyboard gives them to the show's surface, all in one
+    // of the browser's turns during the seek (a driver's key presses, each
+    // waiting for a turn of its own, may outlast a fast engine's seek).
+    const typed = await tab.evaluate(() => {
+      const during = [];
+      for (const key of ['F9', 'F9', 'F9', 'F10', 'Pause', '1']) {
+        during.push(document.body.dataset.seeking === '1');
+        document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+      }
+      return {during, target: document.activeElement.id};
+    });
+    assert.deepEqual(typed, {during: [true, true, true, true, true, true], target: 'view'},
+      'every key typed into the show while the seek ran');
+    await tab.waitFor(() => document.body.dataset.frozen === '1');
+    assert.equal(await tab.evaluate(() => document.body.dataset.seekFrame), '299998', 'the steps in a row, two back');
+    assert.equal(await tab.evaluate(() => document.body.dataset.frame), String(freeze));
+    const actual = await screenPixels(tab);
+    await noProblems(tab);
+    const scripted = await engine.open(`${origin}/intro.html?keys=299998:49&at=${freeze}&start=1`);
+    try {
+      await heldOn(scripted, freeze);
+      const difference = firstDifference(await screenPixels(scripted), actual);
+      if (difference) {
+        writePng(path.join(work, 'keys-during-seek-expected.png'), await screenPixels(scripted));
+        writePng(path.join(work, 'keys-during-seek-actual.png'), actual);
+        throw new Error(`keys during a seek, frame ${freeze}: ${difference} (pictures in ${work}/keys-during-seek-*.png)`);
+      }
+      await noProblems(scripted);
+    } finally {
+      await scripted.close();
+    }
+  } finally {
+    await tab.close();
+  }
+}
+
 // Nothing moves while the show is held: the moment's address appears in a
 // place kept for it; a panel taller than the stage scrolls from its first
 // line. In a small frame (the docs' 800 x 450 iframe) and a 4:3 window the
@@ -1049,6 +1098,7 @@ try {
   await check('the picture\'s rows blended by the page at 1280 x 720', () => pictureRows(engine, server.origin));
   await check('a new part after # shows its moment', () => hashChange(engine, server.origin));
   await check('a long seek shows its progress, the buttons greyed', () => seekProgress(engine, server.origin));
+  await check('keys typed during a long seek act in order on its frame', () => keysDuringSeek(engine, server.origin));
   await check('nothing moves while the show is held', () => layoutHolds(engine, server.origin));
   await check('bad addresses are refused on the page', () => refusedAddresses(engine, server.origin));
   await check('at=, the step buttons and the link to a moment', () => timeTravel(engine, server.origin));
