@@ -3,6 +3,8 @@
 //   - a scroll text typed into the maker: the preview's frozen frame equals
 //     intro-capture --intro of that definition pixel for pixel;
 //   - a character without a glyph: the problem names its line and column;
+//   - "Start at" an entry: the preview held on the frame its page comes in,
+//     intro-capture's frame of the same number;
 //   - the downloads (NAME.intro, INTRO.COM, intro.exe, intro.html) equal
 //     intro-make's byte for byte;
 //   - the copied link inflates to the same NAME.intro and, in a new tab,
@@ -55,10 +57,10 @@ const made = path.join(work, 'made');
 execFileSync(introMake, [definition, '--players', players, '--out', made],
   {stdio: 'ignore'});
 
-function frameOf(intro, name) {
+function frameOf(intro, name, frame = FRAME) {
   const folder = path.join(work, `capture-${name}`);
-  execFileSync(capture, ['--intro', intro, '--frames', String(FRAME), '--out', folder], {stdio: 'ignore'});
-  return readPng(path.join(folder, `frame-${String(FRAME).padStart(6, '0')}.png`));
+  execFileSync(capture, ['--intro', intro, '--frames', String(frame), '--out', folder], {stdio: 'ignore'});
+  return readPng(path.join(folder, `frame-${String(frame).padStart(6, '0')}.png`));
 }
 const expected = frameOf(path.join(made, 'mine.intro'), 'mine');
 
@@ -76,11 +78,11 @@ async function screenPixels(tab, inFrame) {
   }, inFrame);
   return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
 }
-function same(name, actual, want) {
+function same(name, actual, want, frame = FRAME) {
   if (Buffer.compare(actual.rgba, want.rgba) !== 0 || actual.width !== want.width) {
     writePng(path.join(work, `${name}-actual.png`), actual);
     writePng(path.join(work, `${name}-expected.png`), want);
-    throw new Error(`frame ${FRAME} differs (pictures in ${work})`);
+    throw new Error(`frame ${frame} differs (pictures in ${work})`);
   }
 }
 
@@ -147,6 +149,33 @@ try {
         return doc && doc.body && (doc.body.dataset.frozen === '1' || doc.body.dataset.refused === '1');
       });
       same('preview', await screenPixels(tab, true), expected);
+    });
+
+    await check('"Start at" a page: the preview held on the frame it comes in, intro-capture\'s', async () => {
+      const ENTRY = 5;
+      const choose = async (value) => {
+        const n = await tab.evaluate(() => +document.getElementById('preview').dataset.restarts);
+        await tab.evaluate((value) => {
+          const from = document.getElementById('preview-from');
+          from.value = value;
+          from.dispatchEvent(new Event('change', {bubbles: true}));
+        }, value);
+        await tab.waitFor((n) => +document.getElementById('preview').dataset.restarts > n, n);
+      };
+      const options = await tab.evaluate(() => [...document.getElementById('preview-from').options]
+        .map((o) => [o.value, o.dataset.frame, o.textContent]));
+      assert.equal(options.length, 31, options.join('\n'));
+      assert.deepEqual(options[1], ['0', '149', 'page 1: title']);
+      const [, at, words] = options[ENTRY + 1];
+      assert.match(words, new RegExp(`^page ${ENTRY + 1}: `));
+      await choose(String(ENTRY));
+      await tab.waitFor((at) => {
+        const doc = document.getElementById('preview').contentDocument;
+        return doc && doc.body && doc.body.dataset.paused === '1' && doc.body.dataset.seekFrame === at &&
+          doc.body.dataset.frame === at;
+      }, at);
+      same('start-at', await screenPixels(tab, true), frameOf(path.join(made, 'mine.intro'), 'start-at', +at), +at);
+      await choose('');
     });
 
     for (const [kind, file] of [['intro', 'mine.intro'], ['com', 'INTRO.COM'], ['exe', 'intro.exe'],

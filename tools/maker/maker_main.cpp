@@ -15,6 +15,7 @@
 #include "resources/intro_block.h"
 #include "tools/make/fit.h"
 #include "tools/maker/maker_open.h"
+#include "tools/maker/page_frames.h"
 
 namespace own_definition {
 struct EmbeddedFile {
@@ -130,6 +131,18 @@ EMSCRIPTEN_KEEPALIVE int maker_make(const char* name) {
         quoted(report, page.name);
         report += ",\"line\":" + std::to_string(page.line);
         report += ",\"inkEnd\":" + std::to_string(page.inkEnd) + "}";
+    }
+    // The entries in show order: each one's page and the frame (as the
+    // player's at=N counts them) in which it comes into the window.
+    report += "],\"entries\":[";
+    for (size_t i = 0; i < definition.entries.size(); ++i) {
+        const int page = definition.entries[i];
+        report += i > 0 ? "," : "";
+        report += "{\"page\":";
+        quoted(report, page >= 0 && size_t(page) < definition.pages.size()
+                           ? definition.pages[size_t(page)].name
+                           : std::string());
+        report += ",\"frame\":" + std::to_string(maker::pageShowsFrame(uint32_t(i))) + "}";
     }
     report += "]}";
     return good ? 1 : 0;

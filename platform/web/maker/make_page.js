@@ -173,6 +173,7 @@
       made = maker.HEAPU8.slice(maker._maker_block(),
                                 maker._maker_block() + maker._maker_block_size());
       pictureCost();
+      showEntries(report);
       restart();
     } else {
       $('preview-state').textContent = 'The preview shows the last good intro; mend the ' +
@@ -187,6 +188,32 @@
     timer = setTimeout(function () { make(); }, 300);
   }
 
+  // "Start at": the start, or one of the 30 entries by its page's name; the
+  // preview then opens paused on the frame in which that entry's page comes
+  // into the window (the report gives each entry's frame, at= counts alike).
+  function showEntries(report) {
+    var from = $('preview-from');
+    var chosen = from.selectedIndex;
+    var entries = report.entries || [];
+    while (from.options.length > 1) {
+      from.remove(1);
+    }
+    entries.forEach(function (entry, k) {
+      var option = document.createElement('option');
+      option.value = String(k);
+      option.dataset.frame = String(entry.frame);
+      option.textContent = 'page ' + (k + 1) + ': ' + entry.page;
+      from.appendChild(option);
+    });
+    from.selectedIndex = chosen > 0 && chosen < from.options.length ? chosen : 0;
+  }
+
+  function startFrame() {
+    var from = $('preview-from');
+    var option = from.options[from.selectedIndex];
+    return option && option.value !== '' ? +option.dataset.frame : 0;
+  }
+
   function restart() {
     if (!made) {
       return;
@@ -198,12 +225,20 @@
       editStarted = 0;
       frame.dataset.restarts = restarts;
       var query = 'start=1&r=' + restarts;
-      if (window.makePreviewQuery) { // the tests: freeze=R&pace=0
+      var at = startFrame();
+      if (at) {
+        query = 'start=1&at=' + at + '&r=' + restarts;
+      } else if (window.makePreviewQuery) { // the tests: freeze=R&pace=0
         query = window.makePreviewQuery + '&r=' + restarts;
       }
+      frame.dataset.at = at || '';
       frame.src = 'intro.html?' + query + '#intro=' + value;
-      $('preview-state').textContent = 'Playing your intro (' + thousands(made.length) +
-        ' bytes packed). Click the show to give it the keys: Space pauses, as on the player page.';
+      $('preview-state').textContent = (at ? 'Your intro (' + thousands(made.length) +
+        ' bytes packed), held on frame ' + thousands(at) + ', where ' +
+        $('preview-from').options[$('preview-from').selectedIndex].textContent +
+        ' comes in. Click the show and press Pause, P or any key to play on; F9 and F10 step.'
+        : 'Playing your intro (' + thousands(made.length) + ' bytes packed). Click the show ' +
+        'to give it the keys: Space pauses, as on the player page.');
       showLink(value).then(function () { $('link-state').dataset.restart = restarts; });
     });
   }
@@ -699,6 +734,7 @@
         $('scroll').addEventListener('input', changed);
         $('name').addEventListener('input', changed);
         $('restart').addEventListener('click', restart);
+        $('preview-from').addEventListener('change', restart);
         document.querySelectorAll('[data-download]').forEach(function (b) {
           b.addEventListener('click', function () { download(b.dataset.download); });
         });
