@@ -10,15 +10,8 @@ make=$2
 capture=$3
 work=$4
 cd "$root"
-if [[ ! -d node_modules/playwright-core || ! -d node_modules/puppeteer-core || ! -d node_modules/selenium-webdriver ]]; then
-  npm ci --no-audit --no-fund >&2
-fi
-# One build at a time, as tests/web/browser.sh builds it.
-exec 9>"$root/build/.web-build.lock"
-flock 9
-[[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
-cmake --build --preset web >/dev/null
-flock -u 9
+. "$root/scripts/lib/web-build.sh"
+web_build "$root"
 rm -rf "$work"
 mkdir -p "$work"
 "$make" tests/make/second --players build/web/players --out "$work/made" 2>/dev/null

@@ -9,13 +9,6 @@ make=$2
 capture=$3
 work=$4
 cd "$root"
-if [[ ! -d node_modules/playwright-core || ! -d node_modules/puppeteer-core || ! -d node_modules/selenium-webdriver ]]; then
-  npm ci --no-audit --no-fund >&2
-fi
-# One build at a time, as tests/web/browser.sh builds it.
-exec 9>"$root/build/.web-build.lock"
-flock 9
-[[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
-cmake --build --preset web >/dev/null
-flock -u 9
+. "$root/scripts/lib/web-build.sh"
+web_build "$root"
 exec node tests/maker/maker_test.mjs "$engine" build/web/platform/web/page "$make" "$capture" "$work"

@@ -8,15 +8,8 @@ engine=$1
 capture=$2
 work=$3
 cd "$root"
-if [[ ! -d node_modules/playwright-core || ! -d node_modules/puppeteer-core || ! -d node_modules/selenium-webdriver ]]; then
-  npm ci --no-audit --no-fund >&2
-fi
-# One build at a time: the three engines' tests may start together.
-exec 9>"$root/build/.web-build.lock"
-flock 9
-[[ -f build/web/build.ninja ]] || cmake --preset web >/dev/null
-cmake --build --preset web >/dev/null
-flock -u 9
+. "$root/scripts/lib/web-build.sh"
+web_build "$root"
 rm -rf "$work"
 exec node tests/web/browser_test.mjs "$engine" build/web/platform/web/page \
   build/web/platform/web/single/intro.html "$capture" "$work"
