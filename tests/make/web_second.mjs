@@ -14,7 +14,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {ENGINES, engineInstalled, openEngine} from '../web/engines.mjs';
-import {readPng, writePng} from '../web/harness.mjs';
+import {readPng, screenPixels, writePng} from '../web/harness.mjs';
 
 const [engineName, ...paths] = process.argv.slice(2);
 const [madePage, ownPage, linkFile, capture, work] = paths.map((p) => path.resolve(p));
@@ -35,19 +35,6 @@ const folder = path.join(work, 'capture');
 fs.rmSync(folder, {recursive: true, force: true});
 execFileSync(capture, ['--frames', String(FRAME), '--out', folder], {stdio: 'ignore'});
 const expected = readPng(path.join(folder, `frame-${String(FRAME).padStart(6, '0')}.png`));
-
-async function screenPixels(tab) {
-  const shot = await tab.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 32768) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
-    }
-    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
-  });
-  return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
-}
 
 const engine = await openEngine(engineName, work);
 let failed = 0;

@@ -20,7 +20,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {fileURLToPath} from 'node:url';
 import {ENGINES, engineInstalled, openEngine} from '../web/engines.mjs';
-import {readPng, serve, writePng} from '../web/harness.mjs';
+import {readPng, screenPixels, serve, writePng} from '../web/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -64,20 +64,6 @@ function frameOf(intro, name, frame = FRAME) {
 }
 const expected = frameOf(path.join(made, 'mine.intro'), 'mine');
 
-// The player's canvas in `scope` (the page, or the maker's preview frame).
-async function screenPixels(tab, inFrame) {
-  const shot = await tab.evaluate((inFrame) => {
-    const doc = inFrame ? document.getElementById('preview').contentDocument : document;
-    const canvas = doc.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 32768) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
-    }
-    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
-  }, inFrame);
-  return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
-}
 function same(name, actual, want, frame = FRAME) {
   if (Buffer.compare(actual.rgba, want.rgba) !== 0 || actual.width !== want.width) {
     writePng(path.join(work, `${name}-actual.png`), actual);

@@ -18,7 +18,7 @@ import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 import {ENGINES, PROBLEM_WATCH, engineInstalled, openEngine} from './engines.mjs';
-import {readPng, serve, writePng} from './harness.mjs';
+import {readPng, screenPixels, serve, writePng} from './harness.mjs';
 
 const [engineName, ...paths] = process.argv.slice(2);
 const [pageFolder, singleFile, capture, work] = paths.map((p) => path.resolve(p));
@@ -71,20 +71,6 @@ function expectedFrame(keys, frame, folder) {
   }
   execFileSync(capture, args, {stdio: ['ignore', 'ignore', 'inherit']});
   return readPng(path.join(folder, `frame-${String(frame).padStart(6, '0')}.png`));
-}
-
-// The emulated screen (#screen) as RGBA, carried as base64.
-async function screenPixels(tab) {
-  const shot = await tab.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 32768) {
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
-    }
-    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
-  });
-  return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
 }
 
 function firstDifference(expected, actual) {

@@ -93,3 +93,19 @@ export function launch() {
       '--disable-background-networking', '--disable-component-update'],
   });
 }
+
+// The player's canvas (#screen) as RGBA, carried out of the browser as
+// base64: in the page, or with `inFrame` in the maker's preview frame.
+export async function screenPixels(tab, inFrame = false) {
+  const shot = await tab.evaluate((inFrame) => {
+    const doc = inFrame ? document.getElementById('preview').contentDocument : document;
+    const canvas = doc.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 32768) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 32768));
+    }
+    return {width: canvas.width, height: canvas.height, rgba: btoa(text)};
+  }, inFrame);
+  return {width: shot.width, height: shot.height, rgba: Buffer.from(shot.rgba, 'base64')};
+}
