@@ -190,6 +190,9 @@ bool showStep() {
 }
 
 void runShow() {
+    // The static state starts at its start values; the transition maps are
+    // made, not carried (resetShow makes them too).
+    makeTransitions();
     while (showStep()) {
     }
     exitProgram(SHOW_EXIT_CODE);

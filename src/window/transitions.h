@@ -22,8 +22,10 @@ constexpr uint8_t RECORD_STEPS = 0;
 constexpr uint8_t RECORD_SWITCH_STEP = 1;
 constexpr uint8_t RECORD_MAPS = 2;
 
-// The eight records, used in the order 0, 1, ..., 7, 0, ...
+// The eight records, used in the order 0, 1, ..., 7, 0, ...; their maps are
+// made by makeTransitions (resetWindow calls it).
 extern const uint8_t* const TransitionTable[TRANSITION_COUNT];
+void makeTransitions();
 
 // Map k of a record.
 inline const uint8_t* recordMap(const uint8_t* record, uint8_t k) {
