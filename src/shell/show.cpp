@@ -190,8 +190,6 @@ bool showStep() {
 }
 
 void runShow() {
-    // The static state starts at its start values; the transition maps are
-    // made, not carried (resetShow makes them too).
     makeTransitions();
     while (showStep()) {
     }

@@ -1,7 +1,8 @@
 // The eight transition records. Every map is worked out from the rule of its
-// transition once, when the show is reset (the compiler checks the result
-// below), so a frame of a transition copies rows and computes nothing, and
-// the program carries the rules, not the 3,607 bytes of their maps.
+// transition: by the compiler, or where the program's size counts
+// (INTRO_MADE_TABLES, the DOS program) by makeTransitions when the show
+// starts, so that it carries the rules and not the 3,607 bytes of their maps.
+// Either way a frame of a transition copies rows and computes nothing.
 #include "window/transitions.h"
 
 namespace {
@@ -269,7 +270,11 @@ constexpr TransitionBytes builtTransitions() {
     return table;
 }
 
+#if INTRO_MADE_TABLES
 constinit TransitionBytes TRANSITIONS = {};
+#else
+constexpr TransitionBytes TRANSITIONS = builtTransitions();
+#endif
 
 // Every record keeps its switch step inside the transition, starts from the
 // identity and never names a page row beyond 19.
@@ -298,7 +303,9 @@ static_assert(recordsSound(builtTransitions()));
 } // namespace
 
 void makeTransitions() {
+#if INTRO_MADE_TABLES
     fillTransitions(TRANSITIONS);
+#endif
 }
 
 constinit const uint8_t* const TransitionTable[TRANSITION_COUNT] = {

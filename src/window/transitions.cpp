@@ -64,7 +64,6 @@ constinit uint16_t windowIdle = WINDOW_IDLE_FRAMES_AT_START;
 constinit uint16_t transitionIndex = TRANSITION_AT_START;
 
 void resetWindow() {
-    makeTransitions();
     windowStep = 0;
     windowIdle = WINDOW_IDLE_FRAMES_AT_START;
     fillBytes(stripRows, NOT_COMPOSED, WINDOW_ROWS);

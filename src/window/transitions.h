@@ -22,9 +22,10 @@ constexpr uint8_t RECORD_STEPS = 0;
 constexpr uint8_t RECORD_SWITCH_STEP = 1;
 constexpr uint8_t RECORD_MAPS = 2;
 
-// The eight records, used in the order 0, 1, ..., 7, 0, ...; their maps are
-// made by makeTransitions (resetWindow calls it).
+// The eight records, used in the order 0, 1, ..., 7, 0, ...
 extern const uint8_t* const TransitionTable[TRANSITION_COUNT];
+// Makes their maps where the program is built to make them rather than carry
+// them (INTRO_MADE_TABLES): before the show's first step, in runShow.
 void makeTransitions();
 
 // Map k of a record.

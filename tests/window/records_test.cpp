@@ -9,14 +9,6 @@ using namespace window_test;
 
 namespace {
 
-// The maps are made when the show is reset; these tests read them without one.
-class MadeTransitions : public ::testing::Environment {
-  public:
-    void SetUp() override { makeTransitions(); }
-};
-::testing::Environment* const madeTransitions =
-    ::testing::AddGlobalTestEnvironment(new MadeTransitions);
-
 Bytes reversed(Bytes m) {
     return Bytes(m.rbegin(), m.rend());
 }
