@@ -22,8 +22,6 @@ constexpr uint16_t BEHIND_BOUND = 1792;
 constexpr uint8_t FOLD_FROM = 97;
 constexpr uint8_t FOLD_BY = 32;
 constexpr uint8_t HIGHLIGHT_OFFSET = 128;
-constexpr uint16_t CLEARED_FIRST = CLEAR_FIRST_ROW * SCREEN_WIDTH;
-constexpr uint16_t CLEARED_END = (CLEAR_FIRST_ROW + CLEAR_ROWS) * SCREEN_WIDTH;
 
 // The glyph of a code of the text and its colour offset: codes from FOLD_FROM
 // on as the code FOLD_BY below, in the highlight colours.
@@ -143,7 +141,7 @@ void renderScroller() {
     if constexpr (HAS_BYTE_LANES) {
         drawInPaintersOrder(placed, count);
     } else {
-        if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
+        if (!drawPlacedGlyphs(placed, count, tint)) {
             tint = nullptr;
         }
     }
