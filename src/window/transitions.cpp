@@ -25,18 +25,25 @@ inline void overlayWord(uint8_t* to, const uint8_t* ground, const uint8_t* page,
     const Word v = (g & k) | p;
     __builtin_memcpy(to, &v, sizeof v);
 }
-// `bytes` of a row, four words a step (spans of the window are whole steps).
+// `bytes` of a row, four words a step (spans of the window are whole steps),
+// two steps a turn of the loop after an odd one.
 constexpr size_t STEP = 4 * sizeof(Word);
+inline void overlayStep(uint8_t* to, const uint8_t* ground, const uint8_t* page,
+                        const uint8_t* keep) {
+    for (size_t w = 0; w < STEP; w += sizeof(Word)) {
+        overlayWord(to + w, ground + w, page + w, keep + w);
+    }
+}
 void overlayWords(uint8_t* to, const uint8_t* ground, const uint8_t* page, const uint8_t* keep,
                   size_t bytes) {
-    for (size_t c = 0; c < bytes; c += STEP) {
-        overlayWord(to + c, ground + c, page + c, keep + c);
-        overlayWord(to + c + sizeof(Word), ground + c + sizeof(Word), page + c + sizeof(Word),
-                    keep + c + sizeof(Word));
-        overlayWord(to + c + 2 * sizeof(Word), ground + c + 2 * sizeof(Word),
-                    page + c + 2 * sizeof(Word), keep + c + 2 * sizeof(Word));
-        overlayWord(to + c + 3 * sizeof(Word), ground + c + 3 * sizeof(Word),
-                    page + c + 3 * sizeof(Word), keep + c + 3 * sizeof(Word));
+    size_t c = 0;
+    if (bytes / STEP % 2 != 0) {
+        overlayStep(to, ground, page, keep);
+        c = STEP;
+    }
+    for (; c < bytes; c += 2 * STEP) {
+        overlayStep(to + c, ground + c, page + c, keep + c);
+        overlayStep(to + c + STEP, ground + c + STEP, page + c + STEP, keep + c + STEP);
     }
 }
 constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(Word);
