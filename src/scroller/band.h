@@ -18,7 +18,8 @@ constexpr uint8_t REFLECTED_ROWS = 12;
 // after resetBand; the reflection's once at a level that shows it.
 void presentBand(const uint8_t* tint = nullptr);
 
-// A glyph of this frame has its top row at `row` (it inks no row above it).
+// The highest top row of this frame's glyphs is `row` (they ink no row above
+// it; FLOOR_ROW + 1: none).
 void glyphTopAt(int16_t row);
 // Clears virtualScreen's rows CLEAR_FIRST_ROW to the floor row and, where
 // given, the reflection's tint (REFLECTION_TINT_BYTES) for a frame's glyphs;

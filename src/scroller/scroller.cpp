@@ -107,6 +107,7 @@ void renderScroller() {
     }
 
     uint8_t count = 0;
+    int16_t highestTop = FLOOR_ROW + 1;
     for (;;) {
         const Folded folded = fold(fetchCharacter(textCursor));
         colourOffset = folded.offset;
@@ -125,7 +126,7 @@ void renderScroller() {
             continue; // left < 0 or left >= 310
         }
         const int16_t top = topRow(z);
-        glyphTopAt(top);
+        highestTop = top < highestTop ? top : highestTop;
         const uint16_t dest = static_cast<uint16_t>(top * SCREEN_WIDTH + left);
         placed[count++] = {dest, z, folded.glyph, colourOffset, behindMode != 0};
     }
@@ -137,6 +138,7 @@ void renderScroller() {
     if (!HAS_BYTE_LANES && DetailLevel == TINTED_LEVEL) {
         tint = reflectionTint;
     }
+    glyphTopAt(highestTop);
     clearUnderGlyphs(tint);
     if constexpr (HAS_BYTE_LANES) {
         drawInPaintersOrder(placed, count);
