@@ -94,7 +94,8 @@ inline void aimEntry(size_t j, uint8_t target) {
 }
 
 // setSwappedTarget or setPlainTarget, then cyclePrepare, in one pass over
-// the entries (the flip's instructions count: it shares a frame with a tick).
+// the entries (the flip's instructions count: it shares a frame with a
+// tick), and a whole glide's ticks to go.
 [[gnu::noinline]] void aimAt(bool swapped) {
     fillBytes(cycleAccum, 0, CYCLE_COMPONENTS);
     // The plain set takes colours 128-143 from 0-15, the swapped set from
@@ -102,6 +103,7 @@ inline void aimEntry(size_t j, uint8_t target) {
     const uint8_t redAt = swapped ? 2 : 0;
     aimColours(0, HIGHLIGHT_COMPONENTS, targetPalette.rgb + (swapped ? CYCLED_FIRST : 0), redAt);
     aimColours(HIGHLIGHT_COMPONENTS, CYCLE_COMPONENTS, targetPalette.rgb + CYCLED_FIRST, redAt);
+    cycleCountdown = CYCLE_PERIOD;
 }
 
 // One step of entry j toward its target where its accumulator carries over.
@@ -147,7 +149,6 @@ void cycleTick() {
 
 void cycleStart() {
     aimAt(true);
-    cycleCountdown = CYCLE_PERIOD;
 }
 
 void cycleFrame() {
@@ -159,8 +160,6 @@ void cycleFrame() {
     if (--cycleCountdown != 0) {
         return;
     }
-    cycleCountdown = CYCLE_PERIOD;
-    const bool swapped = cyclePhase != 0;
-    aimAt(swapped);
-    cyclePhase = swapped ? 0 : 1;
+    aimAt(cyclePhase != 0);
+    cyclePhase = cyclePhase != 0 ? 0 : 1;
 }
