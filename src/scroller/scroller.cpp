@@ -91,7 +91,6 @@ void resetScroller() {
 }
 
 void renderScroller() {
-    fillBytes(virtualScreen + CLEARED_FIRST, 0, CLEAR_ROWS * SCREEN_WIDTH);
 
     ScrollState& s = scrollState;
     uint8_t slotsLeft = SLOT_COUNT + 1;
@@ -137,13 +136,13 @@ void renderScroller() {
     // every glyph is drawn opaque in the order that gives the same bytes, with
     // the tint of the reflection beside it.
     uint8_t* tint = nullptr;
+    if (!HAS_BYTE_LANES && DetailLevel == TINTED_LEVEL) {
+        tint = reflectionTint;
+    }
+    clearUnderGlyphs(tint);
     if constexpr (HAS_BYTE_LANES) {
         drawInPaintersOrder(placed, count);
     } else {
-        if (DetailLevel == TINTED_LEVEL) {
-            tint = reflectionTint;
-            fillBytes(tint, 0, REFLECTION_TINT_BYTES);
-        }
         if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
             tint = nullptr;
         }
