@@ -25,6 +25,18 @@ constexpr uint16_t GRADIENT_FIRST = 144 * 3;
 constexpr uint16_t CYCLED_COLOURS = CYCLE_COMPONENTS / 3;
 // Colours of the cycle: currentPalette up to the end of colour 207.
 constexpr uint16_t CYCLE_UPLOAD_COLOURS = 208;
+
+// The rate of a component from current to target: the distance to go, times
+// 4, so that CYCLE_PERIOD ticks carry its accumulator over once per step.
+inline uint8_t rateToward(uint8_t target, uint8_t current) {
+    // The byte difference target - current; for 6-bit components a value of
+    // 64 or more is a negative distance, and its negation is |d|.
+    uint8_t distance = static_cast<uint8_t>(target - current);
+    if (distance >= 64) {
+        distance = static_cast<uint8_t>(-distance);
+    }
+    return static_cast<uint8_t>(distance << 2);
+}
 } // namespace
 
 void resetCycle() {
@@ -55,18 +67,57 @@ void setSwappedTarget() {
 }
 
 void cyclePrepare() {
-    for (uint16_t j = 0; j < CYCLE_COMPONENTS; ++j) {
-        // The byte difference target - current; for 6-bit components a value
-        // of 64 or more is a negative distance, and its negation is |d|.
-        uint8_t distance =
-            static_cast<uint8_t>(cycleTarget[j] - currentPalette.rgb[CYCLED_FIRST + j]);
-        if (distance >= 64) {
-            distance = static_cast<uint8_t>(-distance);
-        }
-        cycleRate[j] = static_cast<uint8_t>(distance << 2);
+    for (size_t j = 0; j < CYCLE_COMPONENTS; ++j) {
+        cycleRate[j] = rateToward(cycleTarget[j], currentPalette.rgb[CYCLED_FIRST + j]);
         cycleAccum[j] = 0;
     }
 }
+
+namespace {
+// Entry j aims at target.
+inline void aimEntry(size_t j, uint8_t target) {
+    cycleTarget[j] = target;
+    cycleRate[j] = rateToward(target, currentPalette.rgb[CYCLED_FIRST + j]);
+}
+
+// Entries first to end - 1 (whole colours) aim at the colours of from +
+// first on: red at byte redAt of each colour (0 in the plain set, 2 in the
+// swapped one), green at byte 1, blue at byte 2 - redAt.
+[[gnu::noinline]] void aimColours(size_t first, size_t end, const uint8_t* from, size_t redAt) {
+    const size_t blueAt = 2 - redAt;
+    for (size_t j = first; j < end; j += 3) {
+        const uint8_t* rgb = from + j;
+        aimEntry(j, rgb[redAt]);
+        aimEntry(j + 1, rgb[1]);
+        aimEntry(j + 2, rgb[blueAt]);
+    }
+}
+
+// setSwappedTarget or setPlainTarget, then cyclePrepare, in one pass over
+// the entries (the flip's instructions count: it shares a frame with a
+// tick), and a whole glide's ticks to go.
+[[gnu::noinline]] void aimAt(bool swapped) {
+    fillBytes(cycleAccum, 0, CYCLE_COMPONENTS);
+    // The plain set takes colours 128-143 from 0-15, the swapped set from
+    // 128-143 themselves.
+    const uint8_t redAt = swapped ? 2 : 0;
+    aimColours(0, HIGHLIGHT_COMPONENTS, targetPalette.rgb + (swapped ? CYCLED_FIRST : 0), redAt);
+    aimColours(HIGHLIGHT_COMPONENTS, CYCLE_COMPONENTS, targetPalette.rgb + CYCLED_FIRST, redAt);
+    cycleCountdown = CYCLE_PERIOD;
+}
+
+// One step of entry j toward its target where its accumulator carries over.
+inline void tickEntry(size_t j) {
+    if (__builtin_add_overflow(cycleAccum[j], cycleRate[j], &cycleAccum[j])) {
+        uint8_t& value = currentPalette.rgb[CYCLED_FIRST + j];
+        if (value < cycleTarget[j]) {
+            ++value;
+        } else if (value > cycleTarget[j]) {
+            --value;
+        }
+    }
+}
+} // namespace
 
 void cycleTick() {
     if constexpr (HAS_BYTE_LANES) {
@@ -90,25 +141,14 @@ void cycleTick() {
         uploadPalette(CYCLE_UPLOAD_COLOURS);
         return;
     }
-    for (uint16_t j = 0; j < CYCLE_COMPONENTS; ++j) {
-        const uint16_t sum = static_cast<uint16_t>(cycleAccum[j] + cycleRate[j]);
-        cycleAccum[j] = static_cast<uint8_t>(sum);
-        if (sum >= 256) {
-            uint8_t& value = currentPalette.rgb[CYCLED_FIRST + j];
-            if (value < cycleTarget[j]) {
-                ++value;
-            } else if (value > cycleTarget[j]) {
-                --value;
-            }
-        }
+    for (size_t j = 0; j < CYCLE_COMPONENTS; ++j) {
+        tickEntry(j);
     }
     uploadPalette(CYCLE_UPLOAD_COLOURS);
 }
 
 void cycleStart() {
-    setSwappedTarget();
-    cyclePrepare();
-    cycleCountdown = CYCLE_PERIOD;
+    aimAt(true);
 }
 
 void cycleFrame() {
@@ -120,13 +160,6 @@ void cycleFrame() {
     if (--cycleCountdown != 0) {
         return;
     }
-    cycleCountdown = CYCLE_PERIOD;
-    if (cyclePhase != 0) {
-        setSwappedTarget();
-        cyclePhase = 0;
-    } else {
-        setPlainTarget();
-        cyclePhase = 1;
-    }
-    cyclePrepare();
+    aimAt(cyclePhase != 0);
+    cyclePhase = cyclePhase != 0 ? 0 : 1;
 }

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "palette/cycle.h"
 #include "palette/fader.h"
 #include "platform/vga/machine.h"
 #include "resources/picture.h"
+#include "shared/detail_level.h"
 #include "shell/show.h"
 
 namespace {
@@ -207,6 +209,85 @@ TEST(CycleSets, TargetsComeFromTheTargetPalette) {
         ASSERT_EQ(cycleTarget[3 * k], rgb[2]) << "colour " << 128 + k;
         ASSERT_EQ(cycleTarget[3 * k + 1], rgb[1]);
         ASSERT_EQ(cycleTarget[3 * k + 2], rgb[0]);
+    }
+}
+
+// The flip at the end of a glide aims at the other set exactly as the set's
+// targets and then cyclePrepare would, for any byte values (not only the
+// 6-bit ones the show holds) and from either phase.
+TEST(CycleSets, FlipAimsAsTheTargetsAndThePrepareDo) {
+    struct State {
+        Palette target, current;
+        uint8_t aim[CYCLE_COMPONENTS], rate[CYCLE_COMPONENTS], accum[CYCLE_COMPONENTS];
+        uint8_t phase, countdown;
+        static State now() {
+            State s;
+            s.target = targetPalette;
+            s.current = currentPalette;
+            std::memcpy(s.aim, cycleTarget, CYCLE_COMPONENTS);
+            std::memcpy(s.rate, cycleRate, CYCLE_COMPONENTS);
+            std::memcpy(s.accum, cycleAccum, CYCLE_COMPONENTS);
+            s.phase = cyclePhase;
+            s.countdown = cycleCountdown;
+            return s;
+        }
+        void restore() const {
+            targetPalette = target;
+            currentPalette = current;
+            std::memcpy(cycleTarget, aim, CYCLE_COMPONENTS);
+            std::memcpy(cycleRate, rate, CYCLE_COMPONENTS);
+            std::memcpy(cycleAccum, accum, CYCLE_COMPONENTS);
+            cyclePhase = phase;
+            cycleCountdown = countdown;
+        }
+    };
+    uint32_t x = 2027;
+    auto next = [&x] {
+        x = x * 1103515245u + 12345u;
+        return static_cast<uint8_t>(x >> 16);
+    };
+    for (uint8_t phase : {uint8_t{0}, uint8_t{1}, uint8_t{0x80}}) {
+        for (int round = 0; round < 8; ++round) {
+            vga::reset();
+            DetailLevel = 3;
+            for (uint8_t* bytes : {targetPalette.rgb, currentPalette.rgb}) {
+                for (int i = 0; i < 768; ++i) {
+                    bytes[i] = next();
+                }
+            }
+            for (uint8_t* bytes : {cycleTarget, cycleRate, cycleAccum}) {
+                for (int j = 0; j < CYCLE_COMPONENTS; ++j) {
+                    bytes[j] = next();
+                }
+            }
+            cyclePhase = phase;
+            cycleCountdown = 1;
+            const State before = State::now();
+
+            cycleTick();
+            if (phase != 0) {
+                setSwappedTarget();
+            } else {
+                setPlainTarget();
+            }
+            cyclePrepare();
+            const State want = State::now();
+
+            before.restore();
+            cycleFrame();
+            const State got = State::now();
+            const std::string where =
+                "phase " + std::to_string(phase) + ", round " + std::to_string(round);
+            EXPECT_EQ(got.phase, phase != 0 ? 0 : 1) << where;
+            EXPECT_EQ(got.countdown, CYCLE_PERIOD) << where;
+            for (int j = 0; j < CYCLE_COMPONENTS; ++j) {
+                ASSERT_EQ(got.aim[j], want.aim[j]) << where << ", entry " << j;
+                ASSERT_EQ(got.rate[j], want.rate[j]) << where << ", entry " << j;
+                ASSERT_EQ(got.accum[j], want.accum[j]) << where << ", entry " << j;
+            }
+            EXPECT_EQ(std::memcmp(got.current.rgb, want.current.rgb, 768), 0) << where;
+            EXPECT_EQ(std::memcmp(got.target.rgb, want.target.rgb, 768), 0) << where;
+        }
     }
 }
 
