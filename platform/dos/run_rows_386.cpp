@@ -6,10 +6,11 @@
 // tint is drawn the row with tint pixels is a third body that steps over
 // them, with a second copy of the plain row's body before it. Counting a rep
 // movsb as one instruction and one a pixel: a run takes 7 instructions (11
-// with its tint pixels drawn, 9 stepping over them), a row 6 (7 or 8 with tint
-// pixels), an empty one too; the compiler's loop over memcpy calls takes about
-// 35 a run. tests/dos/bytes_check.cpp holds it to the portable routine
-// (src/scroller/run_rows_portable.cpp) on every kind of row.
+// with its tint pixels drawn, 9 stepping over them); a row 6, empty or not,
+// and one whose tint pixels are drawn 8 (7 if empty). The compiler's loop over
+// memcpy calls takes about 35 a run. tests/dos/bytes_check.cpp holds it to
+// the portable routine (src/scroller/run_rows_portable.cpp) on every kind of
+// row.
 #include "scroller/run_rows.h"
 
 // Registers: esi the runs, ebx the row, edx the tint row, ecx and edi the
