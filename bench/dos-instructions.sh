@@ -29,7 +29,10 @@ objdir=$build/platform/dos/obj/common
 grep -o 'clang++ [^&]* -m16 [^&]* -c [^ ]* -o [^ ]*/obj/common/[^ ]*\.o' "$ninja_file" |
   sort -u > "$work/commands"
 [[ -s "$work/commands" ]] || { echo "no DOS build in $build (build the target intro-dos)"; exit 1; }
-flags=$(head -1 "$work/commands" | sed 's/ -MD .*//; s/^clang++ //; s/ -m16 / -m32 /')
+# Each object's own flags (the code run once at the start is built -Oz), and
+# the frame code's for the twin itself.
+flags_of() { sed 's/ -MD .*//; s/^clang++ //; s/ -m16 / -m32 /' <<<"$1"; }
+flags=$(flags_of "$(grep -m1 -- ' -O2 ' "$work/commands")")
 
 status=0
 objects=()
@@ -47,7 +50,7 @@ while read -r line; do
   [[ $source == */platform/dos/font.cpp ]] && source=$build/generated/font_data.cpp
   object=$work/$(basename "$source").$(echo "$source" | md5sum | cut -c1-6).o
   # shellcheck disable=SC2086
-  clang++ $flags -c "$source" -o "$object"
+  clang++ $(flags_of "$line") -c "$source" -o "$object"
   objects+=("$object")
   # Mnemonics, function by function, without the size prefixes and suffixes.
   listing() {

@@ -1,6 +1,7 @@
 #include "scroller/band.h"
 
 #include "scroller/floor_and_mode.h"
+#include "scroller/scroller.h"
 #include "shared/detail_level.h"
 #include "shared/memory.h"
 #include "shared/services.h"
@@ -69,6 +70,21 @@ constinit const StateBlock bandState[] = {STATE_BLOCK(bandShown), STATE_BLOCK(re
 void glyphTopAt(int16_t row) {
     if (row < static_cast<int16_t>(inkFrom)) {
         inkFrom = row > 0 ? static_cast<uint16_t>(row) : 0;
+    }
+}
+
+void clearUnderGlyphs(uint8_t* tint) {
+    // Rows above inkFrom have stayed 0 since the first clear after resetBand;
+    // the tint's too, but presentBand reads them when it writes the
+    // reflection whole.
+    const bool some = !HAS_BYTE_LANES && bandShown;
+    const uint16_t from = some && inkFrom > CLEAR_FIRST_ROW ? inkFrom : CLEAR_FIRST_ROW;
+    fillBytes(virtualScreen + from * SCREEN_WIDTH, 0,
+              static_cast<uint16_t>((FLOOR_ROW + 1 - from) * SCREEN_WIDTH));
+    if (tint != nullptr) {
+        const uint16_t tintFrom =
+            some && reflectionShown ? (from - CLEAR_FIRST_ROW) / 2 * SCREEN_WIDTH : 0;
+        fillBytes(tint + tintFrom, 0, static_cast<uint16_t>(REFLECTION_TINT_BYTES - tintFrom));
     }
 }
 

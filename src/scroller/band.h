@@ -20,4 +20,10 @@ void presentBand(const uint8_t* tint = nullptr);
 
 // A glyph of this frame has its top row at `row` (it inks no row above it).
 void glyphTopAt(int16_t row);
+// Clears virtualScreen's rows CLEAR_FIRST_ROW to the floor row and, where
+// given, the reflection's tint (REFLECTION_TINT_BYTES) for a frame's glyphs;
+// where the machine has no byte lanes, only from the highest row a glyph may
+// have inked since resetBand (every row, the first time), and the tint whole
+// when presentBand is to write the reflection whole.
+void clearUnderGlyphs(uint8_t* tint);
 void resetBand();

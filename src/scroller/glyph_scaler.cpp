@@ -6,6 +6,7 @@
 #include "scroller/font_rows.h"
 #include "scroller/glyph_store.h"
 #include "scroller/lane_glyphs.h"
+#include "scroller/painters_order.h"
 #include "shared/memory.h"
 
 namespace {
@@ -51,6 +52,7 @@ void drawScaledGlyph(uint8_t glyph, uint16_t dest, uint16_t depth) {
 
 void startScaledGlyphs() {
     forgetDepthTables();
+    forgetDepthDraws();
     if constexpr (HAS_BYTE_LANES) {
         forgetLaneMoves();
     } else {

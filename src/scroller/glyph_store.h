@@ -57,6 +57,20 @@ struct StoredGlyph {
     const uint8_t* rows;
     bool firstRowTinted;
 };
+// The rows of runs of glyph `glyph` with `offset` at the depth kept in entry
+// `entry` of storeDepths (nullptr: not stored).
+inline const uint8_t* storedRuns(uint8_t glyph, uint8_t offset, uint8_t entry) {
+    if (offset != 0 && offset != 128) {
+        return nullptr;
+    }
+    const uint8_t number = glyphStore[STORE_NUMBERS_AT + (offset >> 7) * 256 + glyph];
+    if (number == NOT_NUMBERED) {
+        return nullptr;
+    }
+    const uint32_t at = storeIndex()[number * DEPTH_CACHE_ENTRIES + entry];
+    return at == NOT_STORED ? nullptr : glyphStore + at;
+}
+
 // Glyph `glyph` with `offset` at `depth` when it is stored with at least
 // `rows` rows and, if `tinted`, with tint pixels from the first row if
 // `evenTop`, else from the second.
@@ -65,18 +79,11 @@ inline StoredGlyph storedGlyph(uint8_t glyph, uint8_t offset, uint16_t depth, ui
                                bool tinted, bool evenTop) {
     const uint8_t entry = depthCacheIndex(depth);
     const StoreDepth& kept = storeDepths[entry];
-    if (kept.depth != depth || rows > kept.rows || (tinted && evenTop != kept.firstRowTinted) ||
-        (offset != 0 && offset != 128)) {
+    if (kept.depth != depth || rows > kept.rows || (tinted && evenTop != kept.firstRowTinted)) {
         return {nullptr, false};
     }
-    const uint8_t number = glyphStore[STORE_NUMBERS_AT + (offset >> 7) * 256 + glyph];
-    if (number == NOT_NUMBERED) {
-        return {nullptr, false};
-    }
-    const uint32_t at = storeIndex()[number * DEPTH_CACHE_ENTRIES + entry];
-    return {at == NOT_STORED ? nullptr : glyphStore + at, kept.firstRowTinted};
+    return {storedRuns(glyph, offset, entry), kept.firstRowTinted};
 }
-
 // For the glyph store's test: the bytes the stored glyphs take (0: none), and
 // whether a glyph with a colour offset is stored at a depth with every row its
 // top leaves above the floor.

@@ -18,12 +18,14 @@ struct PlacedGlyph {
 // drawScaled for each glyph, from the first to the last.
 void drawInPaintersOrder(const PlacedGlyph* placed, uint8_t count);
 
-// Draws the glyphs, placed left to right, as drawInPaintersOrder does, given that every byte at
-// offsets first to end - 1 is 0 before (the rows a scroller frame clears) and that first is the
-// start of an even row. Where they can be drawn without a test of the buffer (always, with the
-// show's font and places), each pixel v of an even row y also goes to tint,
-// when that is given, as v + 1 at byte (y - first row) / 2 x 320 + column (a
-// row that runs on past column 319 goes on into the next tint row), and the
+// Draws the glyphs, placed left to right, as drawInPaintersOrder does, given that every byte of
+// the rows a scroller frame clears (CLEAR_FIRST_ROW to the floor row) is 0 before. Where they can
+// be drawn without a test of the buffer (always, with the show's font and places), each pixel v of
+// an even row y also goes to tint, when that is given, as v + 1 at byte (y - CLEAR_FIRST_ROW) / 2
+// x 320 + column (a row that runs on past column 319 goes on into the next tint row), and the
 // result is true; tint's bytes that take no pixel are left as they were.
-bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint16_t first, uint16_t end,
-                      uint8_t* tint);
+bool drawPlacedGlyphs(const PlacedGlyph* placed, uint8_t count, uint8_t* tint);
+
+// Forgets what drawPlacedGlyphs worked out of each depth (with the depth
+// tables and the glyph store, for another font).
+void forgetDepthDraws();

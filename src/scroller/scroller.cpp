@@ -22,8 +22,6 @@ constexpr uint16_t BEHIND_BOUND = 1792;
 constexpr uint8_t FOLD_FROM = 97;
 constexpr uint8_t FOLD_BY = 32;
 constexpr uint8_t HIGHLIGHT_OFFSET = 128;
-constexpr uint16_t CLEARED_FIRST = CLEAR_FIRST_ROW * SCREEN_WIDTH;
-constexpr uint16_t CLEARED_END = (CLEAR_FIRST_ROW + CLEAR_ROWS) * SCREEN_WIDTH;
 
 // The glyph of a code of the text and its colour offset: codes from FOLD_FROM
 // on as the code FOLD_BY below, in the highlight colours.
@@ -91,7 +89,6 @@ void resetScroller() {
 }
 
 void renderScroller() {
-    fillBytes(virtualScreen + CLEARED_FIRST, 0, CLEAR_ROWS * SCREEN_WIDTH);
 
     ScrollState& s = scrollState;
     uint8_t slotsLeft = SLOT_COUNT + 1;
@@ -137,14 +134,14 @@ void renderScroller() {
     // every glyph is drawn opaque in the order that gives the same bytes, with
     // the tint of the reflection beside it.
     uint8_t* tint = nullptr;
+    if (!HAS_BYTE_LANES && DetailLevel == TINTED_LEVEL) {
+        tint = reflectionTint;
+    }
+    clearUnderGlyphs(tint);
     if constexpr (HAS_BYTE_LANES) {
         drawInPaintersOrder(placed, count);
     } else {
-        if (DetailLevel == TINTED_LEVEL) {
-            tint = reflectionTint;
-            fillBytes(tint, 0, REFLECTION_TINT_BYTES);
-        }
-        if (!drawPlacedGlyphs(placed, count, CLEARED_FIRST, CLEARED_END, tint)) {
+        if (!drawPlacedGlyphs(placed, count, tint)) {
             tint = nullptr;
         }
     }

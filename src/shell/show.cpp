@@ -190,6 +190,7 @@ bool showStep() {
 }
 
 void runShow() {
+    makeTransitions();
     while (showStep()) {
     }
     exitProgram(SHOW_EXIT_CODE);

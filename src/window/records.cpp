@@ -1,6 +1,8 @@
-// The eight transition records. Every map is worked out here by the compiler
-// from the rule of its transition, so the program carries only the finished
-// bytes and a frame of a transition copies rows and computes nothing.
+// The eight transition records. Every map is worked out from the rule of its
+// transition: by the compiler, or where the program's size counts
+// (INTRO_MADE_TABLES, the DOS program) by makeTransitions when the show
+// starts, so that it carries the rules and not the 3,607 bytes of their maps.
+// Either way a frame of a transition copies rows and computes nothing.
 #include "window/transitions.h"
 
 namespace {
@@ -251,8 +253,7 @@ struct TransitionBytes {
     uint8_t bytes[TABLE_BYTES];
 };
 
-constexpr TransitionBytes buildTransitions() {
-    TransitionBytes table{};
+constexpr void fillTransitions(TransitionBytes& table) {
     for (uint8_t number = 0; number < TRANSITION_COUNT; ++number) {
         uint8_t* record = table.bytes + recordOffset(number);
         record[RECORD_STEPS] = RECORD_STEP_COUNTS[number];
@@ -261,16 +262,25 @@ constexpr TransitionBytes buildTransitions() {
             transitionMap(record + RECORD_MAPS + k * WINDOW_ROWS, number, k);
         }
     }
+}
+
+constexpr TransitionBytes builtTransitions() {
+    TransitionBytes table{};
+    fillTransitions(table);
     return table;
 }
 
-constexpr TransitionBytes TRANSITIONS = buildTransitions();
+#if INTRO_MADE_TABLES
+constinit TransitionBytes TRANSITIONS = {};
+#else
+constexpr TransitionBytes TRANSITIONS = builtTransitions();
+#endif
 
 // Every record keeps its switch step inside the transition, starts from the
 // identity and never names a page row beyond 19.
-constexpr bool recordsSound() {
+constexpr bool recordsSound(const TransitionBytes& table) {
     for (uint8_t number = 0; number < TRANSITION_COUNT; ++number) {
-        const uint8_t* record = TRANSITIONS.bytes + recordOffset(number);
+        const uint8_t* record = table.bytes + recordOffset(number);
         const uint8_t steps = record[RECORD_STEPS];
         if (record[RECORD_SWITCH_STEP] < 1 || record[RECORD_SWITCH_STEP] >= steps) {
             return false;
@@ -288,9 +298,15 @@ constexpr bool recordsSound() {
     }
     return true;
 }
-static_assert(recordsSound());
+static_assert(recordsSound(builtTransitions()));
 
 } // namespace
+
+void makeTransitions() {
+#if INTRO_MADE_TABLES
+    fillTransitions(TRANSITIONS);
+#endif
+}
 
 constinit const uint8_t* const TransitionTable[TRANSITION_COUNT] = {
     TRANSITIONS.bytes + recordOffset(0), TRANSITIONS.bytes + recordOffset(1),

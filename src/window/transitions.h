@@ -24,6 +24,9 @@ constexpr uint8_t RECORD_MAPS = 2;
 
 // The eight records, used in the order 0, 1, ..., 7, 0, ...
 extern const uint8_t* const TransitionTable[TRANSITION_COUNT];
+// Makes their maps where the program is built to make them rather than carry
+// them (INTRO_MADE_TABLES): before the show's first step, in runShow.
+void makeTransitions();
 
 // Map k of a record.
 inline const uint8_t* recordMap(const uint8_t* record, uint8_t k) {

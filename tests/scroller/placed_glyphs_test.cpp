@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int ROW = 320;
-constexpr uint16_t FIRST = 46 * ROW;
-constexpr uint16_t END = 69 * ROW;
 constexpr int TINT_BYTES = 12 * ROW + 16;
 
 struct Case {
@@ -76,8 +74,8 @@ class PlacedGlyphs : public ::testing::Test {
 
         std::memset(virtualScreen, 0, 64000);
         std::vector<uint8_t> tint(TINT_BYTES, 0);
-        ASSERT_TRUE(drawPlacedGlyphs(c.glyphs.data(), static_cast<uint8_t>(c.glyphs.size()), FIRST,
-                                     END, tint.data()))
+        ASSERT_TRUE(
+            drawPlacedGlyphs(c.glyphs.data(), static_cast<uint8_t>(c.glyphs.size()), tint.data()))
             << what;
         ASSERT_EQ(std::memcmp(virtualScreen, want.data(), 64000), 0) << what;
         for (int k = 0; k < 12; ++k) {
@@ -89,8 +87,8 @@ class PlacedGlyphs : public ::testing::Test {
         }
         // Without a tint: the same glyphs, and false.
         std::memset(virtualScreen, 0, 64000);
-        EXPECT_FALSE(drawPlacedGlyphs(c.glyphs.data(), static_cast<uint8_t>(c.glyphs.size()), FIRST,
-                                      END, nullptr));
+        EXPECT_FALSE(
+            drawPlacedGlyphs(c.glyphs.data(), static_cast<uint8_t>(c.glyphs.size()), nullptr));
         EXPECT_EQ(std::memcmp(virtualScreen, want.data(), 64000), 0) << what;
     }
 };
@@ -115,8 +113,8 @@ TEST_F(PlacedGlyphs, AGlyphOutsideTheClearedRowsFallsBackToThePaintersOrder) {
     std::memset(virtualScreen, 0, 64000);
     virtualScreen[35 * ROW + 12] = 9;
     std::vector<uint8_t> tint(TINT_BYTES, 0x55);
-    EXPECT_FALSE(drawPlacedGlyphs(c.glyphs.data(), static_cast<uint8_t>(c.glyphs.size()), FIRST,
-                                  END, tint.data()));
+    EXPECT_FALSE(
+        drawPlacedGlyphs(c.glyphs.data(), static_cast<uint8_t>(c.glyphs.size()), tint.data()));
     EXPECT_EQ(std::memcmp(virtualScreen, want.data(), 64000), 0);
     EXPECT_EQ(tint, std::vector<uint8_t>(TINT_BYTES, 0x55)); // left alone
 }
