@@ -247,6 +247,8 @@ def timing(mnemonic, operands):
         c = (3, 1)
     elif m in ("movsb", "movsl", "movs"):
         c = (7, 7); acc = [(1, w), (1, w)]
+    elif m == "lods":
+        c = (5, 5); acc = [(1, w)]
     elif m in ("int3", "int", "hlt", "leave", "ud2"):
         c = (0, 0)
     else:
