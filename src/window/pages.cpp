@@ -27,14 +27,15 @@ uint16_t preparedPosition = 0;
 bool preparedColourSet = false;
 uint8_t preparedColour = 0;
 
-// The masks of the two page buffers, pageMasks' first half for the buffer
-// pageBuffer was at the reset and its second half for the other, with the
-// rows made for the bytes the page holds now (bit r: page row r).
-struct PageMask {
-    const uint8_t* page;
-    uint32_t made;
-};
+} // namespace
+
+// pageMasks' first half for the buffer pageBuffer was at the reset and its
+// second half for the other.
 constinit PageMask pageMask[2] = {};
+constinit uint8_t maskInkFirst[2][PAGE_MASK_ROWS] = {};
+constinit uint8_t maskInkEnd[2][PAGE_MASK_ROWS] = {};
+
+namespace {
 
 // The slot of `page`'s mask; a page met for the first time takes a slot that
 // holds neither page buffer's mask.
@@ -50,13 +51,7 @@ uint8_t maskSlot(const uint8_t* page) {
     return slot;
 }
 
-constexpr uint8_t MASK_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
 constexpr uint8_t ROW_WORDS = SCREEN_WIDTH / sizeof(uintptr_t);
-// The words of each mask row from the first to the last that is not all
-// 0xFF (the page row's ink; first 80 (a row's words), end 0 where it has
-// none), per slot and row.
-constinit uint8_t maskInkFirst[2][MASK_ROWS] = {};
-constinit uint8_t maskInkEnd[2][MASK_ROWS] = {};
 
 // Makes row `row` of the mask of `page` in slot `slot`: per machine word,
 // 0x80 in each byte that is 0 (the carry-free test of the window's words),
@@ -145,7 +140,7 @@ void pageWritten(const uint8_t* page) {
     }
 }
 
-PageRowMask pageMaskRow(uint8_t row) {
+PageRowMask makePageMaskRow(uint8_t row) {
     const uint8_t slot = maskSlot(pageBuffer);
     const uint8_t* const keep = (pageMask[slot].made >> row & 1) != 0
                                     ? pageMasks + slot * PAGE_BUFFER_BYTES + row * SCREEN_WIDTH

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "resources/messages.h"
+#include "shared/memory.h"
 #include "shared/types.h"
 
 extern uint8_t messageIndex; // the entry renderPage draws next
@@ -37,6 +38,27 @@ struct PageRowMask {
     uint8_t first;
     uint8_t end;
 };
-PageRowMask pageMaskRow(uint8_t row);
+// The masks of the two page buffers (pageMasks' first half and second half):
+// the page each is for and its rows made (bit r: row r); the words of each
+// row's ink (first 80, end 0 where it has none).
+struct PageMask {
+    const uint8_t* page;
+    uint32_t made;
+};
+constexpr uint8_t PAGE_MASK_ROWS = PAGE_BUFFER_BYTES / SCREEN_WIDTH;
+extern PageMask pageMask[2];
+extern uint8_t maskInkFirst[2][PAGE_MASK_ROWS];
+extern uint8_t maskInkEnd[2][PAGE_MASK_ROWS];
+PageRowMask makePageMaskRow(uint8_t row);
+// The look-up is inline: a frame of a transition makes one for each row it
+// composes.
+inline PageRowMask pageMaskRow(uint8_t row) {
+    const uint8_t slot = pageMask[0].page == pageBuffer ? 0 : 1;
+    if (pageMask[slot].page != pageBuffer || (pageMask[slot].made >> row & 1) == 0) {
+        return makePageMaskRow(row);
+    }
+    return {pageMasks + slot * PAGE_BUFFER_BYTES + row * SCREEN_WIDTH, maskInkFirst[slot][row],
+            maskInkEnd[slot][row]};
+}
 // The mask of `page` (pageBuffer or pageBufferNext) no longer holds.
 void pageWritten(const uint8_t* page);
