@@ -59,6 +59,15 @@ constinit uint8_t stripRows[WINDOW_ROWS] = {NOT_COMPOSED, NOT_COMPOSED, NOT_COMP
                                             NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED,
                                             NOT_COMPOSED, NOT_COMPOSED, NOT_COMPOSED};
 constinit const uint8_t* stripPage = nullptr;
+// The words of each window row that may hold ink (all where none is known),
+// first, then end: the ink of the page row shown.
+constexpr uint8_t ALL_INK_FIRST = 0;
+constexpr uint8_t ALL_INK_END = SCREEN_WIDTH / sizeof(uintptr_t);
+constinit uint8_t shownInkFirst[WINDOW_ROWS] = {};
+constinit uint8_t shownInkEnd[WINDOW_ROWS] = {
+    ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END,
+    ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END,
+    ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END, ALL_INK_END};
 
 // The page shown has new bytes: every row that shows it is composed again.
 void pageChanged() {
@@ -74,6 +83,8 @@ void resetWindow() {
     windowStep = 0;
     windowIdle = WINDOW_IDLE_FRAMES_AT_START;
     fillBytes(stripRows, NOT_COMPOSED, WINDOW_ROWS);
+    fillBytes(shownInkFirst, ALL_INK_FIRST, WINDOW_ROWS);
+    fillBytes(shownInkEnd, ALL_INK_END, WINDOW_ROWS);
     pageChanged();
     transitionIndex = TRANSITION_AT_START;
 }
@@ -130,26 +141,18 @@ void composeWindow(const uint8_t* map) {
     // change (elsewhere both show the ground), and only those are composed
     // and written, straight to the screen.
     uint8_t* const screen = videoMemory() + WINDOW_SCREEN_ROW * SCREEN_WIDTH;
-    // The words of each row shown that may hold ink, in windowStrip (which
-    // this path does not compose in): first, then end, per row.
-    uint8_t* const inkFirst = windowStrip;
-    uint8_t* const inkEnd = windowStrip + WINDOW_ROWS;
     for (uint8_t i = 0; i < WINDOW_ROWS; ++i) {
         const uint8_t v = map[i];
         if (v == stripRows[i] && (v == 0 || pageBuffer == stripPage)) {
             continue;
         }
         const PageRowMask row = v == 0 ? PageRowMask{nullptr, ROW_WORDS, 0} : pageMaskRow(v);
-        // The words of the row shown with ink (all where none is known) and
-        // of the row to show.
-        const bool known = stripRows[i] != NOT_COMPOSED;
-        const uint8_t shownFirst = known ? inkFirst[i] : 0;
-        const uint8_t shownEnd = known ? inkEnd[i] : ROW_WORDS;
-        const uint8_t first = row.first < shownFirst ? row.first : shownFirst;
-        const uint8_t end = row.end > shownEnd ? row.end : shownEnd;
+        // The words of the row shown with ink and of the row to show.
+        const uint8_t first = row.first < shownInkFirst[i] ? row.first : shownInkFirst[i];
+        const uint8_t end = row.end > shownInkEnd[i] ? row.end : shownInkEnd[i];
         stripRows[i] = v;
-        inkFirst[i] = row.first;
-        inkEnd[i] = row.end;
+        shownInkFirst[i] = row.first;
+        shownInkEnd[i] = row.end;
         if (first >= end) {
             continue;
         }
@@ -169,6 +172,7 @@ void composeWindow(const uint8_t* map) {
 #endif
 }
 
-constinit const StateBlock windowState[] = {STATE_BLOCK(windowStep), STATE_BLOCK(windowIdle),
-                                            STATE_BLOCK(transitionIndex), STATE_BLOCK(stripRows),
-                                            STATE_BLOCKS_END};
+constinit const StateBlock windowState[] = {
+    STATE_BLOCK(windowStep), STATE_BLOCK(windowIdle),    STATE_BLOCK(transitionIndex),
+    STATE_BLOCK(stripRows),  STATE_BLOCK(shownInkFirst), STATE_BLOCK(shownInkEnd),
+    STATE_BLOCKS_END};
