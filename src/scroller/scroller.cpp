@@ -89,7 +89,6 @@ void resetScroller() {
 }
 
 void renderScroller() {
-
     ScrollState& s = scrollState;
     uint8_t slotsLeft = SLOT_COUNT + 1;
     uint16_t textCursor = s.scrollIndex;
