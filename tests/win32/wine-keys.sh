@@ -87,9 +87,11 @@ start_intro --record keys.txt --shots shots
 # F12 as a rule still on the text screen (frame 30 of it: wine-frame.sh). A
 # key sent the moment the window appears can find it without the focus yet
 # (there is no window manager): sent again until the screenshot is reported.
+# A key press Wine may drop while it starts is sent again, but only after 10 s
+# without the screenshot's line (a busy machine is slow, not deaf).
 for _ in 1 2 3 4 5; do
   xdotool key F12
-  for _ in $(seq 10); do
+  for _ in $(seq 100); do
     grep -aq '^intro: screenshot ' "$work/err.txt" && break 2
     sleep 0.1
   done
@@ -268,9 +270,11 @@ window_icon() {
   [[ "$icon" == *"64, 64, "* ]]
 }
 wait_until window_icon || { echo "FAIL: not the picture's 64 x 64 icon: $icon"; exit 1; }
+# A key press Wine may drop while it starts is sent again, but only after 10 s
+# without the screenshot's line (a busy machine is slow, not deaf).
 for _ in 1 2 3 4 5; do
   xdotool key F12
-  for _ in $(seq 10); do
+  for _ in $(seq 100); do
     grep -aq '^intro: screenshot ' "$work/err.txt" && break 2
     sleep 0.1
   done
